@@ -1,0 +1,41 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "command_line.h"
+#include "picture_export.h"
+
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLineRequest request = ParseCommandLine(arguments);
+    if (!request.error.isEmpty()) {
+        std::fprintf(stderr, "zorve: %s\n", qPrintable(request.error));
+        return 2;
+    }
+    switch (request.action) {
+    case CommandLineRequest::Action::ShowHelp:
+        std::fputs(qPrintable(CommandLineHelpText()), stdout);
+        return 0;
+    case CommandLineRequest::Action::ShowVersion:
+        std::printf("%s\n", qPrintable(VersionText()));
+        return 0;
+    case CommandLineRequest::Action::Render: {
+        const QString error = ExportPicture(request.outputPath, request.size,
+                                            request.location.value_or(kHomeLocation),
+                                            request.bounded.value_or(false));
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
+            return 1;
+        }
+        return 0;
+    }
+    case CommandLineRequest::Action::StartWindow:
+        break;
+    }
+    std::fprintf(stderr, "zorve: the window is not built yet; use --render FILE\n");
+    return 1;
+}

@@ -1,0 +1,53 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "picture_export.h"
+
+#include "engine/picture.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+QByteArray FormatForPath(const QString &path)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    static const QList<QByteArray> offered = {"png", "bmp", "ppm", "jpg", "jpeg"};
+    if (!offered.contains(suffix) || !QImageWriter::supportedImageFormats().contains(suffix))
+        return {};
+    return suffix;
+}
+
+} // namespace
+
+QString ExportPicture(const QString &path, QSize size, const Location &location, bool bounded)
+{
+    const QByteArray format = FormatForPath(path);
+    if (format.isEmpty())
+        return QStringLiteral("%1: unknown picture format; use .png, .bmp, .ppm or .jpg").arg(path);
+
+    CPicture picture;
+    picture.bounded = bounded ? 1 : 0;
+    const PlaneGrid grid = PlaneGridFor(location, size.width(), size.height());
+    NoProgress progress;
+    picture.Render(progress, size.width(), size.height(), grid.x0, grid.y0, grid.step);
+    if (!picture.HasBitmap())
+        return QStringLiteral("%1: a picture of %2 x %3 pixels is too large to make")
+            .arg(path)
+            .arg(size.width())
+            .arg(size.height());
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    QImageWriter writer(&file, format);
+    if (format == "jpg" || format == "jpeg")
+        writer.setQuality(95);
+    if (!writer.write(*picture.Bitmap())) {
+        file.cancelWriting();
+        return QStringLiteral("%1: %2").arg(path, writer.errorString());
+    }
+    if (!file.commit())
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    return {};
+}

@@ -1,0 +1,12 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "engine/location.h"
+
+#include <QSize>
+#include <QString>
+
+// Renders the picture the view would show for this location and size and writes
+// it to path in the format its extension names. Returns an empty string on
+// success, otherwise one line saying what went wrong; no partial file is left.
+QString ExportPicture(const QString &path, QSize size, const Location &location, bool bounded);

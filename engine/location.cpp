@@ -1,0 +1,53 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "location.h"
+
+double PlaneStep(int width, double scale)
+{
+    const double pixelsAtScale = double(width) * scale;
+    return 4.2 / pixelsAtScale;
+}
+
+PlaneGrid PlaneGridFor(const Location &location, int width, int height)
+{
+    PlaneGrid grid;
+    grid.step = PlaneStep(width, location.scale);
+    grid.x0 = location.x - ((double(width) * grid.step) * 0.5);
+    grid.y0 = ((double(height) * grid.step) * 0.5) + location.y;
+    return grid;
+}
+
+PlanePoint SamplePoint(const PlaneGrid &grid, int column, int row)
+{
+    return {(double(column) * grid.step) + grid.x0, grid.y0 - (double(row) * grid.step)};
+}
+
+Location RecentredOnPixel(const Location &location, int width, int height, int px, int py)
+{
+    const double d = 4.2 / (double(width) * location.scale);
+    Location result = location;
+    result.x = ((double(px) * d) - ((double(width) * d) * 0.5)) + location.x;
+    result.y = location.y - ((double(py) * d) - ((double(height) * d) * 0.5));
+    return result;
+}
+
+Location ZoomedToRect(const Location &location, int width, int height, int left, int top,
+                      int right, int bottom)
+{
+    const int mx = (right + left) / 2;
+    const int my = (top + bottom) / 2;
+    const double pixelsAtScale = double(width) * location.scale;
+    const double e = 4.2 / pixelsAtScale;
+    Location result;
+    result.x = (e * (double(mx) - (double(width) * 0.5))) + location.x;
+    result.y = (e * ((double(height) * 0.5) - double(my))) + location.y;
+    result.scale = pixelsAtScale / double(right - left);
+    return result;
+}
+
+PlanePoint ReadoutPoint(const Location &location, int width, int height, int px, int py)
+{
+    const double e = 4.2 / (double(width) * location.scale);
+    const int dx = px - width / 2;
+    const int dy = py - height / 2;
+    return {(e * double(dx)) + location.x, location.y - (e * double(dy))};
+}

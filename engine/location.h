@@ -1,0 +1,56 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+// The view's centre in the plane and its magnification. The picture's width
+// always spans 4.2 / scale plane units; y grows upward.
+struct Location
+{
+    double x = 0.0;
+    double y = 0.0;
+    double scale = 1.0;
+
+    friend bool operator==(const Location &, const Location &) = default;
+};
+
+inline constexpr Location kHomeLocation{0.0, 0.0, 1.0};
+
+struct PlanePoint
+{
+    double x = 0.0;
+    double y = 0.0;
+
+    friend bool operator==(const PlanePoint &, const PlanePoint &) = default;
+};
+
+// The sampling grid of one render: plane units per pixel and the plane point
+// sampled by column 0, row 0 (a pixel samples the top-left corner of its square).
+struct PlaneGrid
+{
+    double step = 0.0;
+    double x0 = 0.0;
+    double y0 = 0.0;
+};
+
+// Each function below performs its double operations one at a time, in the
+// order of its comments, so that results are the same on every machine.
+
+// step = 4.2 / (width * scale)
+double PlaneStep(int width, double scale);
+
+// step as PlaneStep; x0 = x - ((width * step) * 0.5); y0 = ((height * step) * 0.5) + y
+PlaneGrid PlaneGridFor(const Location &location, int width, int height);
+
+// x = (column * step) + x0; y = y0 - (row * step)
+PlanePoint SamplePoint(const PlaneGrid &grid, int column, int row);
+
+// The location re-centred on the sample point of a clicked pixel; scale unchanged.
+Location RecentredOnPixel(const Location &location, int width, int height, int px, int py);
+
+// The location whose picture is the given pixel rectangle stretched to the full
+// width: the rectangle's middle pixel (integer halves) becomes the centre.
+Location ZoomedToRect(const Location &location, int width, int height, int left, int top,
+                      int right, int bottom);
+
+// The plane point shown in the position pane for a pixel: offsets from the
+// integer half width and height, so pixel (width / 2, height / 2) reads the centre exactly.
+PlanePoint ReadoutPoint(const Location &location, int width, int height, int px, int py);

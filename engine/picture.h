@@ -1,0 +1,53 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "colors.h"
+#include "render_progress.h"
+
+#include <QImage>
+
+#include <memory>
+
+// The picture of the Mandelbrot set for one location and size, kept until the
+// next render. Its bitmap is a width x height RGB image; it is absent before the
+// first render and after a render whose bitmap could not be made.
+class CPicture
+{
+public:
+    // Bitmaps above this many pixels (1 GiB of pixels) are refused as impossible,
+    // so a huge print area fails cleanly instead of exhausting memory.
+    static constexpr long long kMaxPixels = 1LL << 28;
+
+    CPicture();
+    virtual ~CPicture();
+    CPicture(const CPicture &) = delete;
+    CPicture &operator=(const CPicture &) = delete;
+
+    // Computes the whole picture row by row; progress gets one StepIt per row
+    // (also when width <= 0, none when height <= 0). Returns when all rows are done.
+    void Render(RenderProgress &progress, int width, int height, double x0, double y0,
+                double step);
+
+    // The colour of one pixel under the stored parameters and the current bounded flag.
+    COLORREF PixelColor(int column, int row) const;
+
+    const QImage *Bitmap() const { return m_bitmap.get(); }
+    bool HasBitmap() const { return m_bitmap != nullptr; }
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    double X0() const { return m_x0; }
+    double Y0() const { return m_y0; }
+    double Step() const { return m_step; }
+
+    // Nonzero: counts that reach the limit get the bounded colour. The owner sets it.
+    int bounded = 0;
+
+private:
+    std::unique_ptr<QImage> m_bitmap;
+    int m_width = 0;
+    int m_height = 0;
+    double m_x0 = 0.0;
+    double m_y0 = 0.0;
+    double m_step = 0.0;
+};

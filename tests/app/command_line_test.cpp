@@ -1,0 +1,134 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "app/command_line.h"
+#include "app/picture_export.h"
+
+#include "engine/escape_time.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = CommandLineRequest::Action;
+
+TEST(CommandLine, ParsesTheRequests)
+{
+    EXPECT_EQ(ParseCommandLine({}).action, Action::StartWindow);
+    EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::ShowHelp);
+    EXPECT_EQ(ParseCommandLine({"--version"}).action, Action::ShowVersion);
+    EXPECT_EQ(VersionText(), "Zorve Version 1.02");
+
+    const auto open = ParseCommandLine({"maps/spiral.zvr"});
+    EXPECT_EQ(open.action, Action::StartWindow);
+    EXPECT_EQ(open.documentPath, "maps/spiral.zvr");
+
+    const auto plain = ParseCommandLine({"--render", "out.png"});
+    ASSERT_TRUE(plain.error.isEmpty());
+    EXPECT_EQ(plain.action, Action::Render);
+    EXPECT_EQ(plain.outputPath, "out.png");
+    EXPECT_EQ(plain.size, QSize(640, 480));
+    EXPECT_FALSE(plain.location.has_value());
+    EXPECT_FALSE(plain.bounded.has_value());
+
+    const auto full = ParseCommandLine(
+        {"--size", "33x17", "--render", "a.bmp", "--location", "-0.75,0.1,2e3", "--bounded"});
+    ASSERT_TRUE(full.error.isEmpty()) << qPrintable(full.error);
+    EXPECT_EQ(full.size, QSize(33, 17));
+    ASSERT_TRUE(full.location.has_value());
+    EXPECT_EQ(*full.location, (Location{-0.75, 0.1, 2000.0}));
+    EXPECT_EQ(full.bounded, true);
+}
+
+TEST(CommandLine, RejectsUnusableArgumentsWithOneLine)
+{
+    const QList<QStringList> bad = {
+        {"--render"},
+        {"--render", "a.png", "--size", "0x480"},
+        {"--render", "a.png", "--size", "-640x480"},
+        {"--render", "a.png", "--size", "640"},
+        {"--render", "a.png", "--size", "99999999999x2"},
+        {"--render", "a.png", "--location", "1,2"},
+        {"--render", "a.png", "--location", "x,0,1"},
+        {"--render", "a.png", "--location", "0,0,0"},
+        {"--render", "a.png", "--location", "0,0,nan"},
+        {"--render", "a.png", "--frobnicate"},
+        {"--size", "10x10"},
+        {"one.zvr", "two.zvr"},
+    };
+    for (const QStringList &arguments : bad) {
+        const auto request = ParseCommandLine(arguments);
+        EXPECT_FALSE(request.error.isEmpty()) << qPrintable(arguments.join(' '));
+        EXPECT_FALSE(request.error.contains('\n'));
+    }
+}
+
+class Export : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    QString Path(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(Export, WritesThePictureInTheFormatOfTheExtension)
+{
+    for (const char *name : {"home.png", "home.bmp", "home.ppm"}) {
+        ASSERT_EQ(ExportPicture(Path(name), QSize(64, 48), kHomeLocation, true), QString());
+        const QImage image(Path(name));
+        ASSERT_EQ(image.size(), QSize(64, 48)) << name;
+        // Pixel (32, 24) samples (0, 0): inside the set, light yellow when bounded.
+        EXPECT_EQ(image.pixel(32, 24), ToArgb(kBoundedColor)) << name;
+    }
+}
+
+TEST_F(Export, FailuresLeaveNoFile)
+{
+    EXPECT_FALSE(ExportPicture(Path("home.xyz"), QSize(8, 8), kHomeLocation, false).isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("home.xyz")));
+    EXPECT_FALSE(ExportPicture(Path("missing/home.png"), QSize(8, 8), kHomeLocation, false).isEmpty());
+    EXPECT_FALSE(ExportPicture(Path("huge.png"), QSize(1 << 16, 1 << 13), kHomeLocation, false).isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("huge.png")));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
+{
+    struct Run
+    {
+        QStringList arguments;
+        int exitCode;
+    };
+    const QString target = Path("out.png");
+    const QList<Run> runs = {
+        {{"--render", target, "--size", "32x24"}, 0},
+        {{"--render", target, "--size", "0x24"}, 2},
+        {{"--render", Path("out.gif")}, 1},
+        {{"--render", Path("no/such/folder/out.png")}, 1},
+    };
+    for (const Run &run : runs) {
+        QProcess process;
+        process.setProgram(QStringLiteral(ZORVE_EXECUTABLE));
+        process.setArguments(run.arguments);
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), run.exitCode) << qPrintable(run.arguments.join(' '));
+        const QByteArray error = process.readAllStandardError();
+        if (run.exitCode != 0) {
+            EXPECT_TRUE(error.startsWith("zorve: ")) << error.constData();
+            EXPECT_EQ(error.count('\n'), 1) << error.constData();
+        }
+    }
+    EXPECT_EQ(QImage(target).size(), QSize(32, 24));
+    EXPECT_FALSE(QFile::exists(Path("out.gif")));
+
+    QProcess version;
+    version.start(QStringLiteral(ZORVE_EXECUTABLE), {"--version"});
+    ASSERT_TRUE(version.waitForFinished(60000));
+    EXPECT_EQ(version.readAllStandardOutput(), "Zorve Version 1.02\n");
+}
+
+} // namespace
