@@ -2,7 +2,6 @@
 #include "command_line.h"
 
 #include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -40,7 +39,7 @@ std::optional<Location> ParseLocation(const QString &text)
     const auto scale = ParseFiniteDouble(parts[2]);
     if (!x || !y || !scale || *scale <= 0.0)
         return std::nullopt;
-    return Location{*x, *y, *scale};
+    return Location {*x, *y, *scale};
 }
 
 CommandLineRequest Failure(const QString &message)
@@ -82,15 +81,16 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
             const auto text = value();
             const auto size = text ? ParseSize(*text) : std::nullopt;
             if (!size)
-                return Failure(QStringLiteral("--size needs two positive whole numbers, as in 640x480"));
+                return Failure(
+                    QStringLiteral("--size needs two positive whole numbers, as in 640x480"));
             request.size = *size;
             sizeGiven = true;
         } else if (argument == QLatin1String("--location")) {
             const auto text = value();
             const auto location = text ? ParseLocation(*text) : std::nullopt;
             if (!location)
-                return Failure(QStringLiteral(
-                    "--location needs three numbers X,Y,SCALE with a positive scale, as in -0.75,0.1,20"));
+                return Failure(QStringLiteral("--location needs three numbers X,Y,SCALE with a "
+                                              "positive scale, as in -0.75,0.1,20"));
             request.location = location;
         } else if (argument == QLatin1String("--bounded")) {
             request.bounded = true;

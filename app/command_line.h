@@ -6,7 +6,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // What the command line asks for. Parsing is pure so it can be tested without a window.
@@ -21,7 +20,7 @@ struct CommandLineRequest
     // Render: where to write and what to draw. A location or bounded switch that
     // the command line leaves out is taken from the stored settings.
     QString outputPath;
-    QSize size{640, 480};
+    QSize size {640, 480};
     std::optional<Location> location;
     std::optional<bool> bounded;
 

@@ -3,7 +3,6 @@
 #include "picture_export.h"
 
 #include <QStringList>
-
 #include <cstdio>
 
 int main(int argc, char *argv[])

@@ -11,9 +11,18 @@ constexpr COLORREF RGB(int red, int green, int blue)
 {
     return COLORREF(red & 0xFF) | (COLORREF(green & 0xFF) << 8) | (COLORREF(blue & 0xFF) << 16);
 }
-constexpr int GetRValue(COLORREF color) { return int(color & 0xFF); }
-constexpr int GetGValue(COLORREF color) { return int((color >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF color) { return int((color >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF color)
+{
+    return int(color & 0xFF);
+}
+constexpr int GetGValue(COLORREF color)
+{
+    return int((color >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF color)
+{
+    return int((color >> 16) & 0xFF);
+}
 
 // The same colour as an opaque 0xAARRGGBB value, the layout of a 32-bit QImage pixel.
 constexpr std::uint32_t ToArgb(COLORREF color)

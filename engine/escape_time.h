@@ -9,7 +9,7 @@
 inline constexpr int kIterationLimit = 254;
 
 inline constexpr COLORREF kBackgroundColor = 0x00FFFF00; // cyan: fills a new bitmap
-inline constexpr COLORREF kBoundedColor = 0x00A0FFFF;    // light yellow: count 254 when bounded
+inline constexpr COLORREF kBoundedColor = 0x00A0FFFF; // light yellow: count 254 when bounded
 
 inline constexpr std::array<COLORREF, 14> kPalette = {
     0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FFFF00, 0x00FF00FF,

@@ -30,8 +30,8 @@ Location RecentredOnPixel(const Location &location, int width, int height, int p
     return result;
 }
 
-Location ZoomedToRect(const Location &location, int width, int height, int left, int top,
-                      int right, int bottom)
+Location ZoomedToRect(const Location &location, int width, int height, int left, int top, int right,
+                      int bottom)
 {
     const int mx = (right + left) / 2;
     const int my = (top + bottom) / 2;

@@ -12,7 +12,7 @@ struct Location
     friend bool operator==(const Location &, const Location &) = default;
 };
 
-inline constexpr Location kHomeLocation{0.0, 0.0, 1.0};
+inline constexpr Location kHomeLocation {0.0, 0.0, 1.0};
 
 struct PlanePoint
 {
@@ -48,8 +48,8 @@ Location RecentredOnPixel(const Location &location, int width, int height, int p
 
 // The location whose picture is the given pixel rectangle stretched to the full
 // width: the rectangle's middle pixel (integer halves) becomes the centre.
-Location ZoomedToRect(const Location &location, int width, int height, int left, int top,
-                      int right, int bottom);
+Location ZoomedToRect(const Location &location, int width, int height, int left, int top, int right,
+                      int bottom);
 
 // The plane point shown in the position pane for a pixel: offsets from the
 // integer half width and height, so pixel (width / 2, height / 2) reads the centre exactly.

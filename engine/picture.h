@@ -5,7 +5,6 @@
 #include "render_progress.h"
 
 #include <QImage>
-
 #include <memory>
 
 // The picture of the Mandelbrot set for one location and size, kept until the
@@ -25,8 +24,7 @@ public:
 
     // Computes the whole picture row by row; progress gets one StepIt per row
     // (also when width <= 0, none when height <= 0). Returns when all rows are done.
-    void Render(RenderProgress &progress, int width, int height, double x0, double y0,
-                double step);
+    void Render(RenderProgress &progress, int width, int height, double x0, double y0, double step);
 
     // The colour of one pixel under the stored parameters and the current bounded flag.
     COLORREF PixelColor(int column, int row) const;

@@ -1,7 +1,6 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "app/command_line.h"
 #include "app/picture_export.h"
-
 #include "engine/escape_time.h"
 
 #include <QDir>
@@ -9,7 +8,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,7 +38,7 @@ TEST(CommandLine, ParsesTheRequests)
     ASSERT_TRUE(full.error.isEmpty()) << qPrintable(full.error);
     EXPECT_EQ(full.size, QSize(33, 17));
     ASSERT_TRUE(full.location.has_value());
-    EXPECT_EQ(*full.location, (Location{-0.75, 0.1, 2000.0}));
+    EXPECT_EQ(*full.location, (Location {-0.75, 0.1, 2000.0}));
     EXPECT_EQ(full.bounded, true);
 }
 
@@ -89,8 +87,10 @@ TEST_F(Export, FailuresLeaveNoFile)
 {
     EXPECT_FALSE(ExportPicture(Path("home.xyz"), QSize(8, 8), kHomeLocation, false).isEmpty());
     EXPECT_FALSE(QFile::exists(Path("home.xyz")));
-    EXPECT_FALSE(ExportPicture(Path("missing/home.png"), QSize(8, 8), kHomeLocation, false).isEmpty());
-    EXPECT_FALSE(ExportPicture(Path("huge.png"), QSize(1 << 16, 1 << 13), kHomeLocation, false).isEmpty());
+    EXPECT_FALSE(
+        ExportPicture(Path("missing/home.png"), QSize(8, 8), kHomeLocation, false).isEmpty());
+    EXPECT_FALSE(
+        ExportPicture(Path("huge.png"), QSize(1 << 16, 1 << 13), kHomeLocation, false).isEmpty());
     EXPECT_FALSE(QFile::exists(Path("huge.png")));
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -1,11 +1,9 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "engine/escape_time.h"
-
 #include "literal_reference.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 
@@ -35,12 +33,12 @@ TEST_P(Counts, MatchTheKnownPoints)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Counts,
-    ::testing::Values(CountCase{0.0, 0.0, 254, 0x0000FF00},  // never escapes: green
-                      CountCase{-2.0, 0.0, 2, 0x0000FF00},  // xx == 4.0 escapes
-                      CountCase{2.0, 0.0, 2, 0x0000FF00},
-                      CountCase{1.9, 0.0, 3, 0x00FF0000},   // blue
-                      CountCase{-0.75, 0.1, 34, 0x00FF00FF}, // magenta
-                      CountCase{std::numeric_limits<double>::quiet_NaN(), 0.0, 254, 0x0000FF00}));
+    ::testing::Values(CountCase {0.0, 0.0, 254, 0x0000FF00}, // never escapes: green
+                      CountCase {-2.0, 0.0, 2, 0x0000FF00}, // xx == 4.0 escapes
+                      CountCase {2.0, 0.0, 2, 0x0000FF00},
+                      CountCase {1.9, 0.0, 3, 0x00FF0000}, // blue
+                      CountCase {-0.75, 0.1, 34, 0x00FF00FF}, // magenta
+                      CountCase {std::numeric_limits<double>::quiet_NaN(), 0.0, 254, 0x0000FF00}));
 
 TEST(Counts, EqualTheLiteralLoopAlongTheBoundary)
 {
@@ -58,8 +56,9 @@ TEST(Colors, BoundedChangesOnlyTheLimitAndMultiplesOf14AreWhite)
         const COLORREF unbounded = CountColor(count, false);
         EXPECT_EQ(unbounded, kPalette[std::size_t(count % 14)]);
         EXPECT_EQ(CountColor(count, true), count == kIterationLimit ? kBoundedColor : unbounded);
-        if (count % 14 == 0)
+        if (count % 14 == 0) {
             EXPECT_EQ(unbounded, 0x00FFFFFFu) << count;
+        }
     }
     EXPECT_EQ(CountColor(254, true), 0x00A0FFFFu);
     EXPECT_EQ(ToArgb(kBoundedColor), 0xFFFFFFA0u); // red 255, green 255, blue 160

@@ -1,9 +1,8 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "engine/location.h"
 
-#include <gtest/gtest.h>
-
 #include <charconv>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
@@ -23,13 +22,13 @@ TEST(PlaneGrid, HomeAt640x480HasTheExactDecimalValues)
     EXPECT_EQ(grid.step, 4.2 / 640.0);
     EXPECT_EQ(grid.x0, -2.1);
     EXPECT_EQ(Shortest(grid.y0), "1.5750000000000002");
-    EXPECT_EQ(SamplePoint(grid, 320, 240), (PlanePoint{0.0, 0.0}));
-    EXPECT_EQ(SamplePoint(grid, 0, 0), (PlanePoint{-2.1, 1.5750000000000002}));
+    EXPECT_EQ(SamplePoint(grid, 320, 240), (PlanePoint {0.0, 0.0}));
+    EXPECT_EQ(SamplePoint(grid, 0, 0), (PlanePoint {-2.1, 1.5750000000000002}));
 }
 
 TEST(PlaneGrid, WidthFixesThePlaneWidthAndHeightAddsPlaneHeight)
 {
-    const Location location{-0.5, 0.25, 3.0};
+    const Location location {-0.5, 0.25, 3.0};
     const PlaneGrid narrow = PlaneGridFor(location, 320, 240);
     const PlaneGrid wide = PlaneGridFor(location, 1280, 240);
     EXPECT_NEAR(320 * narrow.step, 4.2 / 3.0, 1e-15);
@@ -57,7 +56,7 @@ class Recentre : public ::testing::TestWithParam<RecentreCase>
 TEST_P(Recentre, MovesTheCentreToThePixelsSamplePoint)
 {
     const RecentreCase c = GetParam();
-    const Location start{0.3, -0.2, 2.5};
+    const Location start {0.3, -0.2, 2.5};
     const Location moved = RecentredOnPixel(start, c.width, c.height, c.px, c.py);
     const double step = PlaneStep(c.width, start.scale);
     EXPECT_EQ(moved.scale, start.scale);
@@ -71,11 +70,11 @@ TEST_P(Recentre, MovesTheCentreToThePixelsSamplePoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Recentre,
-                         ::testing::Values(RecentreCase{640, 480, 320, 240, 0, 0, true},
-                                           RecentreCase{641, 480, 320, 240, -0.5, 0, false},
-                                           RecentreCase{640, 481, 320, 240, 0, 0.5, false},
-                                           RecentreCase{640, 480, 0, 0, -320, 240, false},
-                                           RecentreCase{640, 480, 639, 479, 319, -239, false}));
+                         ::testing::Values(RecentreCase {640, 480, 320, 240, 0, 0, true},
+                                           RecentreCase {641, 480, 320, 240, -0.5, 0, false},
+                                           RecentreCase {640, 481, 320, 240, 0, 0.5, false},
+                                           RecentreCase {640, 480, 0, 0, -320, 240, false},
+                                           RecentreCase {640, 480, 639, 479, 319, -239, false}));
 
 TEST(ZoomToRect, AFullWidthRectangleKeepsScaleOneExactly)
 {
@@ -89,7 +88,7 @@ TEST(ZoomToRect, AFullWidthRectangleKeepsScaleOneExactly)
 
 TEST(ZoomToRect, ScaleFollowsTheRectangleWidthAndMiddleTruncatesTowardZero)
 {
-    const Location start{0.1, 0.2, 4.0};
+    const Location start {0.1, 0.2, 4.0};
     // right + left = -3: the middle column is -1 (toward zero), not -2.
     const Location zoomed = ZoomedToRect(start, 640, 480, -3, 0, 0, 3);
     const double e = 4.2 / (640 * 4.0);
@@ -104,17 +103,17 @@ TEST(ZoomToRect, ScaleFollowsTheRectangleWidthAndMiddleTruncatesTowardZero)
 
 TEST(Readout, MiddlePixelReadsTheCentreExactlyForEveryParity)
 {
-    const Location location{-0.743643887037151, 0.131825904205330, 12345.6};
-    for (const auto [width, height] : {std::pair{641, 481}, {640, 480}, {641, 480}, {1, 1}}) {
+    const Location location {-0.743643887037151, 0.131825904205330, 12345.6};
+    for (const auto &[width, height] : {std::pair {641, 481}, {640, 480}, {641, 480}, {1, 1}}) {
         EXPECT_EQ(ReadoutPoint(location, width, height, width / 2, height / 2),
-                  (PlanePoint{location.x, location.y}))
+                  (PlanePoint {location.x, location.y}))
             << width << "x" << height;
     }
 }
 
 TEST(Readout, OddSizesReadHalfAStepRightAndBelowTheSamplePoint)
 {
-    const Location location{0.25, -0.5, 2.0};
+    const Location location {0.25, -0.5, 2.0};
     const PlaneGrid evenGrid = PlaneGridFor(location, 640, 480);
     const PlanePoint even = ReadoutPoint(location, 640, 480, 10, 20);
     EXPECT_NEAR(even.x, SamplePoint(evenGrid, 10, 20).x, 1e-15);

@@ -2,11 +2,9 @@
 #include "engine/escape_time.h"
 #include "engine/location.h"
 #include "engine/picture.h"
-
 #include "literal_reference.h"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 namespace {
@@ -31,7 +29,10 @@ struct View
     Location location;
     int width, height;
     bool bounded;
-    friend std::ostream &operator<<(std::ostream &out, const View &view) { return out << view.name; }
+    friend std::ostream &operator<<(std::ostream &out, const View &view)
+    {
+        return out << view.name;
+    }
 };
 
 class EveryPixel : public ::testing::TestWithParam<View>
@@ -62,13 +63,14 @@ TEST_P(EveryPixel, EqualsTheLiteralLoop)
 
 INSTANTIATE_TEST_SUITE_P(
     Views, EveryPixel,
-    ::testing::Values(View{"home", kHomeLocation, 640, 480, false},
-                      View{"home_bounded", kHomeLocation, 640, 480, true},
-                      View{"inside", {-0.1, 0.0, 8.0}, 320, 180, true},
-                      View{"boundary_deep", {-0.743643887037151, 0.131825904205330, 2.0e6}, 160, 120, false},
-                      View{"odd_size", {-0.75, 0.1, 40.0}, 33, 17, false},
-                      View{"one_pixel", {-0.75, 0.1, 40.0}, 1, 1, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        View {"home", kHomeLocation, 640, 480, false},
+        View {"home_bounded", kHomeLocation, 640, 480, true},
+        View {"inside", {-0.1, 0.0, 8.0}, 320, 180, true},
+        View {"boundary_deep", {-0.743643887037151, 0.131825904205330, 2.0e6}, 160, 120, false},
+        View {"odd_size", {-0.75, 0.1, 40.0}, 33, 17, false},
+        View {"one_pixel", {-0.75, 0.1, 40.0}, 1, 1, true}),
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST(Picture, ProgressStepsPerRowAndNoBitmapWithoutPixels)
 {
@@ -76,7 +78,8 @@ TEST(Picture, ProgressStepsPerRowAndNoBitmapWithoutPixels)
     {
         int width, height, steps;
     };
-    for (const Case c : {Case{0, 5, 5}, Case{-3, 4, 4}, Case{7, 0, 0}, Case{7, -2, 0}, Case{3, 2, 2}}) {
+    for (const Case c :
+         {Case {0, 5, 5}, Case {-3, 4, 4}, Case {7, 0, 0}, Case {7, -2, 0}, Case {3, 2, 2}}) {
         CPicture picture;
         CountingProgress progress;
         RenderAt(picture, progress, kHomeLocation, c.width, c.height);

@@ -4,10 +4,8 @@
 #include "isolated_environment.h"
 
 #include <QApplication>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 int main(int argc, char *argv[])
 {

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-
 #include <memory>
 
 namespace zorve::test {
@@ -18,7 +17,8 @@ QString IsolateEnvironment()
 {
     if (g_root)
         return g_root->path();
-    g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorve-test-XXXXXX"));
+    g_root
+        = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorve-test-XXXXXX"));
     const QString root = g_root->path();
     const auto folder = [&](const char *name) {
         const QString path = root + QLatin1Char('/') + QLatin1String(name);
@@ -31,10 +31,13 @@ QString IsolateEnvironment()
     qputenv("XDG_CACHE_HOME", folder("cache"));
     qputenv("XDG_STATE_HOME", folder("state"));
     const QByteArray runtime = folder("runtime");
-    QFile::setPermissions(QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(QString::fromLocal8Bit(runtime),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + QStringLiteral("/config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       root + QStringLiteral("/config"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       root + QStringLiteral("/config"));
     return root;
 }
 
