@@ -1,0 +1,98 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "framework/c_runtime.h"
+#include "view/stopwatch.h"
+#include "view/view_settings.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+TEST(ViewSettings, FormatsKeepTheirDecimalsAndPadding)
+{
+    EXPECT_EQ(CoordinateSetting(0.0), "0.0000000000000 ");
+    EXPECT_EQ(CoordinateSetting(-0.743643887037151), "-0.7436438870372");
+    EXPECT_EQ(ScaleSetting(1.0), "1.000              ");
+    EXPECT_EQ(ScaleSetting(12345.6789), "12345.679          ");
+    EXPECT_EQ(ScaleSetting(0.0004), "0.000              ");
+}
+
+TEST(ViewSettings, FormatsIgnoreTheUsersLocale)
+{
+    const char *previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    // Any installed locale with a decimal comma will do; if none is, the C locale still must hold.
+    for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8"})
+        if (std::setlocale(LC_ALL, name))
+            break;
+    EXPECT_EQ(CoordinateSetting(0.5), "0.5000000000000 ");
+    EXPECT_EQ(CAtof("0.25"), 0.25);
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+struct StoredLocation
+{
+    const char *x, *y, *scale;
+    Location expected;
+};
+
+TEST(ViewSettings, StoredTextsReadBackAsTheRuntimeWouldAndNeverAsAnUnusableScale)
+{
+    const StoredLocation cases[] = {
+        {"-0.7436438870372",
+         "0.1318259042053",
+         "12345.679          ",
+         {-0.7436438870372, 0.1318259042053, 12345.679}},
+        {"0.5000000000000 ", "  -1.25xyz", "2", {0.5, -1.25, 2.0}},
+        {"", "", "1.0", {0.0, 0.0, 1.0}},
+        {"abc", "1e400", "0.000              ", {0.0, 0.0, 1.0}},
+        {"nan", "inf", "-3", {0.0, 0.0, 1.0}},
+        {"0x10", "+2", "inf", {16.0, 2.0, 1.0}},
+        {"1", "2", "1e-5", {1.0, 2.0, 1e-5}},
+    };
+    for (const StoredLocation &c : cases)
+        EXPECT_EQ(LocationFromSettings(c.x, c.y, c.scale), c.expected)
+            << c.x << " " << c.y << " " << c.scale;
+}
+
+TEST(ViewSettings, CoordinatesRoundTripToThirteenDecimals)
+{
+    const Location deep {-0.743643887037151, 0.131825904205330, 98765.4321};
+    const Location back = LocationFromSettings(CoordinateSetting(deep.x), CoordinateSetting(deep.y),
+                                               ScaleSetting(deep.scale));
+    EXPECT_NEAR(back.x, deep.x, 5e-14);
+    EXPECT_NEAR(back.y, deep.y, 5e-14);
+    EXPECT_EQ(back.scale, 98765.432);
+}
+
+TEST(Stopwatch, ElapsedWrapsIn32Bits)
+{
+    struct Case
+    {
+        std::int32_t start;
+        CStopwatch::Reading now;
+        int base, expected;
+    };
+    const Case cases[] = {
+        {100, {100, 0}, 0, 0},
+        {100, {102, 345}, 0, 2345},
+        {100, {102, 345}, 1000, 1345},
+        // Readings past 2^31 milliseconds wrap; differences stay right.
+        {0, {2147484, 0}, 0, std::numeric_limits<int>::min() + 352},
+        {0, {2147484, 100}, 2147483600, 500}, // a render across the wrap
+        {std::numeric_limits<std::int32_t>::max(),
+         {std::numeric_limits<std::int32_t>::min(), 5},
+         0,
+         1005},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CStopwatch::ElapsedAt(c.start, c.now, c.base), c.expected)
+            << c.start << " " << c.now.seconds;
+    CStopwatch stopwatch;
+    const int mark = stopwatch.Elapsed(0);
+    EXPECT_GE(stopwatch.Elapsed(mark), 0);
+    EXPECT_LT(stopwatch.Elapsed(mark), 1000);
+}
+
+} // namespace

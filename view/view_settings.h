@@ -1,0 +1,19 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "engine/location.h"
+
+#include <QString>
+
+// The texts in which the view keeps its location in the "Initial" settings.
+
+// x and y: 13 decimals, padded with blanks to 16 characters.
+QString CoordinateSetting(double value);
+// scale: 3 decimals, padded with blanks to 19 characters.
+QString ScaleSetting(double value);
+
+// The location the stored texts describe. A text that is not a number reads as 0
+// for x and y; a scale that is not a positive finite number (an empty text, or a
+// tiny scale stored as "0.000") falls back to the home scale, so the view never
+// starts from a picture it cannot compute. Coordinates that are not finite read as 0.
+Location LocationFromSettings(const QString &x, const QString &y, const QString &scale);
