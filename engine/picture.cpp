@@ -2,6 +2,12 @@
 #include "picture.h"
 
 #include "escape_time.h"
+#include "kernels.h"
+#include "worker_pool.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -18,6 +24,15 @@ std::unique_ptr<QImage> NewBitmap(int width, int height)
     return bitmap;
 }
 
+// Colours by count (2 to 254) as QImage pixels; the other entries are never read.
+std::array<QRgb, 256> ColorTable(bool bounded)
+{
+    std::array<QRgb, 256> colors {};
+    for (int count = 0; count < 256; ++count)
+        colors[std::size_t(count)] = ToArgb(CountColor(count, bounded));
+    return colors;
+}
+
 } // namespace
 
 CPicture::CPicture() = default;
@@ -25,6 +40,12 @@ CPicture::~CPicture() = default;
 
 void CPicture::Render(RenderProgress &progress, int width, int height, double x0, double y0,
                       double step)
+{
+    Render(progress, width, height, x0, y0, step, DefaultRenderSettings());
+}
+
+void CPicture::Render(RenderProgress &progress, int width, int height, double x0, double y0,
+                      double step, const RenderSettings &settings)
 {
     m_width = width;
     m_height = height;
@@ -34,14 +55,26 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
     m_bitmap.reset();
     m_bitmap = NewBitmap(width, height);
 
-    for (int row = 0; row < height; ++row) {
-        if (m_bitmap) {
-            auto *line = reinterpret_cast<QRgb *>(m_bitmap->scanLine(row));
-            for (int column = 0; column < width; ++column)
-                line[column] = ToArgb(PixelColor(column, row));
-        }
-        progress.StepIt();
+    if (!m_bitmap) {
+        for (int row = 0; row < height; ++row)
+            progress.StepIt();
+        return;
     }
+    const std::array<QRgb, 256> colors = ColorTable(bounded != 0);
+    // Workers touch only raw rows, never the QImage itself.
+    uchar *const pixels = m_bitmap->bits();
+    const qsizetype bytesPerLine = m_bitmap->bytesPerLine();
+    const auto computeRow = [&](int row) {
+        thread_local std::vector<std::uint8_t> counts;
+        counts.resize(std::size_t(width));
+        const RowSpan span {x0, step, y0 - (double(row) * step), width};
+        CountRow(settings.kernel, span, counts.data());
+        auto *line = reinterpret_cast<QRgb *>(pixels + bytesPerLine * row);
+        for (int column = 0; column < width; ++column)
+            line[column] = colors[counts[std::size_t(column)]];
+    };
+    WorkerPool::Instance().RunRows(settings.threads, height, computeRow,
+                                   [&progress] { progress.StepIt(); });
 }
 
 COLORREF CPicture::PixelColor(int column, int row) const

@@ -3,6 +3,7 @@
 
 #include "colors.h"
 #include "render_progress.h"
+#include "render_settings.h"
 
 #include <QImage>
 #include <memory>
@@ -24,7 +25,13 @@ public:
 
     // Computes the whole picture row by row; progress gets one StepIt per row
     // (also when width <= 0, none when height <= 0). Returns when all rows are done.
+    // Rows are computed with DefaultRenderSettings(); the picture is the same whatever the
+    // settings.
     void Render(RenderProgress &progress, int width, int height, double x0, double y0, double step);
+    // The same with a chosen kernel and thread count. Workers only compute rows into
+    // the bitmap's pixels; progress is stepped on the calling thread.
+    void Render(RenderProgress &progress, int width, int height, double x0, double y0, double step,
+                const RenderSettings &settings);
 
     // The colour of one pixel under the stored parameters and the current bounded flag.
     COLORREF PixelColor(int column, int row) const;

@@ -1,0 +1,23 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "kernels.h"
+
+// How a picture is computed; never what it shows. Tests and the benchmark choose
+// both fields; everything else renders with DefaultRenderSettings().
+struct RenderSettings
+{
+    Kernel kernel = Kernel::Scalar;
+    // Worker threads that compute rows; 1 computes every row on the calling thread.
+    int threads = 1;
+};
+
+// The largest thread count a render uses, whatever is asked for.
+inline constexpr int kMaxRenderThreads = 256;
+
+// The environment's ZORVE_THREADS when it is a number from 1 to kMaxRenderThreads,
+// otherwise one thread per hardware thread. Read once per process.
+int DefaultThreadCount();
+
+// The best kernel of this CPU on DefaultThreadCount() threads.
+RenderSettings DefaultRenderSettings();
