@@ -1,0 +1,54 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "engine/render_progress.h"
+#include "framework/framework_types.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+// A progress bar laid over a rectangle of its parent. Over a pane of a CStatusBar
+// it follows that pane when the bar is resized; it is never part of the parent's
+// layout, so showing it resizes nothing.
+//
+// Every step counts at once (GetPos), but during a synchronous loop the bar repaints
+// itself at most about 60 times a second, and when it reaches its upper bound.
+class CProgressCtrl : public QWidget, public RenderProgress
+{
+    Q_OBJECT
+
+public:
+    CProgressCtrl();
+    ~CProgressCtrl() override;
+
+    // style: WS_VISIBLE shows it at once; PBS_SMOOTH is how it is always drawn.
+    BOOL Create(DWORD style, const QRect &rect, QWidget *parent, UINT id);
+    void DestroyWindow();
+
+    // The 16-bit form: the values are taken as their low 16 bits, as callers expect.
+    void SetRange(short lower, short upper);
+    void SetRange32(int lower, int upper);
+    void GetRange(int &lower, int &upper) const;
+    // Both return the previous value.
+    int SetStep(int step);
+    int SetPos(int position);
+    int GetPos() const { return m_nPos; }
+    // Advances by the step; past the upper bound it starts again at the lower one.
+    void StepIt() override;
+
+    static constexpr qint64 kRepaintIntervalMs = 16;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void RepaintWhenDue(bool force);
+
+    int m_nLower = 0;
+    int m_nUpper = 100;
+    int m_nStep = 10;
+    int m_nPos = 0;
+    int m_nPane = -1; // the status-bar pane it lies over, -1 for none
+    QElapsedTimer m_sinceRepaint;
+};
