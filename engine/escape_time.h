@@ -8,7 +8,7 @@
 // A pixel's count n is one more than the iterations performed: 2 to 254.
 inline constexpr int kIterationLimit = 254;
 
-inline constexpr COLORREF kBackgroundColor = 0x00FFFF00; // cyan: fills a new bitmap
+inline constexpr COLORREF kBackgroundColor = 0x00FFFF00; // cyan: where a pixel could not be set
 inline constexpr COLORREF kBoundedColor = 0x00A0FFFF; // light yellow: count 254 when bounded
 
 inline constexpr std::array<COLORREF, 14> kPalette = {

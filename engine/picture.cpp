@@ -20,7 +20,8 @@ std::unique_ptr<QImage> NewBitmap(int width, int height)
     auto bitmap = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
     if (bitmap->isNull())
         return nullptr;
-    bitmap->fill(ToArgb(kBackgroundColor));
+    // No background fill: the workers write every pixel of every row, and a serial
+    // fill would first-touch the whole image on one thread (about 40 ms for a page).
     return bitmap;
 }
 

@@ -6,11 +6,8 @@
 #include <cstring>
 #include <thread>
 
-namespace {
-
-int ThreadCountFromEnvironment()
+int ThreadCountFrom(const char *text, unsigned hardwareThreads)
 {
-    const char *text = std::getenv("ZORVE_THREADS");
     if (text != nullptr) {
         int value = 0;
         const char *end = text + std::strlen(text);
@@ -18,17 +15,15 @@ int ThreadCountFromEnvironment()
         if (error == std::errc() && rest == end && value >= 1 && value <= kMaxRenderThreads)
             return value;
     }
-    const unsigned hardware = std::thread::hardware_concurrency();
-    if (hardware == 0)
+    if (hardwareThreads == 0)
         return 1;
-    return hardware > unsigned(kMaxRenderThreads) ? kMaxRenderThreads : int(hardware);
+    return hardwareThreads > unsigned(kMaxRenderThreads) ? kMaxRenderThreads : int(hardwareThreads);
 }
-
-} // namespace
 
 int DefaultThreadCount()
 {
-    static const int count = ThreadCountFromEnvironment();
+    static const int count
+        = ThreadCountFrom(std::getenv("ZORVE_THREADS"), std::thread::hardware_concurrency());
     return count;
 }
 

@@ -15,6 +15,11 @@ struct RenderSettings
 // The largest thread count a render uses, whatever is asked for.
 inline constexpr int kMaxRenderThreads = 256;
 
+// The thread count that a ZORVE_THREADS value asks for: a number from 1 to
+// kMaxRenderThreads, otherwise (absent, empty, not a number, out of range) one
+// thread per hardware thread, at least 1 and at most kMaxRenderThreads.
+int ThreadCountFrom(const char *text, unsigned hardwareThreads);
+
 // The environment's ZORVE_THREADS when it is a number from 1 to kMaxRenderThreads,
 // otherwise one thread per hardware thread. Read once per process.
 int DefaultThreadCount();

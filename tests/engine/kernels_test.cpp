@@ -146,6 +146,10 @@ const SpecialRow kSpecialRows[] = {
     {"infinite_step", {0.0, kInf, 0.25, 30}},
     // A NaN point among ordinary ones in the same group of lanes.
     {"nan_step", {-0.75, kNaN, 0.1, 30}},
+    // Squared magnitudes a few units in the last place below 4.0, which must not
+    // escape, next to exactly 4.0, which must.
+    {"just_inside_radius", {-2.0, 0x1p-52, 0.0, 9}},
+    {"just_inside_radius_imaginary", {0.0, 0.0, 0x1.fffffffffffffp0, 5}},
     // Counts of every size next to each other, some just at the limit.
     {"boundary", {-0.7454, 1e-6, 0.1130, 61}},
 };
@@ -184,6 +188,24 @@ TEST(Kernels, ScalarComesFirstAndTheBestLast)
 #endif
     EXPECT_GE(DefaultThreadCount(), 1);
     EXPECT_LE(DefaultThreadCount(), kMaxRenderThreads);
+}
+
+TEST(Threads, CountComesFromTheEnvironmentValueOrTheHardware)
+{
+    struct Case
+    {
+        const char *text;
+        unsigned hardware;
+        int expected;
+    };
+    for (const Case c :
+         {Case {"4", 15, 4}, Case {"1", 15, 1}, Case {"256", 2, 256}, Case {nullptr, 15, 15},
+          Case {"", 15, 15}, Case {"0", 15, 15}, Case {"-2", 15, 15}, Case {"257", 15, 15},
+          Case {"4x", 15, 15}, Case {" 4", 15, 15}, Case {"99999999999999999999", 15, 15},
+          Case {nullptr, 0, 1}, Case {nullptr, 1000, kMaxRenderThreads}}) {
+        EXPECT_EQ(ThreadCountFrom(c.text, c.hardware), c.expected)
+            << (c.text ? c.text : "(unset)") << ", " << c.hardware << " hardware threads";
+    }
 }
 
 TEST(Threads, RendersRightAfterEachOtherWithChangingThreadCountsAndSizes)

@@ -1,0 +1,180 @@
+// Zorve - an explorer of the Mandelbrot set.
+// Prints, for a few views, the time per picture and the iteration rate of the
+// plain scalar loop, of the best kernel on one thread and of the best kernel on
+// every thread, and what writing the pixels and stepping progress cost.
+#include "engine/kernels.h"
+#include "engine/location.h"
+#include "engine/picture.h"
+#include "engine/render_settings.h"
+#include "engine/worker_pool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct BenchView
+{
+    const char *name;
+    Location location;
+    int width, height;
+};
+
+const BenchView kViews[] = {
+    {"640x480 home", kHomeLocation, 640, 480},
+    {"1920x1080 home", kHomeLocation, 1920, 1080},
+    {"1920x1080 inside (-0.1, 0, 8)", {-0.1, 0.0, 8.0}, 1920, 1080},
+    {"4800x3600 page home", kHomeLocation, 4800, 3600},
+};
+
+// Best of several runs, in milliseconds: repeats until about minSeconds have passed.
+double BestMilliseconds(const std::function<void()> &run, double minSeconds = 1.0)
+{
+    double best = 1e300;
+    const Clock::time_point start = Clock::now();
+    int runs = 0;
+    do {
+        const Clock::time_point before = Clock::now();
+        run();
+        const std::chrono::duration<double, std::milli> took = Clock::now() - before;
+        best = std::min(best, took.count());
+        ++runs;
+    } while (runs < 3 && std::chrono::duration<double>(Clock::now() - start).count() < minSeconds);
+    return best;
+}
+
+double RenderMilliseconds(const BenchView &view, const RenderSettings &settings)
+{
+    const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
+    CPicture picture;
+    NoProgress progress;
+    return BestMilliseconds([&] {
+        picture.Render(progress, view.width, view.height, grid.x0, grid.y0, grid.step, settings);
+    });
+}
+
+// Only the escape counts of every row, into one reused buffer: no image, no
+// colours, no progress. Rows are spread over the same pool as a render.
+double CountsOnlyMilliseconds(const BenchView &view, const RenderSettings &settings)
+{
+    const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
+    std::vector<std::uint8_t> counts(std::size_t(view.width) * std::size_t(view.height));
+    const std::function<void(int)> countRow = [&](int row) {
+        const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), view.width};
+        CountRow(settings.kernel, span, counts.data() + std::size_t(row) * std::size_t(view.width));
+    };
+    const std::function<void()> nothing = [] {
+    };
+    return BestMilliseconds(
+        [&] { WorkerPool::Instance().RunRows(settings.threads, view.height, countRow, nothing); });
+}
+
+// Iterations performed: a pixel's count is one more than its iterations.
+double TotalIterations(const BenchView &view)
+{
+    const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
+    std::vector<std::uint8_t> counts(std::size_t(view.width));
+    double total = 0.0;
+    for (int row = 0; row < view.height; ++row) {
+        CountRow(BestKernel(),
+                 RowSpan {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), view.width},
+                 counts.data());
+        for (const std::uint8_t count : counts)
+            total += double(count) - 1.0;
+    }
+    return total;
+}
+
+// Other processes on the machine take cores from the all-thread figures.
+std::string LoadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    std::string one, five;
+    loadavg >> one >> five;
+    return one + " (1 min), " + five + " (5 min)";
+}
+
+std::string CpuModel()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            const std::size_t colon = line.find(':');
+            if (colon != std::string::npos)
+                return line.substr(std::min(colon + 2, line.size()));
+        }
+    }
+    return "unknown CPU";
+}
+
+void PrintRow(const char *view, const std::string &method, double ms, double iterations,
+              double literalMs)
+{
+    std::printf("%-31s %-22s %10.1f %9.3f %9.2fx\n", view, method.c_str(), ms,
+                iterations / (ms * 1e6), literalMs / ms);
+}
+
+void PrintSpeedTable(const RenderSettings &best, const RenderSettings &oneThread)
+{
+    const RenderSettings literal {Kernel::Scalar, 1};
+    std::printf("%-31s %-22s %10s %9s %10s\n", "view", "method", "ms/pic", "G it/s", "vs literal");
+    for (const BenchView &view : kViews) {
+        const double iterations = TotalIterations(view);
+        const double literalMs = RenderMilliseconds(view, literal);
+        const double oneMs = RenderMilliseconds(view, oneThread);
+        const double allMs = RenderMilliseconds(view, best);
+        PrintRow(view.name, "literal scalar loop", literalMs, iterations, literalMs);
+        PrintRow("", std::string(KernelName(best.kernel)) + ", 1 thread", oneMs, iterations,
+                 literalMs);
+        PrintRow("",
+                 std::string(KernelName(best.kernel)) + ", " + std::to_string(best.threads)
+                     + " threads",
+                 allMs, iterations, literalMs);
+        std::printf("%-31s %-22s %10s %9s %9.2fx of %d x 1 thread\n", "", "thread scaling", "", "",
+                    oneMs / allMs / best.threads, best.threads);
+    }
+}
+
+// Writing pixels + progress = a whole render minus computing the counts alone.
+void PrintOverhead(const RenderSettings &best, const RenderSettings &oneThread)
+{
+    std::printf("\nPixel writing and progress steps, share of a whole render:\n");
+    for (const BenchView &view : {kViews[1], kViews[2]}) {
+        for (const RenderSettings &settings : {oneThread, best}) {
+            const double renderMs = RenderMilliseconds(view, settings);
+            const double countsMs = CountsOnlyMilliseconds(view, settings);
+            std::printf("%-31s %2d thread(s): render %8.2f ms, counts only %8.2f ms, "
+                        "overhead %5.1f %%\n",
+                        view.name, settings.threads, renderMs, countsMs,
+                        100.0 * (renderMs - countsMs) / renderMs);
+        }
+    }
+}
+
+} // namespace
+
+int main()
+{
+    const RenderSettings best = DefaultRenderSettings();
+    const RenderSettings oneThread {best.kernel, 1};
+    std::printf("CPU: %s; %d render threads (ZORVE_THREADS or one per hardware thread)\n",
+                CpuModel().c_str(), best.threads);
+    std::printf("Kernels on this CPU:");
+    for (const Kernel kernel : AvailableKernels())
+        std::printf(" %s", KernelName(kernel));
+    std::printf("; best: %s. Times are the best of at least 3 runs.\n", KernelName(best.kernel));
+    std::printf("Load average before: %s\n\n", LoadAverage().c_str());
+    PrintSpeedTable(best, oneThread);
+    PrintOverhead(best, oneThread);
+    std::printf("\nLoad average after: %s\n", LoadAverage().c_str());
+    return 0;
+}
