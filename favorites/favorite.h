@@ -1,0 +1,36 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "framework/framework_types.h"
+
+#include <QByteArray>
+
+class CArchive;
+
+// A named location. The name is kept as the bytes the file holds, so every
+// file is written back exactly as it was read; favorite_name.h turns them into
+// text for showing and back.
+class Favorite
+{
+public:
+    QByteArray name;
+    double scale = 1.0;
+    double x = 0.0; // plane units
+    double y = 0.0;
+
+    // Writes or reads x, y, scale and the name, in that order.
+    void Serialize(CArchive &archive);
+
+    // Whether the candidate is at this location, with this record as the
+    // reference: the scales within 1 % either way (both bounds strict) and the
+    // centres closer than 0.04 / scale in x and in y. Not symmetric.
+    BOOL Matches(const Favorite &candidate) const;
+};
+
+// One element of the document's singly linked list; the list owns its nodes.
+class FavoriteNode
+{
+public:
+    FavoriteNode *next = nullptr;
+    Favorite favorite;
+};

@@ -1,0 +1,327 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "favorites/zorve_doc.h"
+#include "framework/archive.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int value : values)
+        bytes.append(static_cast<char>(value));
+    return bytes;
+}
+
+const QByteArray kHeader = Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+
+QByteArray Double(double value)
+{
+    QByteArray bytes(8, '\0');
+    std::memcpy(bytes.data(), &value, 8); // the tests run on little-endian machines
+    return bytes;
+}
+
+QByteArray Record(const QByteArray &name, double x, double y, double scale,
+                  const QByteArray &length = {})
+{
+    const QByteArray lengthForm
+        = length.isEmpty() ? QByteArray(1, static_cast<char>(name.size())) : length;
+    return "a" + Double(x) + Double(y) + Double(scale) + lengthForm + name;
+}
+
+struct Entry
+{
+    QByteArray name;
+    double x, y, scale;
+    friend bool operator==(const Entry &, const Entry &) = default;
+    friend std::ostream &operator<<(std::ostream &out, const Entry &e)
+    {
+        return out << e.name.constData() << "@" << e.x << "," << e.y << "," << e.scale;
+    }
+};
+
+std::vector<Entry> Entries(const CZorveDoc &document)
+{
+    std::vector<Entry> entries;
+    for (const FavoriteNode *node = document.favorites; node; node = node->next) {
+        const Favorite &f = node->favorite;
+        entries.push_back({f.name, f.x, f.y, f.scale});
+    }
+    return entries;
+}
+
+std::optional<CArchiveException::Cause> Load(CZorveDoc &document, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        CArchive archive(&buffer, CArchive::load);
+        document.Serialize(archive);
+    } catch (const CArchiveException &error) {
+        return error.m_cause;
+    }
+    return std::nullopt;
+}
+
+QByteArray Store(CZorveDoc &document)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchive archive(&buffer, CArchive::store);
+    document.Serialize(archive);
+    return buffer.data();
+}
+
+void Prepend(CZorveDoc &document, const Entry &entry)
+{
+    auto *node = new FavoriteNode;
+    node->favorite.name = entry.name;
+    node->favorite.x = entry.x;
+    node->favorite.y = entry.y;
+    node->favorite.scale = entry.scale;
+    node->next = document.favorites;
+    document.favorites = node;
+}
+
+const Entry A {"A", -0.75, 0.1, 4.0};
+const Entry B {"B", -1.25, 0.0, 16.0};
+const Entry C {"C", 0.28, 0.01, 2000.0};
+
+TEST(ZorveFile, StoresTheExactBytesOfTheFormat)
+{
+    CZorveDoc document;
+    EXPECT_EQ(Store(document), kHeader + "#");
+    Prepend(document, {"abc", 0.0, 0.0, 1.0});
+    const QByteArray abc = kHeader + "a" + QByteArray(16, '\0') + kHeader
+        + "\x03"
+          "abc#";
+    EXPECT_EQ(abc.size(), 38);
+    EXPECT_EQ(Store(document), abc);
+    document.ClearFavorites();
+    // x, y, scale in the file; scale, x, y in the record.
+    Prepend(document, {"", 1.0, 2.0, 3.0});
+    EXPECT_EQ(Store(document),
+              kHeader + "a" + Double(1.0) + Double(2.0) + Double(3.0) + '\0' + "#");
+}
+
+TEST(ZorveFile, NameLengthsTakeTheArchiveForms)
+{
+    struct Case
+    {
+        int length;
+        QByteArray form;
+    };
+    const Case cases[] = {
+        {254, Bytes({0xFE})},
+        {255, Bytes({0xFF, 0xFF, 0x00})},
+        {65534, Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00})},
+    };
+    for (const Case &c : cases) {
+        CZorveDoc document;
+        const QByteArray name(c.length, 'n');
+        Prepend(document, {name, 0.5, -0.5, 2.0});
+        const QByteArray file = kHeader + Record(name, 0.5, -0.5, 2.0, c.form) + "#";
+        EXPECT_EQ(Store(document), file) << c.length;
+        CZorveDoc loaded;
+        EXPECT_EQ(Load(loaded, file), std::nullopt);
+        EXPECT_EQ(Entries(loaded), Entries(document));
+    }
+}
+
+TEST(ZorveFile, LoadingReversesTheOrderAndKeepsDuplicates)
+{
+    const QByteArray abc = kHeader + Record("A", A.x, A.y, A.scale) + Record("B", B.x, B.y, B.scale)
+        + Record("C", C.x, C.y, C.scale) + Record("C", C.x, C.y, C.scale) + "#";
+    CZorveDoc document;
+    Prepend(document, {"left over", 9, 9, 9});
+    EXPECT_EQ(Load(document, abc), std::nullopt);
+    EXPECT_EQ(Entries(document), (std::vector<Entry> {C, C, B, A}));
+    const QByteArray cba = kHeader + Record("C", C.x, C.y, C.scale) + Record("C", C.x, C.y, C.scale)
+        + Record("B", B.x, B.y, B.scale) + Record("A", A.x, A.y, A.scale) + "#";
+    EXPECT_EQ(Store(document), cba);
+}
+
+TEST(ZorveFile, AnyByteOtherThanTheRecordMarkerEndsTheList)
+{
+    const QByteArray afterwards = Record("never read", 1, 1, 1).left(12);
+    for (char end : {'#', 'A', 'b', '\0', '\xFF'}) {
+        CZorveDoc document;
+        EXPECT_EQ(Load(document, kHeader + end + afterwards), std::nullopt) << int(end);
+        EXPECT_EQ(document.favorites, nullptr);
+        // And after a record.
+        EXPECT_EQ(Load(document, kHeader + Record("x", 1, 2, 3) + end + afterwards), std::nullopt);
+        EXPECT_EQ(Entries(document), (std::vector<Entry> {{"x", 1, 2, 3}}));
+    }
+}
+
+TEST(ZorveFile, TheHeaderIsNotChecked)
+{
+    CZorveDoc document;
+    EXPECT_EQ(Load(document, Double(-7.0) + Record("h", 0, 0, 1) + "#"), std::nullopt);
+    EXPECT_EQ(Entries(document), (std::vector<Entry> {{"h", 0, 0, 1}}));
+    EXPECT_EQ(Store(document).left(8), kHeader);
+}
+
+TEST(ZorveFile, EveryShortFileIsEndOfFile)
+{
+    const QByteArray file = kHeader + Record("abc", 0.25, -1.5, 8.0)
+        + Record(QByteArray(300, 'L'), 1, 2, 3, Bytes({0xFF, 0x2C, 0x01})) + "#";
+    CZorveDoc complete;
+    ASSERT_EQ(Load(complete, file), std::nullopt);
+    for (qsizetype length = 0; length < file.size(); ++length) {
+        CZorveDoc document;
+        EXPECT_EQ(Load(document, file.left(length)), CArchiveException::endOfFile) << length;
+    }
+}
+
+TEST(ZorveFile, ANameLongerThanTheFileIsEndOfFile)
+{
+    const QByteArray forms[] = {
+        Bytes({0x20}),
+        Bytes({0xFF, 0xFD, 0xFF}),
+        Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+        Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80}),
+    };
+    for (const QByteArray &form : forms) {
+        CZorveDoc document;
+        const QByteArray file = kHeader + Record("short name#", 0, 0, 1, form) + "#";
+        EXPECT_EQ(Load(document, file), CArchiveException::endOfFile) << form.toHex().constData();
+    }
+}
+
+TEST(ZorveFile, EveryNameRoundTripsByteForByte)
+{
+    const QByteArray names[] = {
+        "",
+        "plain",
+        "Caf\xC3\xA9 \xE2\x82\xAC", // UTF-8
+        "Caf\xE9 \x80\x81\x9F", // Windows-1252, with unassigned bytes
+        QByteArray("nul\0inside", 10),
+        "\xC0\xAF\xED\xA0\x80\xFF", // no character set at all
+    };
+    CZorveDoc document;
+    for (const QByteArray &name : names)
+        Prepend(document, {name, 0.1, 0.2, 0.3});
+    const QByteArray first = Store(document);
+    ASSERT_EQ(Load(document, first), std::nullopt);
+    ASSERT_EQ(Load(document, Store(document)), std::nullopt);
+    EXPECT_EQ(Store(document), first);
+}
+
+TEST(ZorveFile, AWideCharacterNameLoadsAsUtf8)
+{
+    const QByteArray wide = Bytes({0xFF, 0xFE, 0xFF, 0x04, 'C', 0, 'a', 0, 'f', 0, 0xE9, 0});
+    CZorveDoc document;
+    ASSERT_EQ(Load(document, kHeader + Record("", 0, 0, 1, wide) + "#"), std::nullopt);
+    EXPECT_EQ(Entries(document), (std::vector<Entry> {{"Caf\xC3\xA9", 0, 0, 1}}));
+    EXPECT_EQ(Store(document), kHeader + Record("Caf\xC3\xA9", 0, 0, 1) + "#");
+}
+
+void FillWithABC(CZorveDoc &document)
+{
+    for (const Entry &e : {C, B, A})
+        Prepend(document, e);
+}
+
+class FavoriteListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FillWithABC(document); }
+
+    CZorveDoc document;
+};
+
+TEST_F(FavoriteListTest, RemoveFavoriteUnlinksOnlyANodeOfTheList)
+{
+    FavoriteNode stranger;
+    struct Case
+    {
+        const char *what;
+        int index; // -1: a node that is not in the list; -2: null
+        std::vector<Entry> left;
+    };
+    const Case cases[] = {
+        {"head", 0, {B, C}},         {"middle", 1, {A, C}},   {"last", 2, {A, B}},
+        {"stranger", -1, {A, B, C}}, {"null", -2, {A, B, C}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CZorveDoc list;
+        FillWithABC(list);
+        FavoriteNode *target = c.index == -1 ? &stranger : nullptr;
+        if (c.index >= 0) {
+            target = list.favorites;
+            for (int i = 0; i < c.index; ++i)
+                target = target->next;
+        }
+        list.RemoveFavorite(target);
+        EXPECT_EQ(Entries(list), c.left);
+    }
+    CZorveDoc empty;
+    empty.RemoveFavorite(&stranger);
+    EXPECT_EQ(empty.favorites, nullptr);
+}
+
+TEST_F(FavoriteListTest, NewDocumentAndClearEmptyTheList)
+{
+    document.SetModifiedFlag();
+    EXPECT_EQ(document.OnNewDocument(), TRUE);
+    EXPECT_EQ(document.favorites, nullptr);
+    EXPECT_EQ(document.IsModified(), FALSE);
+    EXPECT_EQ(document.GetTitle(), QStringLiteral("Untitled"));
+    Prepend(document, A);
+    document.ClearFavorites();
+    EXPECT_EQ(document.favorites, nullptr);
+    document.ClearFavorites();
+}
+
+TEST_F(FavoriteListTest, OpeningAFileReplacesTheListEvenWhenItIsEmptyOrDamaged)
+{
+    QTemporaryDir folder;
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool opens;
+        std::vector<Entry> list;
+    };
+    const Case cases[] = {
+        {"zero-length.zvr", {}, true, {}},
+        {"empty.zvr", kHeader + "#", true, {}},
+        {"one.zvr", kHeader + Record("x", 1, 2, 3) + "#", true, {{"x", 1, 2, 3}}},
+        {"cut.zvr", kHeader + Record("x", 1, 2, 3), false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QLatin1String(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        CZorveDoc target;
+        FillWithABC(target);
+        EXPECT_EQ(target.OnOpenDocument(path).ok(), c.opens);
+        EXPECT_EQ(Entries(target), c.list);
+    }
+}
+
+TEST_F(FavoriteListTest, SavingAndOpeningAFileKeepsTheList)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("three.zvr"));
+    ASSERT_TRUE(document.OnSaveDocument(path).ok());
+    CZorveDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path).ok());
+    EXPECT_EQ(Entries(reopened), (std::vector<Entry> {C, B, A}));
+    EXPECT_EQ(reopened.GetTitle(), QStringLiteral("three.zvr"));
+}
+
+} // namespace
