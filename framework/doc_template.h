@@ -50,6 +50,10 @@ public:
     // a running program the document is a new untitled one.
     CDocument *OpenDocumentFile(const QString &path);
 
+    // TRUE when the last OpenDocumentFile failed on the file itself (not on a
+    // cancelled save prompt).
+    BOOL LastOpenFailed() const { return m_bLastOpenFailed; }
+
     CDocument *GetDocument() const { return m_document.get(); }
     CFrameWnd *GetFrame() const { return m_frame; }
     // The document's own commands (Save, Save As) on the command route.
@@ -68,9 +72,9 @@ public:
 
 private:
     BOOL CreateFrame();
-    BOOL NewUntitled();
-    QString DisplayName() const;
-    void ConnectDocument();
+    void DestroyFrame();
+    void DocumentChanged();
+    QString SuggestedSaveName() const;
 
     UINT m_nResourceId;
     DocumentFactory m_newDocument;
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<CDocument> m_document;
     QPointer<CFrameWnd> m_frame;
     CCmdTarget m_documentCommands;
+    BOOL m_bLastOpenFailed = FALSE;
 };
 
 // The template of a single-document program, by its usual name.

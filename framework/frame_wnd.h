@@ -68,7 +68,7 @@ public:
     virtual void OnDestroy() { }
     void DestroyWindow();
 
-    CView *GetActiveView() const { return m_pView; }
+    CView *GetActiveView() const;
     CDocument *GetActiveDocument() const;
     // The status bar that shows prompts: the frame's CStatusBar child, or nullptr.
     virtual CStatusBar *GetMessageBar() const;
@@ -79,7 +79,7 @@ public:
     void DockControlBar(CToolBar *bar);
     void ShowControlBar(QWidget *bar, BOOL show);
 
-    // The outer frame's rectangle on the screen.
+    // The outer frame's rectangle on the screen; its right edge is x() + width().
     QRect GetWindowRect() const;
     void ShowWindow(int command);
     void UpdateWindow();
@@ -97,8 +97,11 @@ public:
     void RequestCommandUIUpdate();
     // The state the route gives a command right now.
     CCmdUI QueryCommandUI(UINT id) const;
-    // The frame's title from the document's title and the application's.
+    // The frame's title from the document's title and the application's, with the
+    // modified mark "*" after the document's title.
     void OnUpdateFrameTitle();
+    // The caption as shown.
+    QString GetWindowText() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -117,7 +120,13 @@ private:
     void OnHelpFinder();
     void OnHelp();
     void OnContextHelp();
+    QWidget *FindControlBar(UINT id) const;
+    void ToggleControlBar(UINT id);
+    void FitOuterSize();
 
+    CCreateContext *m_pContext = nullptr; // during LoadFrame only
+    UINT m_nResourceId = 0;
+    QSize m_wishedOuterSize; // from PreCreateWindow, until first shown
     QPointer<CView> m_pView;
     CDocument *m_pDocument = nullptr;
     CDocTemplate *m_pTemplate = nullptr;

@@ -74,3 +74,8 @@ inline constexpr UINT AFX_IDP_ASK_TO_SAVE = 0xF101; // "Save changes to %1?"
 inline constexpr UINT AFX_IDP_FAILED_TO_OPEN = 0xF102; // "Cannot open %1." (+ reason)
 inline constexpr UINT AFX_IDP_FAILED_TO_SAVE = 0xF103; // "Cannot save %1." (+ reason)
 inline constexpr UINT AFX_IDS_ALL_FILES = 0xF104; // "All Files (*)"
+
+// Help context numbers: a command's is HID_BASE_COMMAND + its id, a window's
+// HID_BASE_RESOURCE + its resource id.
+inline constexpr DWORD HID_BASE_COMMAND = 0x00010000;
+inline constexpr DWORD HID_BASE_RESOURCE = 0x00020000;

@@ -59,10 +59,12 @@ private:
         int width = 0; // text width; 0 for the stretching pane
         QString text;
     };
-    void Layout();
+    // The pane rectangles follow the bar's size; computed when first asked after a change.
+    void Layout() const;
     int BorderWidth() const;
 
     std::vector<Pane> m_panes;
-    std::vector<QRect> m_rects;
+    mutable std::vector<QRect> m_rects;
+    mutable QSize m_layoutSize;
     QTimer m_keyTimer;
 };

@@ -1,0 +1,245 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "framework/frame_wnd.h"
+
+#include "framework/doc_template.h"
+#include "framework/document.h"
+#include "framework/resources.h"
+#include "framework/status_bar.h"
+#include "framework/view.h"
+#include "framework/win_app.h"
+
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+CFrameWnd::CFrameWnd()
+{
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setInterval(0);
+    connect(&m_updateTimer, &QTimer::timeout, this, &CFrameWnd::UpdateCommandUI);
+    MapFrameCommands();
+}
+
+CFrameWnd::~CFrameWnd()
+{
+    if (CWinApp *app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT &)
+{
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, CCreateContext *context)
+{
+    m_nResourceId = resourceId;
+    if (context != nullptr) {
+        m_pDocument = context->m_pCurrentDoc;
+        m_pTemplate = context->m_pTemplate;
+    }
+    CREATESTRUCT cs;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    if (const FrameResources *resources = AfxFindFrameResources(resourceId)) {
+        CreateCommandActions(*resources);
+        BuildMenuBar(*resources);
+        QIcon icon;
+        for (const QString &path : resources->iconPaths)
+            icon.addFile(path);
+        setWindowIcon(icon);
+    }
+    ApplyPlacement(cs);
+    m_pContext = context;
+    const int created = OnCreate(&cs);
+    m_pContext = nullptr;
+    if (created == -1)
+        return FALSE;
+    OnUpdateFrameTitle();
+    UpdateCommandUI();
+    return TRUE;
+}
+
+// Qt sizes the client area, not the outer frame: the outer size is matched once the
+// window manager has put its decorations on (FitOuterSize).
+void CFrameWnd::ApplyPlacement(const CREATESTRUCT &cs)
+{
+    move(cs.x, cs.y);
+    m_wishedOuterSize = QSize(std::max(cs.cx, 0), std::max(cs.cy, 0));
+    resize(m_wishedOuterSize);
+}
+
+void CFrameWnd::FitOuterSize()
+{
+    if (!m_wishedOuterSize.isValid())
+        return;
+    const QSize decorations = frameGeometry().size() - geometry().size();
+    const QSize wished = std::exchange(m_wishedOuterSize, QSize());
+    if (!decorations.isNull())
+        resize(wished - decorations);
+}
+
+// The view is created here, before any bar exists, and gets its first size
+// notification with the client size it has at this point; Qt's own resize event
+// when the frame is laid out with its bars is the second.
+int CFrameWnd::OnCreate(CREATESTRUCT *cs)
+{
+    if (m_pContext == nullptr || !m_pContext->m_newView)
+        return 0;
+    CView *view = m_pContext->m_newView();
+    if (view == nullptr)
+        return -1;
+    view->SetDocument(m_pDocument);
+    setCentralWidget(view);
+    m_pView = view;
+    if (!view->Create(this))
+        return -1;
+    const int menuHeight = menuBar()->isVisible() || !menuBar()->actions().isEmpty()
+        ? menuBar()->sizeHint().height()
+        : 0;
+    const QSize client(std::max(cs->cx, 0), std::max(cs->cy - menuHeight, 0));
+    view->resize(client);
+    view->SendSize(client.width(), client.height());
+    view->setFocus();
+    return 0;
+}
+
+CView *CFrameWnd::GetActiveView() const
+{
+    return m_pView.data();
+}
+
+CDocument *CFrameWnd::GetActiveDocument() const
+{
+    return m_pDocument;
+}
+
+CStatusBar *CFrameWnd::GetMessageBar() const
+{
+    return findChild<CStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void CFrameWnd::SetMessageText(const QString &text)
+{
+    if (CStatusBar *bar = GetMessageBar())
+        bar->SetPaneText(0, text, TRUE);
+}
+
+void CFrameWnd::OnClose()
+{
+    if (m_pTemplate != nullptr && !m_pTemplate->SaveModified())
+        return;
+    DestroyWindow();
+}
+
+void CFrameWnd::DestroyWindow()
+{
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    m_updateTimer.stop();
+    OnDestroy();
+    if (m_pView)
+        m_pView->DestroyWindow();
+    if (m_pTemplate != nullptr)
+        m_pTemplate->OnFrameDestroyed(this);
+    m_pDocument = nullptr;
+    if (CWinApp *app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
+    hide();
+    deleteLater();
+}
+
+void CFrameWnd::closeEvent(QCloseEvent *event)
+{
+    if (!m_bDestroyed)
+        OnClose();
+    if (m_bDestroyed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+QRect CFrameWnd::GetWindowRect() const
+{
+    return frameGeometry();
+}
+
+void CFrameWnd::ShowWindow(int command)
+{
+    switch (command) {
+    case SW_HIDE:
+        hide();
+        return;
+    case SW_SHOWMINIMIZED:
+        showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        showMaximized();
+        break;
+    case SW_SHOWNORMAL:
+        showNormal();
+        break;
+    default:
+        show();
+        break;
+    }
+    FitOuterSize();
+}
+
+void CFrameWnd::UpdateWindow()
+{
+    repaint();
+}
+
+void CFrameWnd::SetWindowSize(int cx, int cy)
+{
+    const QSize decorations = frameGeometry().size() - geometry().size();
+    resize(QSize(std::max(cx, 0), std::max(cy, 0)) - decorations);
+}
+
+void CFrameWnd::DragAcceptFiles(BOOL accept)
+{
+    setAcceptDrops(accept != FALSE);
+}
+
+void CFrameWnd::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+// Every dropped file is opened in turn, as if chosen with Open.
+void CFrameWnd::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl &url : urls) {
+        CWinApp *app = AfxGetApp();
+        if (app != nullptr && url.isLocalFile())
+            app->OpenDocumentFile(url.toLocalFile());
+    }
+}
+
+void CFrameWnd::OnUpdateFrameTitle()
+{
+    const QString appTitle = m_pTemplate != nullptr
+        ? m_pTemplate->GetDocString(CDocTemplate::windowTitle)
+        : (AfxGetApp() != nullptr ? AfxGetApp()->m_pszAppName : QString());
+    if (m_pDocument == nullptr) {
+        setWindowTitle(appTitle);
+        return;
+    }
+    setWindowTitle(m_pDocument->GetTitle() + QStringLiteral("[*] - ") + appTitle);
+    setWindowModified(m_pDocument->IsModified() != FALSE);
+}
+
+QString CFrameWnd::GetWindowText() const
+{
+    QString shown = windowTitle();
+    return shown.replace(QStringLiteral("[*]"),
+                         isWindowModified() ? QStringLiteral("*") : QString());
+}

@@ -1,0 +1,133 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "framework/tool_bar.h"
+
+#include "framework/frame_wnd.h"
+#include "framework/resources.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace {
+
+// The bitmap with its button-face colour made clear, or a grey placeholder strip
+// when the picture file cannot be read, so the bar keeps its shape.
+QImage LoadButtonStrip(const ToolBarResource &resource, int pictures)
+{
+    QImage strip(resource.bitmapPath);
+    if (strip.isNull()) {
+        strip = QImage(resource.buttonSize.width() * std::max(pictures, 1),
+                       resource.buttonSize.height(), QImage::Format_ARGB32);
+        strip.fill(Qt::transparent);
+        QPainter painter(&strip);
+        painter.setPen(Qt::darkGray);
+        for (int i = 0; i < pictures; ++i)
+            painter.drawRect(i * resource.buttonSize.width() + 2, 2,
+                             resource.buttonSize.width() - 5, resource.buttonSize.height() - 5);
+        return strip;
+    }
+    strip = strip.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < strip.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x)
+            if ((row[x] | 0xFF000000u) == (resource.faceColor | 0xFF000000u))
+                row[x] = qRgba(0, 0, 0, 0);
+    }
+    return strip;
+}
+
+Qt::ToolBarAreas AreasOf(DWORD alignment)
+{
+    Qt::ToolBarAreas areas;
+    if (alignment & CBRS_ALIGN_LEFT)
+        areas |= Qt::LeftToolBarArea;
+    if (alignment & CBRS_ALIGN_TOP)
+        areas |= Qt::TopToolBarArea;
+    if (alignment & CBRS_ALIGN_RIGHT)
+        areas |= Qt::RightToolBarArea;
+    if (alignment & CBRS_ALIGN_BOTTOM)
+        areas |= Qt::BottomToolBarArea;
+    return areas;
+}
+
+} // namespace
+
+CToolBar::CToolBar()
+{
+    setObjectName(QStringLiteral("toolBar"));
+}
+
+CToolBar::~CToolBar() = default;
+
+BOOL CToolBar::CreateEx(CFrameWnd *parent, DWORD, DWORD style, QMargins borders, UINT)
+{
+    if (parent == nullptr)
+        return FALSE;
+    m_pFrame = parent;
+    setWindowTitle(QString());
+    setContentsMargins(borders);
+    setMovable((style & CBRS_GRIPPER) != 0);
+    setFloatable(true);
+    Qt::ToolBarArea area = Qt::TopToolBarArea;
+    if (style & CBRS_ALIGN_BOTTOM)
+        area = Qt::BottomToolBarArea;
+    else if (style & CBRS_ALIGN_LEFT)
+        area = Qt::LeftToolBarArea;
+    else if (style & CBRS_ALIGN_RIGHT)
+        area = Qt::RightToolBarArea;
+    parent->addToolBar(area, this);
+    setVisible((style & WS_VISIBLE) != 0);
+    return TRUE;
+}
+
+BOOL CToolBar::LoadToolBar(UINT id)
+{
+    const FrameResources *resources = AfxFindFrameResources(id);
+    if (resources == nullptr || m_pFrame == nullptr)
+        return FALSE;
+    const ToolBarResource &bar = resources->toolBar;
+    const int pictures = int(std::count_if(bar.buttons.begin(), bar.buttons.end(),
+                                           [](UINT button) { return button != ID_SEPARATOR; }));
+    const QImage strip = LoadButtonStrip(bar, pictures);
+    setIconSize(bar.buttonSize);
+    int picture = 0;
+    for (const UINT button : bar.buttons) {
+        if (button == ID_SEPARATOR) {
+            addSeparator();
+            continue;
+        }
+        QAction *action = m_pFrame->GetCommandAction(button);
+        if (action == nullptr)
+            return FALSE;
+        const QRect source(QPoint(picture * bar.buttonSize.width(), 0), bar.buttonSize);
+        action->setIcon(QIcon(QPixmap::fromImage(strip.copy(source))));
+        action->setIconVisibleInMenu(false);
+        addAction(action);
+        ++picture;
+    }
+    return TRUE;
+}
+
+void CToolBar::EnableDocking(DWORD alignment)
+{
+    setAllowedAreas(AreasOf(alignment));
+    setFloatable(alignment != 0);
+}
+
+QToolButton *CToolBar::GetButton(UINT id) const
+{
+    if (m_pFrame == nullptr)
+        return nullptr;
+    QAction *action = m_pFrame->GetCommandAction(id);
+    return action == nullptr ? nullptr : qobject_cast<QToolButton *>(widgetForAction(action));
+}
+
+int CToolBar::GetButtonCount() const
+{
+    int count = 0;
+    for (const QAction *action : actions())
+        count += action->isSeparator() ? 0 : 1;
+    return count;
+}
