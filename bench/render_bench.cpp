@@ -35,46 +35,54 @@ const BenchView kViews[] = {
     {"4800x3600 page home", kHomeLocation, 4800, 3600},
 };
 
-// Best of several runs, in milliseconds: repeats until about minSeconds have passed.
-double BestMilliseconds(const std::function<void()> &run, double minSeconds = 1.0)
+// Best time of each run, in milliseconds. The runs take turns until each has run
+// at least 3 times and about minSeconds have passed, so that a passing load from
+// other processes falls on all of them alike and the best of each is comparable.
+std::vector<double> BestMilliseconds(const std::vector<std::function<void()>> &runs,
+                                     double minSeconds = 1.5)
 {
-    double best = 1e300;
+    std::vector<double> best(runs.size(), 1e300);
     const Clock::time_point start = Clock::now();
-    int runs = 0;
+    int rounds = 0;
     do {
-        const Clock::time_point before = Clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> took = Clock::now() - before;
-        best = std::min(best, took.count());
-        ++runs;
-    } while (runs < 3 && std::chrono::duration<double>(Clock::now() - start).count() < minSeconds);
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            const Clock::time_point before = Clock::now();
+            runs[k]();
+            const std::chrono::duration<double, std::milli> took = Clock::now() - before;
+            best[k] = std::min(best[k], took.count());
+        }
+        ++rounds;
+    } while (rounds < 3
+             || std::chrono::duration<double>(Clock::now() - start).count() < minSeconds);
     return best;
 }
 
-double RenderMilliseconds(const BenchView &view, const RenderSettings &settings)
+std::function<void()> RenderRun(const BenchView &view, const RenderSettings &settings)
 {
-    const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
-    CPicture picture;
-    NoProgress progress;
-    return BestMilliseconds([&] {
+    return [&view, settings] {
+        const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
+        CPicture picture;
+        NoProgress progress;
         picture.Render(progress, view.width, view.height, grid.x0, grid.y0, grid.step, settings);
-    });
+    };
 }
 
-// Only the escape counts of every row, into one reused buffer: no image, no
-// colours, no progress. Rows are spread over the same pool as a render.
-double CountsOnlyMilliseconds(const BenchView &view, const RenderSettings &settings)
+// Only the escape counts of every row, into one buffer: no image, no colours, no
+// progress. Rows are spread over the same pool as a render.
+std::function<void()> CountsOnlyRun(const BenchView &view, const RenderSettings &settings,
+                                    std::vector<std::uint8_t> &counts)
 {
-    const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
-    std::vector<std::uint8_t> counts(std::size_t(view.width) * std::size_t(view.height));
-    const std::function<void(int)> countRow = [&](int row) {
-        const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), view.width};
-        CountRow(settings.kernel, span, counts.data() + std::size_t(row) * std::size_t(view.width));
+    counts.assign(std::size_t(view.width) * std::size_t(view.height), 0);
+    return [&view, settings, &counts] {
+        const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
+        const std::function<void(int)> countRow = [&](int row) {
+            const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step),
+                                view.width};
+            CountRow(settings.kernel, span,
+                     counts.data() + std::size_t(row) * std::size_t(view.width));
+        };
+        WorkerPool::Instance().RunRows(settings.threads, view.height, countRow, [] {});
     };
-    const std::function<void()> nothing = [] {
-    };
-    return BestMilliseconds(
-        [&] { WorkerPool::Instance().RunRows(settings.threads, view.height, countRow, nothing); });
 }
 
 // Iterations performed: a pixel's count is one more than its iterations.
@@ -129,9 +137,11 @@ void PrintSpeedTable(const RenderSettings &best, const RenderSettings &oneThread
     std::printf("%-31s %-22s %10s %9s %10s\n", "view", "method", "ms/pic", "G it/s", "vs literal");
     for (const BenchView &view : kViews) {
         const double iterations = TotalIterations(view);
-        const double literalMs = RenderMilliseconds(view, literal);
-        const double oneMs = RenderMilliseconds(view, oneThread);
-        const double allMs = RenderMilliseconds(view, best);
+        const double literalMs = BestMilliseconds({RenderRun(view, literal)}, 0.0)[0];
+        const std::vector<double> kernelMs
+            = BestMilliseconds({RenderRun(view, oneThread), RenderRun(view, best)});
+        const double oneMs = kernelMs[0];
+        const double allMs = kernelMs[1];
         PrintRow(view.name, "literal scalar loop", literalMs, iterations, literalMs);
         PrintRow("", std::string(KernelName(best.kernel)) + ", 1 thread", oneMs, iterations,
                  literalMs);
@@ -144,14 +154,18 @@ void PrintSpeedTable(const RenderSettings &best, const RenderSettings &oneThread
     }
 }
 
-// Writing pixels + progress = a whole render minus computing the counts alone.
+// Writing pixels + progress = a whole render minus computing the counts alone,
+// both timed in turns on the same pool.
 void PrintOverhead(const RenderSettings &best, const RenderSettings &oneThread)
 {
     std::printf("\nPixel writing and progress steps, share of a whole render:\n");
     for (const BenchView &view : {kViews[1], kViews[2]}) {
         for (const RenderSettings &settings : {oneThread, best}) {
-            const double renderMs = RenderMilliseconds(view, settings);
-            const double countsMs = CountsOnlyMilliseconds(view, settings);
+            std::vector<std::uint8_t> counts;
+            const std::vector<double> ms = BestMilliseconds(
+                {RenderRun(view, settings), CountsOnlyRun(view, settings, counts)});
+            const double renderMs = ms[0];
+            const double countsMs = ms[1];
             std::printf("%-31s %2d thread(s): render %8.2f ms, counts only %8.2f ms, "
                         "overhead %5.1f %%\n",
                         view.name, settings.threads, renderMs, countsMs,
@@ -171,7 +185,8 @@ int main()
     std::printf("Kernels on this CPU:");
     for (const Kernel kernel : AvailableKernels())
         std::printf(" %s", KernelName(kernel));
-    std::printf("; best: %s. Times are the best of at least 3 runs.\n", KernelName(best.kernel));
+    std::printf("; best: %s. Times are the best of at least 3 runs taken in turns.\n",
+                KernelName(best.kernel));
     std::printf("Load average before: %s\n\n", LoadAverage().c_str());
     PrintSpeedTable(best, oneThread);
     PrintOverhead(best, oneThread);
