@@ -15,14 +15,18 @@ DocumentResult Failure(DocumentResult::Kind kind, const QString &message)
     return DocumentResult {kind, message};
 }
 
+DocumentResult AccessDenied()
+{
+    return Failure(DocumentResult::accessDenied, CDocument::tr("Access to the file was denied."));
+}
+
 DocumentResult OpenFailure(const QString &path, const QFile &file)
 {
     const QFileInfo info(path);
     if (!info.exists())
         return Failure(DocumentResult::fileNotFound, CDocument::tr("The file could not be found."));
-    if (file.error() == QFileDevice::PermissionsError)
-        return Failure(DocumentResult::accessDenied,
-                       CDocument::tr("Access to the file was denied."));
+    if (!info.isReadable())
+        return AccessDenied();
     return Failure(DocumentResult::readFailed, file.errorString());
 }
 
@@ -154,8 +158,9 @@ DocumentResult CDocument::OnSaveDocument(const QString &path)
         return NotAFile();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (file.error() == QFileDevice::PermissionsError)
-            return Failure(DocumentResult::accessDenied, tr("Access to the file was denied."));
+        const QFileInfo folder(info.absolutePath());
+        if ((info.exists() && !info.isWritable()) || (folder.isDir() && !folder.isWritable()))
+            return AccessDenied();
         return Failure(DocumentResult::writeFailed, file.errorString());
     }
     const DocumentResult result = RunSerialize(*this, file, CArchive::store);

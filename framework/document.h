@@ -62,8 +62,10 @@ public:
     // clears the modified flag.
     virtual BOOL OnNewDocument();
     // Reads the file through Serialize. A zero-length file gives empty contents
-    // without reading. On failure the contents are empty and the path, title and
-    // modified flag are as they were; the caller decides what to show next.
+    // without reading. A file that cannot be opened (fileNotFound, accessDenied,
+    // notAFile, or readFailed before reading) changes nothing; a failure while
+    // reading leaves the contents empty. Path, title and modified flag change
+    // only on success; the caller decides what to show after a failure.
     virtual DocumentResult OnOpenDocument(const QString &path);
     // Writes the contents through Serialize into a new file that replaces the old
     // one only when every byte was written, so a failed save leaves the previous

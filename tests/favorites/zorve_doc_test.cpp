@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -311,6 +312,17 @@ TEST_F(FavoriteListTest, OpeningAFileReplacesTheListEvenWhenItIsEmptyOrDamaged)
         EXPECT_EQ(target.OnOpenDocument(path).ok(), c.opens);
         EXPECT_EQ(Entries(target), c.list);
     }
+}
+
+TEST(ZorveDocument, IsCreatableByClassNameAndStartsEmpty)
+{
+    std::unique_ptr<QObject> created(CZorveDoc::staticMetaObject.newInstance());
+    ASSERT_NE(created, nullptr);
+    EXPECT_STREQ(created->metaObject()->className(), "CZorveDoc");
+    auto *document = qobject_cast<CZorveDoc *>(created.get());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->favorites, nullptr);
+    EXPECT_EQ(document->IsModified(), FALSE);
 }
 
 TEST_F(FavoriteListTest, SavingAndOpeningAFileKeepsTheList)

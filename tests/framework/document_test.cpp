@@ -149,13 +149,22 @@ TEST_F(DocumentTest, AFailedOpenEmptiesTheContentsAndKeepsPathTitleAndFlag)
     EXPECT_EQ(document.OnOpenDocument(QStringLiteral("/dev/null")).kind, DocumentResult::notAFile);
 }
 
-TEST_F(DocumentTest, AnUnreadableFileIsAccessDenied)
+TEST_F(DocumentTest, FilesAndFoldersWithoutPermissionAreAccessDenied)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "file permissions do not apply to root";
-    WriteAll(Path("locked.zvr"), QByteArray("\x01x"));
-    QFile::setPermissions(Path("locked.zvr"), QFileDevice::Permissions());
-    EXPECT_EQ(document.OnOpenDocument(Path("locked.zvr")).kind, DocumentResult::accessDenied);
+    const QString locked = Path("locked.zvr");
+    WriteAll(locked, QByteArray("\x01x"));
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    EXPECT_EQ(document.OnOpenDocument(locked).kind, DocumentResult::accessDenied);
+    EXPECT_EQ(document.OnSaveDocument(locked).kind, DocumentResult::accessDenied);
+    const QString readOnlyFolder = Path("read-only");
+    ASSERT_TRUE(QDir().mkdir(readOnlyFolder));
+    QFile::setPermissions(readOnlyFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(document.OnSaveDocument(readOnlyFolder + QStringLiteral("/new.zvr")).kind,
+              DocumentResult::accessDenied);
+    QFile::setPermissions(readOnlyFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(DocumentTest, AFailedSaveLeavesThePreviousFileAsItWas)
