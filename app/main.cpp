@@ -1,7 +1,9 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "command_line.h"
 #include "picture_export.h"
+#include "zorve_app.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <cstdio>
 
@@ -35,6 +37,9 @@ int main(int argc, char *argv[])
     case CommandLineRequest::Action::StartWindow:
         break;
     }
-    std::fprintf(stderr, "zorve: the window is not built yet; use --render FILE\n");
-    return 1;
+    // Only the window needs a display; everything above runs without one.
+    QApplication application(argc, argv);
+    CZorveApp theApp;
+    theApp.SetCommandLineDocument(request.documentPath);
+    return theApp.Run();
 }

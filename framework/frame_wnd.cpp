@@ -58,6 +58,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, CCreateContext *context)
     m_pContext = nullptr;
     if (created == -1)
         return FALSE;
+    SetMessageText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
     OnUpdateFrameTitle();
     UpdateCommandUI();
     return TRUE;

@@ -1,0 +1,61 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "app/main_frame.h"
+
+#include "app/frame_placement.h"
+#include "framework/win_app.h"
+#include "res/command_ids.h"
+
+namespace {
+
+const UINT kIndicators[] = {
+    ID_SEPARATOR,      ID_INDICATOR_SCALE, ID_INDICATOR_POSITION,
+    ID_INDICATOR_CAPS, ID_INDICATOR_NUM,   ID_INDICATOR_SCRL,
+};
+
+} // namespace
+
+CMainFrame::CMainFrame() = default;
+
+// The bars are members: they leave the window before it is torn down.
+CMainFrame::~CMainFrame()
+{
+    removeToolBar(&m_wndToolBar);
+    m_wndToolBar.setParent(nullptr);
+    m_wndStatusBar.setParent(nullptr);
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT &cs)
+{
+    const FramePlacement placement = ReadFramePlacement(*AfxGetApp());
+    cs.x = placement.x1;
+    cs.y = placement.y1;
+    cs.cx = placement.Width();
+    cs.cy = placement.Height();
+    return CFrameWnd::PreCreateWindow(cs) ? TRUE : FALSE;
+}
+
+int CMainFrame::OnCreate(CREATESTRUCT *cs)
+{
+    if (CFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS
+                                   | CBRS_FLYBY | CBRS_SIZE_DYNAMIC)
+        || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        return -1;
+    if (!m_wndStatusBar.Create(this)
+        || !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
+        return -1;
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    m_wndStatusBar.SetPaneText(2, QString(), TRUE);
+    return 0;
+}
+
+// The rectangle is stored first, so it is kept also when the save prompt is cancelled.
+void CMainFrame::OnClose()
+{
+    WriteFramePlacement(*AfxGetApp(), GetWindowRect());
+    CFrameWnd::OnClose();
+}

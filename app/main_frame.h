@@ -1,0 +1,25 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "framework/frame_wnd.h"
+#include "framework/status_bar.h"
+#include "framework/tool_bar.h"
+
+// The program's one top-level window: the view as its client, a dockable toolbar and
+// a six-pane status bar (message, scale, position, CAP, NUM, SCRL). Its placement
+// comes from the settings before the window exists and goes back when it is closed.
+class CMainFrame : public CFrameWnd
+{
+    Q_OBJECT
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT &cs) override;
+    int OnCreate(CREATESTRUCT *cs) override;
+    void OnClose() override;
+
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
+};

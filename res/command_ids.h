@@ -1,0 +1,22 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "framework/framework_ids.h"
+
+// Resource ids. 128 names the frame's menu, accelerators, toolbar and its bitmap, the
+// program's icon and the document string; 129 the documents' icon.
+inline constexpr UINT IDR_MAINFRAME = 128;
+inline constexpr UINT IDR_ZORVETYPE = 129;
+inline constexpr UINT IDD_ABOUTBOX = 100;
+inline constexpr UINT IDD_FAVORITES = 130;
+
+// The program's own commands.
+inline constexpr UINT ID_FAVORITE = 32771;
+inline constexpr UINT ID_CROSSHAIR = 32773;
+inline constexpr UINT ID_BOUNDED = 32778;
+inline constexpr UINT ID_SMALL_WINDOW = 32779;
+inline constexpr UINT ID_HOME = 32780;
+
+// The program's status-bar indicators; their strings set the panes' widths.
+inline constexpr UINT ID_INDICATOR_POSITION = 0xF006;
+inline constexpr UINT ID_INDICATOR_SCALE = 0xF008;

@@ -1,0 +1,19 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "framework/resources.h"
+
+// The program's resources as the framework takes them.
+std::vector<PopupResource> ZorveMenu();
+std::vector<AcceleratorResource> ZorveAccelerators();
+ToolBarResource ZorveToolBar();
+StringTable ZorveStringTable();
+FrameResources ZorveFrameResources();
+
+// Paths of the pictures in the program's resource file.
+inline constexpr const char *kToolBarBitmapPath = ":/zorve/toolbar.xpm";
+inline constexpr const char *kIcon128Paths[] = {":/zorve/icon128_32.xpm", ":/zorve/icon128_16.xpm"};
+inline constexpr const char *kIcon129Paths[] = {":/zorve/icon129_32.xpm", ":/zorve/icon129_16.xpm"};
+
+// Hands the string table and resource 128 to the framework; call once at start-up.
+void RegisterZorveResources();

@@ -1,0 +1,16 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+// The version block. The About box and --version show kVersionLine, which is the
+// program's own numbering and does not follow the file version.
+inline constexpr int kFileVersion[4] = {1, 0, 0, 1};
+inline constexpr const char *kFileVersionText = "1, 0, 0, 1";
+inline constexpr const char *kVersionLine = "Zorve Version 1.02";
+inline constexpr const char *kFileDescription = "Zorve MFC Application";
+inline constexpr const char *kInternalName = "Zorve";
+inline constexpr const char *kOriginalFileName = "Zorve.EXE";
+inline constexpr const char *kProductName = "Zorve Application";
+inline constexpr const char *kCompanyName = "";
+inline constexpr const char *kLegalTrademarks = "";
+inline constexpr const char *kLegalCopyright = "Copyright (C) Orlent Software";
+inline constexpr unsigned kLanguageCodePage = 0x040904B0; // US English, Unicode
