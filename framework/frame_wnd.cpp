@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 
 CFrameWnd::CFrameWnd()
 {
@@ -64,13 +65,20 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, CCreateContext *context)
     return TRUE;
 }
 
-// Qt sizes the client area, not the outer frame: the outer size is matched once the
-// window manager has put its decorations on (FitOuterSize).
+// Qt sizes the client area, not the outer frame. The decorations are taken from the
+// platform window before the first show where it knows them (offscreen, a bare X
+// server); under a window manager that adds them later the size is corrected once
+// it has (FitOuterSize).
 void CFrameWnd::ApplyPlacement(const CREATESTRUCT &cs)
 {
-    move(cs.x, cs.y);
     m_wishedOuterSize = QSize(std::max(cs.cx, 0), std::max(cs.cy, 0));
-    resize(m_wishedOuterSize);
+    create();
+    const QMargins margins
+        = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    m_assumedDecorations
+        = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    move(cs.x, cs.y);
+    resize((m_wishedOuterSize - m_assumedDecorations).expandedTo(QSize(0, 0)));
 }
 
 void CFrameWnd::FitOuterSize()
@@ -79,14 +87,14 @@ void CFrameWnd::FitOuterSize()
         return;
     const QSize decorations = frameGeometry().size() - geometry().size();
     const QSize wished = std::exchange(m_wishedOuterSize, QSize());
-    if (!decorations.isNull())
-        resize(wished - decorations);
+    if (decorations != m_assumedDecorations)
+        resize((wished - decorations).expandedTo(QSize(0, 0)));
 }
 
 // The view is created here, before any bar exists, and gets its first size
 // notification with the client size it has at this point; Qt's own resize event
 // when the frame is laid out with its bars is the second.
-int CFrameWnd::OnCreate(CREATESTRUCT *cs)
+int CFrameWnd::OnCreate(CREATESTRUCT *)
 {
     if (m_pContext == nullptr || !m_pContext->m_newView)
         return 0;
@@ -101,7 +109,7 @@ int CFrameWnd::OnCreate(CREATESTRUCT *cs)
     const int menuHeight = menuBar()->isVisible() || !menuBar()->actions().isEmpty()
         ? menuBar()->sizeHint().height()
         : 0;
-    const QSize client(std::max(cs->cx, 0), std::max(cs->cy - menuHeight, 0));
+    const QSize client(width(), std::max(height() - menuHeight, 0));
     view->resize(client);
     view->SendSize(client.width(), client.height());
     view->setFocus();

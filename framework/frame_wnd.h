@@ -127,6 +127,7 @@ private:
     CCreateContext *m_pContext = nullptr; // during LoadFrame only
     UINT m_nResourceId = 0;
     QSize m_wishedOuterSize; // from PreCreateWindow, until first shown
+    QSize m_assumedDecorations; // subtracted from it before the first show
     QPointer<CView> m_pView;
     CDocument *m_pDocument = nullptr;
     CDocTemplate *m_pTemplate = nullptr;

@@ -27,6 +27,7 @@ bool IsKeyIndicator(UINT id)
 CStatusBar::CStatusBar()
 {
     setSizeGripEnabled(false);
+    setFixedHeight(sizeHint().height());
     m_keyTimer.setInterval(kKeyPollMs);
     connect(&m_keyTimer, &QTimer::timeout, this, &CStatusBar::UpdateKeyStates);
 }
@@ -60,6 +61,9 @@ BOOL CStatusBar::SetIndicators(const UINT *ids, int count)
         panes.push_back(pane);
     }
     m_panes = std::move(panes);
+    // Fixed: Qt's own status-bar layout would otherwise change the height later,
+    // and with it the view's size.
+    setFixedHeight(sizeHint().height());
     Layout();
     UpdateKeyStates();
     update();

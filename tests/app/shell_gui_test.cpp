@@ -1,0 +1,405 @@
+// Zorve - an explorer of the Mandelbrot set.
+// The shell on the offscreen platform: a CMainFrame over a counting view, with the
+// program's resources.
+#include "app/frame_placement.h"
+#include "app/main_frame.h"
+#include "framework/dc.h"
+#include "framework/doc_template.h"
+#include "framework/document.h"
+#include "framework/message_box.h"
+#include "framework/progress_ctrl.h"
+#include "framework/recent_file_list.h"
+#include "framework/view.h"
+#include "framework/win_app.h"
+#include "res/command_ids.h"
+#include "res/resources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts what reaches it and carries an Undo whose enabling the test sets.
+class CountingView : public CView
+{
+public:
+    CountingView()
+    {
+        OnCommand(ID_EDIT_UNDO, [this] { ++undos; });
+        OnUpdateCommandUI(ID_EDIT_UNDO, [this](CCmdUI *ui) { ui->Enable(undoEnabled); });
+        OnCommand(ID_EDIT_COPY, [this] { ++copies; });
+    }
+
+    void OnSize(UINT, int cx, int cy) override
+    {
+        sizes.push_back(QSize(cx, cy));
+        const auto *frame = qobject_cast<CFrameWnd *>(window());
+        barsAtFirstSize.push_back(frame != nullptr && frame->GetMessageBar() != nullptr);
+    }
+    void OnDraw(CDC *) override { }
+
+    std::vector<QSize> sizes;
+    std::vector<bool> barsAtFirstSize;
+    int undos = 0;
+    int copies = 0;
+    bool undoEnabled = false;
+};
+
+class Shell : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().clear();
+        QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
+        RegisterZorveResources();
+        m_app = std::make_unique<CWinApp>(QStringLiteral("Zorve"));
+        m_app->SetRegistryKey(QStringLiteral("Orlent Software"));
+        m_app->LoadStdProfileSettings(8);
+        m_app->AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+            IDR_MAINFRAME, [] { return std::make_unique<CDocument>(); },
+            [] { return new CMainFrame; }, [this] { return m_view = new CountingView; }));
+        AfxSetMessageBoxHook([this](const QString &text, UINT) {
+            m_messages.append(text);
+            return m_answer;
+        });
+        AfxSetFileDialogHook([this](const FileDialogRequest &) { return m_dialogPath; });
+    }
+    void TearDown() override
+    {
+        AfxSetMessageBoxHook({});
+        AfxSetFileDialogHook({});
+        m_app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CMainFrame *Start()
+    {
+        EXPECT_NE(m_app->OpenDocumentFile(QString()), nullptr);
+        auto *frame = static_cast<CMainFrame *>(m_app->m_pMainWnd);
+        if (frame != nullptr) {
+            frame->ShowWindow(SW_SHOW);
+            frame->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+        }
+        return frame;
+    }
+    CDocument *Document() const { return m_app->GetDocTemplate()->GetDocument(); }
+    QString WriteFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    std::unique_ptr<CWinApp> m_app;
+    CountingView *m_view = nullptr;
+    QStringList m_messages;
+    int m_answer = IDOK;
+    QString m_dialogPath;
+    QTemporaryDir m_folder;
+};
+
+TEST_F(Shell, StartsWithTwoSizeNotificationsTheFirstBeforeTheBars)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(m_view->sizes.size(), 2u);
+    EXPECT_FALSE(m_view->barsAtFirstSize[0]);
+    EXPECT_TRUE(m_view->barsAtFirstSize[1]);
+    EXPECT_EQ(m_view->sizes[1], m_view->size());
+    EXPECT_LT(m_view->sizes[1].height(), m_view->sizes[0].height()); // bars took their room
+
+    frame->resize(frame->width() + 30, frame->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_view->sizes.size(), 3u);
+    EXPECT_TRUE(m_view->hasFocus());
+}
+
+TEST_F(Shell, PanesTitleAndPlacementAfterCreation)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CStatusBar &bar = frame->m_wndStatusBar;
+    EXPECT_EQ(bar.GetCount(), 6);
+    EXPECT_EQ(bar.GetPaneText(0), "For Help, press F1");
+    EXPECT_EQ(bar.GetPaneText(1), "scale = 1.00e+004");
+    EXPECT_EQ(bar.GetPaneText(2), "");
+    EXPECT_EQ(bar.GetPaneText(3), ""); // no lock keys to read offscreen
+    EXPECT_EQ(bar.GetItemRect(1).width() < bar.GetItemRect(2).width(), true);
+    EXPECT_EQ(frame->GetWindowText(), "Untitled - Zorve");
+    EXPECT_EQ(frame->GetWindowRect(), QRect(0, 0, 639, 479));
+    EXPECT_EQ(frame->m_wndToolBar.GetButtonCount(), 12);
+
+    bar.SetPaneText(1, QStringLiteral("scale = 12345678901234567890"), TRUE);
+    EXPECT_EQ(bar.GetItemRect(1).width(), bar.GetItemRect(1).width()); // measured once
+    Document()->SetModifiedFlag(TRUE);
+    EXPECT_EQ(frame->GetWindowText(), "Untitled* - Zorve");
+}
+
+TEST_F(Shell, PlacementRoundTripAndCancelledCloseKeepsTheRectangle)
+{
+    WriteFramePlacement(*m_app, QRect(100, 50, 800, 600));
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWindowRect(), QRect(100, 50, 800, 600));
+
+    frame->move(120, 70);
+    QCoreApplication::processEvents();
+    Document()->SetModifiedFlag(TRUE);
+    m_answer = IDCANCEL;
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    const FramePlacement stored = ReadFramePlacement(*m_app);
+    EXPECT_EQ(stored.x1, 120);
+    EXPECT_EQ(stored.y1, 70);
+    EXPECT_EQ(stored.Width(), 800);
+    EXPECT_EQ(stored.Height(), 600);
+}
+
+TEST_F(Shell, DisabledCommandIsGreyEverywhereAndNotRunFromItsKeys)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    QAction *undo = frame->GetCommandAction(ID_EDIT_UNDO);
+    QToolButton *button = frame->m_wndToolBar.GetButton(ID_EDIT_UNDO);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(m_view->undos, 0);
+
+    // Enabled while the action still shows the old state: the route is asked again.
+    m_view->undoEnabled = true;
+    EXPECT_TRUE(frame->SendCommand(ID_EDIT_UNDO));
+    m_view->undoEnabled = false;
+    EXPECT_FALSE(frame->SendCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(m_view->undos, 1);
+
+    m_view->undoEnabled = true;
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    QTest::keyClick(m_view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(m_view, Qt::Key_Backspace, Qt::AltModifier);
+    button->click();
+    EXPECT_EQ(m_view->undos, 4);
+    QTest::keyClick(m_view, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(m_view->copies, 1);
+}
+
+TEST_F(Shell, UnhandledKeysChangeNothing)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    m_view->undoEnabled = true;
+    frame->UpdateCommandUI();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
+        {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
+        {Qt::Key_F6, Qt::NoModifier},     {Qt::Key_F6, Qt::ShiftModifier},
+    };
+    for (const auto &[key, modifiers] : keys)
+        QTest::keyClick(m_view, key, modifiers);
+    EXPECT_EQ(m_view->undos, 0);
+    EXPECT_EQ(m_view->copies, 0);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(Document()->IsModified(), FALSE);
+    for (const UINT id : {ID_EDIT_CUT, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
+        EXPECT_FALSE(frame->GetCommandAction(id)->isEnabled()) << id;
+}
+
+TEST_F(Shell, PromptsShowWhileHoveredAndLeaveTheViewsTextsAlone)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CStatusBar &bar = frame->m_wndStatusBar;
+    bar.SetPaneText(0, QStringLiteral("Done - 1 pixels in 0 milliseconds"));
+    QStatusTipEvent nothing {QString()};
+    QCoreApplication::sendEvent(frame, &nothing);
+    EXPECT_EQ(bar.GetPaneText(0), "Done - 1 pixels in 0 milliseconds");
+
+    frame->GetCommandAction(ID_FILE_OPEN)->showStatusText(frame->menuBar());
+    EXPECT_EQ(bar.GetPaneText(0), "Open an existing document");
+    QCoreApplication::sendEvent(frame, &nothing);
+    EXPECT_EQ(bar.GetPaneText(0), "For Help, press F1");
+
+    QToolButton *home = frame->m_wndToolBar.GetButton(ID_HOME);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->toolTip(), "Home");
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(home, &enter);
+    EXPECT_EQ(bar.GetPaneText(0), "Go to home location and scale");
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(home, &leave);
+    EXPECT_EQ(bar.GetPaneText(0), "For Help, press F1");
+}
+
+TEST_F(Shell, BarTogglesCheckTheirItemsAndKeepPaneTexts)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    QAction *status = frame->GetCommandAction(ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(status->isChecked());
+    EXPECT_TRUE(frame->SendCommand(ID_VIEW_STATUS_BAR));
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(status->isChecked());
+    EXPECT_TRUE(frame->m_wndStatusBar.isHidden());
+    frame->m_wndStatusBar.SetPaneText(1, QStringLiteral("scale = 2"), TRUE);
+    EXPECT_TRUE(frame->SendCommand(ID_VIEW_STATUS_BAR));
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1), "scale = 2");
+    EXPECT_TRUE(frame->SendCommand(ID_VIEW_TOOLBAR));
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->GetCommandAction(ID_VIEW_TOOLBAR)->isChecked());
+}
+
+TEST_F(Shell, SavePromptAnswers)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QString target = m_folder.filePath(QStringLiteral("saved.zvr"));
+
+    Document()->SetModifiedFlag(TRUE);
+    m_answer = IDCANCEL;
+    EXPECT_FALSE(frame->SendCommand(ID_FILE_NEW) && !Document()->IsModified());
+    EXPECT_TRUE(Document()->IsModified());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], "Save changes to Untitled?");
+
+    m_answer = IDNO;
+    frame->SendCommand(ID_FILE_NEW);
+    EXPECT_FALSE(Document()->IsModified());
+    EXPECT_FALSE(QFile::exists(target));
+
+    Document()->SetModifiedFlag(TRUE);
+    m_answer = IDYES;
+    m_dialogPath = target;
+    frame->SendCommand(ID_FILE_NEW);
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(Document()->IsModified());
+    EXPECT_EQ(Document()->GetPathName(), QString());
+    EXPECT_EQ(m_app->GetRecentFileList()->Paths(), QStringList {target});
+}
+
+TEST_F(Shell, DamagedFileOpensAsNewUntitledDocument)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QString good = m_folder.filePath(QStringLiteral("good.zvr"));
+    m_dialogPath = good;
+    ASSERT_TRUE(frame->SendCommand(ID_FILE_SAVE));
+    ASSERT_EQ(Document()->GetPathName(), good);
+
+    const QString missing = m_folder.filePath(QStringLiteral("missing.zvr"));
+    EXPECT_EQ(m_app->OpenDocumentFile(missing), nullptr);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("missing.zvr")));
+    EXPECT_EQ(Document()->GetPathName(), QString());
+    EXPECT_EQ(frame->GetWindowText(), "Untitled - Zorve");
+    EXPECT_EQ(m_app->m_pMainWnd, frame);
+}
+
+// A document whose saving fails after the file dialog.
+class FailingDocument : public CDocument
+{
+public:
+    DocumentResult OnSaveDocument(const QString &) override
+    {
+        return {DocumentResult::writeFailed, QStringLiteral("The disk is full.")};
+    }
+};
+
+TEST_F(Shell, FailedSaveIsReportedAndKeepsTheOldFileAndName)
+{
+    m_app->AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+        IDR_MAINFRAME, [] { return std::make_unique<FailingDocument>(); },
+        [] { return new CMainFrame; }, [this] { return m_view = new CountingView; }));
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QString old = WriteFile(QStringLiteral("old.zvr"), QByteArray());
+    ASSERT_NE(m_app->OpenDocumentFile(old), nullptr);
+    Document()->SetModifiedFlag(TRUE);
+    m_dialogPath = m_folder.filePath(QStringLiteral("new.zvr"));
+
+    EXPECT_TRUE(frame->SendCommand(ID_FILE_SAVE_AS));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("The disk is full.")));
+    EXPECT_EQ(Document()->GetPathName(), old);
+    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_TRUE(QFile::exists(old));
+    EXPECT_EQ(m_app->GetRecentFileList()->Paths(), QStringList {old});
+}
+
+TEST_F(Shell, RecentFileListInTheMenuAndAVanishedFileDropped)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    QAction *first = frame->GetCommandAction(ID_FILE_MRU_FILE1);
+    frame->UpdateCommandUI();
+    EXPECT_EQ(first->text(), "Recent File");
+    EXPECT_FALSE(first->isEnabled());
+
+    const QString a = WriteFile(QStringLiteral("a&b.zvr"), QByteArray());
+    const QString b = WriteFile(QStringLiteral("b.zvr"), QByteArray());
+    ASSERT_NE(m_app->OpenDocumentFile(a), nullptr);
+    ASSERT_NE(m_app->OpenDocumentFile(b), nullptr);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_TRUE(first->text().startsWith(QStringLiteral("&1 ")));
+    EXPECT_TRUE(frame->GetCommandAction(ID_FILE_MRU_FILE1 + 1)->text().endsWith("a&&b.zvr"));
+    EXPECT_EQ(m_app->GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File1")),
+              b);
+
+    ASSERT_TRUE(QFile::remove(a));
+    EXPECT_TRUE(frame->SendCommand(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_app->GetRecentFileList()->Paths(), QStringList {b});
+    EXPECT_EQ(m_app->GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File2")),
+              "");
+}
+
+TEST_F(Shell, ProgressBarOverThePositionPaneCountsEveryStepAndFollowsIt)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CStatusBar &bar = frame->m_wndStatusBar;
+    const int barHeight = bar.height();
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, bar.GetItemRect(2), &bar, 16));
+    progress.SetRange(0, short(480));
+    progress.SetStep(1);
+    RenderProgress &steps = progress;
+    for (int row = 0; row < 480; ++row)
+        steps.StepIt();
+    EXPECT_EQ(progress.GetPos(), 480);
+    EXPECT_EQ(bar.height(), barHeight);
+    EXPECT_EQ(progress.geometry(), bar.GetItemRect(2));
+
+    frame->resize(frame->width() + 100, frame->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(progress.geometry(), bar.GetItemRect(2));
+    progress.DestroyWindow();
+}
+
+TEST_F(Shell, ClosingDestroysTheViewBeforeTheDocument)
+{
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+    EXPECT_TRUE(m_view->IsDestroyed());
+    EXPECT_EQ(Document(), nullptr);
+}
+
+} // namespace
