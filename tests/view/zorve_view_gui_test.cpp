@@ -1,0 +1,272 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "engine/escape_time.h"
+#include "framework/beep.h"
+#include "framework/doc_template.h"
+#include "framework/document.h"
+#include "framework/frame_wnd.h"
+#include "framework/resources.h"
+#include "framework/status_bar.h"
+#include "framework/win_app.h"
+#include "res/command_ids.h"
+#include "view/zorve_view.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// A frame with the status bar the view writes to, as the real one has it.
+class TestFrame : public CFrameWnd
+{
+public:
+    int OnCreate(CREATESTRUCT *cs) override
+    {
+        if (CFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        static const UINT indicators[]
+            = {ID_SEPARATOR,      ID_INDICATOR_SCALE, ID_INDICATOR_POSITION,
+               ID_INDICATOR_CAPS, ID_INDICATOR_NUM,   ID_INDICATOR_SCRL};
+        m_wndStatusBar.Create(this);
+        m_wndStatusBar.SetIndicators(indicators, 6);
+        return 0;
+    }
+    CStatusBar m_wndStatusBar;
+};
+
+int UndoDepth(const CHistory &history)
+{
+    int depth = 0;
+    for (const CHistoryNode *node = history.undoStack; node != nullptr; node = node->next)
+        ++depth;
+    return depth;
+}
+
+class ViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_bSkipFirstSize = TRUE;
+        AfxSetStringTable(
+            {{AFX_IDS_APP_TITLE, "Zorve"},
+             {AFX_IDS_IDLEMESSAGE, "For Help, press F1"},
+             {128, "Zorve\n\nZorve\nZorve Files (*.zvr)\n.zvr\nZorve.Document\nZorve Document"},
+             {ID_INDICATOR_SCALE, "scale = 1.00e+004"},
+             {ID_INDICATOR_POSITION, "x=1.0000000000, y=1.000000000000"},
+             {ID_INDICATOR_CAPS, "CAP"},
+             {ID_INDICATOR_NUM, "NUM"},
+             {ID_INDICATOR_SCRL, "SCRL"}});
+        m_app = std::make_unique<CWinApp>(QStringLiteral("Zorve"));
+        m_app->SetRegistryKey(QStringLiteral("Orlent Software"));
+        m_previousBeep = SetBeepHook([this](UINT) { ++m_beeps; });
+    }
+
+    void TearDown() override
+    {
+        if (CFrameWnd *frame = AfxGetMainWnd())
+            frame->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_app.reset();
+        SetBeepHook(m_previousBeep);
+    }
+
+    // Starts the frame with the view and waits until it is shown with a view of the given size.
+    CZorveView *Start(std::optional<QSize> client = QSize(640, 480))
+    {
+        m_app->AddDocTemplate(std::make_unique<CDocTemplate>(
+            128, [] { return std::make_unique<CDocument>(); }, [] { return new TestFrame; },
+            [] { return new CZorveView; }));
+        EXPECT_NE(m_app->OpenDocumentFile(QString()), nullptr);
+        CFrameWnd *frame = AfxGetMainWnd();
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+        auto *view = static_cast<CZorveView *>(frame->GetActiveView());
+        if (client && view->size() != *client) {
+            frame->resize(frame->size() + *client - view->size());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->size() == *client; }));
+        }
+        return view;
+    }
+
+    QString Pane(int index) const { return AfxGetMainWnd()->GetMessageBar()->GetPaneText(index); }
+
+    std::unique_ptr<CWinApp> m_app;
+    BeepHook m_previousBeep;
+    int m_beeps = 0;
+};
+
+TEST_F(ViewTest, StartUpComputesOnePictureAndRemembersIt)
+{
+    CZorveView *view = Start(std::nullopt);
+    QTest::qWait(50);
+    EXPECT_EQ(UndoDepth(view->m_history), 1);
+    EXPECT_FALSE(AfxGetMainWnd()->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
+    EXPECT_FALSE(AfxGetMainWnd()->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
+    EXPECT_TRUE(view->m_picture.HasBitmap());
+    EXPECT_EQ(view->m_picture.Bitmap()->size(), view->size());
+    EXPECT_EQ(Pane(1), "scale = 1");
+    EXPECT_TRUE(Pane(0).startsWith(
+        QStringLiteral("Done - %1 pixels in ").arg(view->width() * view->height())));
+    EXPECT_TRUE(Pane(0).endsWith(" milliseconds"));
+}
+
+TEST_F(ViewTest, EveryResizeRendersOnceAndAnEmptySizeNothing)
+{
+    CZorveView *view = Start();
+    const int before = UndoDepth(view->m_history);
+    EXPECT_TRUE(Pane(0).startsWith("Done - 307200 pixels in "));
+    // As while the frame is minimised.
+    const auto notifySize = [view](QSize size) {
+        QResizeEvent event(size, view->size());
+        QCoreApplication::sendEvent(view, &event);
+    };
+    notifySize(QSize(0, 0));
+    notifySize(QSize(320, 0));
+    EXPECT_EQ(UndoDepth(view->m_history), before);
+    EXPECT_EQ(view->m_nWidth, 640);
+    EXPECT_EQ(view->m_nHeight, 480);
+
+    view->m_bPrinting = TRUE;
+    notifySize(QSize(300, 200));
+    EXPECT_EQ(view->m_nWidth, 640);
+    EXPECT_EQ(UndoDepth(view->m_history), before);
+    view->m_bPrinting = FALSE;
+
+    // Every accepted notification renders, also without a change of size.
+    notifySize(QSize(640, 480));
+    EXPECT_EQ(UndoDepth(view->m_history), before + 1);
+}
+
+TEST_F(ViewTest, ScaleTextUsesThreeSignificantDigits)
+{
+    CZorveView *view = Start();
+    for (const auto &[scale, text] : {std::pair {1.0, "scale = 1"},
+                                      {12345.6, "scale = 1.23e+04"},
+                                      {999.5, "scale = 1e+03"},
+                                      {0.5, "scale = 0.5"}}) {
+        view->m_location.scale = scale;
+        view->ShowScale();
+        EXPECT_EQ(Pane(1), text);
+    }
+}
+
+TEST_F(ViewTest, CrossHairIsDrawnOverThePictureWithoutComputing)
+{
+    CZorveView *view = Start();
+    const int before = UndoDepth(view->m_history);
+    ASSERT_TRUE(AfxGetMainWnd()->SendCommand(ID_CROSSHAIR));
+    EXPECT_TRUE(AfxGetMainWnd()->QueryCommandUI(ID_CROSSHAIR).IsChecked());
+    EXPECT_EQ(UndoDepth(view->m_history), before);
+    const QImage shown = view->grab().toImage();
+    const QRgb black = qRgb(0, 0, 0);
+    for (int row = 200; row < 280; ++row) {
+        const bool painted = (row >= 220 && row <= 229) || (row >= 250 && row <= 259);
+        EXPECT_EQ(shown.pixel(320, row) == black, painted) << "row " << row;
+    }
+    for (int column = 280; column < 360; ++column) {
+        const bool painted = (column >= 300 && column <= 309) || (column >= 330 && column <= 339);
+        EXPECT_EQ(shown.pixel(column, 240) == black, painted) << "column " << column;
+    }
+    EXPECT_EQ(shown.pixel(320, 240), view->m_picture.Bitmap()->pixel(320, 240));
+    EXPECT_EQ(shown.pixel(321, 225), view->m_picture.Bitmap()->pixel(321, 225));
+}
+
+TEST_F(ViewTest, UndoRedoAndHomeWalkThroughTheLocations)
+{
+    CZorveView *view = Start();
+    CFrameWnd *frame = AfxGetMainWnd();
+    const Location a = view->m_location;
+    const Location b {-0.75, 0.1, 40.0}, c {0.3, -0.5, 2.0};
+    for (const Location &next : {b, c}) {
+        view->m_location = next;
+        view->RenderPicture(TRUE);
+    }
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
+    EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
+
+    ASSERT_TRUE(frame->SendCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(view->m_location, b);
+    EXPECT_TRUE(frame->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
+    ASSERT_TRUE(frame->SendCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(view->m_location, a);
+    EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
+    EXPECT_FALSE(frame->SendCommand(ID_EDIT_UNDO)); // disabled: never carried out
+    EXPECT_EQ(m_beeps, 0);
+    ASSERT_TRUE(frame->SendCommand(ID_EDIT_REDO));
+    EXPECT_EQ(view->m_location, b);
+    ASSERT_TRUE(frame->SendCommand(ID_HOME));
+    EXPECT_EQ(view->m_location, kHomeLocation);
+    EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
+    EXPECT_TRUE(frame->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
+
+    // Called directly with nothing to restore, they only beep and re-render.
+    view->OnEditRedo();
+    EXPECT_EQ(m_beeps, 1);
+    EXPECT_EQ(view->m_location, kHomeLocation);
+}
+
+TEST_F(ViewTest, BoundedTogglesAndRemembersTheSameLocation)
+{
+    QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+    settings.setValue("Initial/bound", 5);
+    settings.sync();
+    CZorveView *view = Start();
+    EXPECT_EQ(view->m_picture.bounded, 5);
+    EXPECT_TRUE(AfxGetMainWnd()->QueryCommandUI(ID_BOUNDED).IsChecked());
+    EXPECT_EQ(view->m_picture.Bitmap()->pixel(320, 240), ToArgb(kBoundedColor));
+    const int before = UndoDepth(view->m_history);
+    ASSERT_TRUE(AfxGetMainWnd()->SendCommand(ID_BOUNDED));
+    EXPECT_EQ(view->m_picture.bounded, 0);
+    EXPECT_EQ(UndoDepth(view->m_history), before + 1);
+    EXPECT_EQ(view->m_picture.Bitmap()->pixel(320, 240), ToArgb(kPalette[2]));
+}
+
+TEST_F(ViewTest, SettingsRoundTripInTheirFormats)
+{
+    {
+        QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+        settings.setValue("Initial/x", "-0.7436438870372");
+        settings.setValue("Initial/y", "0.1318259042053 ");
+        settings.setValue("Initial/scale", "12345.679          ");
+        settings.setValue("Initial/favorite", " Spiral ");
+    }
+    CZorveView *view = Start();
+    EXPECT_EQ(view->m_location, (Location {-0.7436438870372, 0.1318259042053, 12345.679}));
+    EXPECT_EQ(view->m_strFavorite, " Spiral ");
+    view->m_location = Location {0.1234567890123456, -1.5, 0.0004};
+    view->m_picture.bounded = 1;
+    AfxGetMainWnd()->DestroyWindow();
+
+    QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+    EXPECT_EQ(settings.value("Initial/x").toString(), "0.1234567890123 ");
+    EXPECT_EQ(settings.value("Initial/y").toString(), "-1.5000000000000");
+    EXPECT_EQ(settings.value("Initial/scale").toString(), "0.000              ");
+    EXPECT_EQ(settings.value("Initial/bound").toInt(), 1);
+    EXPECT_EQ(settings.value("Initial/favorite").toString(), " Spiral ");
+    EXPECT_EQ(settings.value("Initial/pathname").toString(), "");
+}
+
+TEST_F(ViewTest, CopyPutsThePictureAloneOnTheClipboard)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("untouched"));
+    {
+        CZorveView early;
+        early.OnEditCopy(); // no picture yet
+    }
+    EXPECT_EQ(clipboard->text(), "untouched");
+
+    CZorveView *view = Start();
+    AfxGetMainWnd()->SendCommand(ID_CROSSHAIR);
+    ASSERT_TRUE(AfxGetMainWnd()->SendCommand(ID_EDIT_COPY));
+    const QImage copied = clipboard->image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copied, *view->m_picture.Bitmap());
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// Zorve - an explorer of the Mandelbrot set.
+// The view's commands: they repaint, or set new values and run the render cycle.
+#include "framework/beep.h"
+#include "framework/desktop.h"
+#include "framework/frame_wnd.h"
+#include "framework/win_app.h"
+#include "res/command_ids.h"
+#include "view/zorve_view.h"
+
+void CZorveView::MapCommands()
+{
+    OnCommand(ID_CROSSHAIR, [this] { OnCrossHair(); });
+    OnUpdateCommandUI(ID_CROSSHAIR, [this](CCmdUI *ui) { OnUpdateCrossHair(ui); });
+    OnCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
+    OnUpdateCommandUI(ID_EDIT_UNDO, [this](CCmdUI *ui) { OnUpdateEditUndo(ui); });
+    OnCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
+    OnUpdateCommandUI(ID_EDIT_REDO, [this](CCmdUI *ui) { OnUpdateEditRedo(ui); });
+    OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnCommand(ID_BOUNDED, [this] { OnBounded(); });
+    OnUpdateCommandUI(ID_BOUNDED, [this](CCmdUI *ui) { OnUpdateBounded(ui); });
+    OnCommand(ID_SMALL_WINDOW, [this] { OnSmallWindow(); });
+    OnCommand(ID_HOME, [this] { OnHome(); });
+}
+
+void CZorveView::OnCrossHair()
+{
+    m_bCrossHair = !m_bCrossHair;
+    Invalidate(TRUE);
+}
+
+void CZorveView::OnUpdateCrossHair(CCmdUI *ui)
+{
+    ui->SetCheck(m_bCrossHair);
+}
+
+void CZorveView::OnBounded()
+{
+    m_picture.bounded = m_picture.bounded == 0 ? 1 : 0;
+    RenderPicture(TRUE);
+}
+
+void CZorveView::OnUpdateBounded(CCmdUI *ui)
+{
+    ui->SetCheck(m_picture.bounded != 0);
+}
+
+void CZorveView::OnHome()
+{
+    m_location = kHomeLocation;
+    m_nSliderAnchor = -1;
+    RenderPicture(TRUE);
+}
+
+void CZorveView::OnSmallWindow()
+{
+    CFrameWnd *frame = AfxGetMainWnd();
+    if (frame == nullptr)
+        return;
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->SetWindowSize(640, 480);
+}
+
+// The clipboard gets a copy of the picture alone: no cross hair, no slider.
+void CZorveView::OnEditCopy()
+{
+    if (const QImage *bitmap = m_picture.Bitmap())
+        AfxSetClipboardImage(*bitmap);
+}
+
+void CZorveView::OnEditUndo()
+{
+    m_history.Undo(&m_location.x, &m_location.y, &m_location.scale);
+    RenderPicture(FALSE);
+}
+
+void CZorveView::OnUpdateEditUndo(CCmdUI *ui)
+{
+    ui->Enable(m_history.undoStack != nullptr && m_history.undoStack->next != nullptr);
+}
+
+void CZorveView::OnEditRedo()
+{
+    m_history.Redo(&m_location.x, &m_location.y, &m_location.scale);
+    RenderPicture(FALSE);
+}
+
+void CZorveView::OnUpdateEditRedo(CCmdUI *ui)
+{
+    ui->Enable(m_history.redoStack != nullptr);
+}

@@ -1,0 +1,120 @@
+// Zorve - an explorer of the Mandelbrot set.
+// The view's mouse gestures: the left button re-centres or zooms to a band, the
+// right button shows the zoom slider, and every move shows the plane point under
+// the mouse.
+#include "framework/c_runtime.h"
+#include "framework/dc.h"
+#include "framework/desktop.h"
+#include "view/aspect_tracker.h"
+#include "view/zoom_slider.h"
+#include "view/zorve_view.h"
+
+void CZorveView::OnLButtonDown(UINT, QPoint point)
+{
+    CAspectTracker tracker(m_nWidth, m_nHeight, CRectTracker::Rect {0, 0, 8, 8},
+                           CRectTracker::solidLine);
+    if (!tracker.TrackRubberBand(this, point, TRUE)) {
+        m_location = RecentredOnPixel(m_location, m_nWidth, m_nHeight, point.x(), point.y());
+        RenderPicture(TRUE);
+    } else if (tracker.IsLargeEnough()) {
+        CRectTracker::Rect band;
+        tracker.GetTrueRect(&band);
+        m_location = ZoomedToRect(m_location, m_nWidth, m_nHeight, band.left, band.top, band.right,
+                                  band.bottom);
+        RenderPicture(TRUE);
+    }
+    Default();
+}
+
+void CZorveView::OnRButtonDown(UINT, QPoint point)
+{
+    const QRect client = GetClientRect();
+    const int bottom = client.height();
+    const SliderStrip strip
+        = SliderStripFor(point.x(), point.y(), m_nWidth, m_nHeight, m_location.scale);
+    const int left = strip.left;
+    {
+        CClientDC dc(this);
+        dc.FillSolidRect(left, 0, kSliderStripWidth, bottom, kSliderStripColors.fill);
+
+        const QPoint pin = ClientToScreen(QPoint(left + kSliderPinOffset, point.y()));
+        m_nPinX = pin.x();
+        m_nPinOffsetY = pin.y() - point.y();
+        m_nSliderAnchor = point.y();
+
+        if (strip.redDrawn)
+            dc.FillSolidRect(left, strip.redTop, kSliderStripWidth, bottom - strip.redTop,
+                             kSliderRedBandColors.fill);
+        dc.FillSolidRect(left, strip.greenTop, kSliderStripWidth,
+                         strip.greenBottom - strip.greenTop, kSliderGreenBandColors.fill);
+
+        const auto drawEdges = [&](const SliderColors &colors, int top, int end) {
+            for (const int offset : kSliderLightEdgeOffsets)
+                DrawSliderLine(&dc, left + offset, top, left + offset, end, colors.lightEdge);
+            for (const int offset : kSliderDarkEdgeOffsets)
+                DrawSliderLine(&dc, left + offset, top, left + offset, end, colors.darkEdge);
+        };
+        drawEdges(kSliderStripColors, 0, bottom);
+        if (strip.redDrawn)
+            drawEdges(kSliderRedBandColors, strip.redTop, bottom);
+        drawEdges(kSliderGreenBandColors, strip.greenTop, strip.greenBottom - 1);
+
+        dc.SetBkMode(TRANSPARENT);
+        for (const SliderLabelPlacement &label : VisibleSliderLabels(point.y(), m_nHeight))
+            dc.TextOut(left + kSliderLabelOffset, label.row, label.text);
+    }
+    Default();
+}
+
+void CZorveView::DrawSliderLine(CDC *dc, int x1, int y1, int x2, int y2, COLORREF color)
+{
+    CPen pen(PS_INSIDEFRAME, 2, color);
+    CPen *previous = dc->SelectObject(&pen);
+    dc->MoveTo(x1, y1);
+    dc->LineTo(x2, y2);
+    dc->SelectObject(previous);
+    pen.DeleteObject();
+}
+
+// While a button is held Qt keeps sending the mouse to the view even outside it;
+// the gestures take only what happens over the view, so a right-button release
+// outside leaves the slider active.
+void CZorveView::OnMouseMove(UINT, QPoint point)
+{
+    if (!GetClientRect().contains(point))
+        return;
+    if (m_nSliderAnchor >= 0) {
+        // A warp to where the pointer already is would only echo another move.
+        const QPoint pinned(m_nPinX, point.y() + m_nPinOffsetY);
+        if (GetCursorPos() != pinned)
+            SetCursorPos(pinned.x(), pinned.y());
+        const double factor
+            = SliderShownFactor(m_nSliderAnchor, point.y(), m_nHeight, m_location.scale);
+        SetStatusText(0, SliderFactorText(factor));
+    }
+    const PlanePoint plane = ReadoutPoint(m_location, m_nWidth, m_nHeight, point.x(), point.y());
+    SetStatusText(2, CFormat("x=%-.11f y=%-.11f", plane.x, plane.y));
+    Default();
+}
+
+void CZorveView::OnRButtonUp(UINT, QPoint point)
+{
+    if (!GetClientRect().contains(point))
+        return;
+    const std::optional<double> scale
+        = SliderReleaseScale(m_nSliderAnchor, point.y(), m_nHeight, m_location.scale);
+    if (scale) {
+        m_location.scale = *scale;
+        RenderPicture(TRUE);
+    } else {
+        Invalidate(TRUE);
+    }
+    m_nSliderAnchor = -1;
+    Default();
+}
+
+void CZorveView::OnRButtonDblClk(UINT, QPoint)
+{
+    OnHome();
+    Default();
+}

@@ -1,0 +1,153 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "view/zorve_view.h"
+
+#include "framework/c_runtime.h"
+#include "framework/dc.h"
+#include "framework/document.h"
+#include "framework/frame_wnd.h"
+#include "framework/progress_ctrl.h"
+#include "framework/status_bar.h"
+#include "framework/win_app.h"
+#include "view/view_settings.h"
+
+BOOL g_bSkipFirstSize = TRUE;
+int g_nTimingMark = 0;
+
+namespace {
+
+constexpr const char *kSection = "Initial";
+constexpr UINT kProgressId = 16;
+constexpr int kPositionPane = 2;
+
+} // namespace
+
+CZorveView::CZorveView()
+{
+    MapCommands();
+}
+
+CZorveView::~CZorveView() = default;
+
+int CZorveView::OnCreate()
+{
+    if (CView::OnCreate() == -1)
+        return -1;
+    CWinApp *app = AfxGetApp();
+    if (app == nullptr)
+        return 0;
+    const QString section = QString::fromLatin1(kSection);
+    m_picture.bounded = app->GetProfileInt(section, QStringLiteral("bound"), 0);
+    m_location = LocationFromSettings(
+        app->GetProfileString(section, QStringLiteral("x"), QString()),
+        app->GetProfileString(section, QStringLiteral("y"), QString()),
+        app->GetProfileString(section, QStringLiteral("scale"), QStringLiteral("1.0")));
+    m_strFavorite = app->GetProfileString(section, QStringLiteral("favorite"), QString());
+    return 0;
+}
+
+void CZorveView::OnDestroy()
+{
+    CView::OnDestroy();
+    CWinApp *app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    const QString section = QString::fromLatin1(kSection);
+    const CDocument *document = GetDocument();
+    app->WriteProfileString(section, QStringLiteral("pathname"),
+                            document != nullptr ? document->GetPathName() : QString());
+    app->WriteProfileInt(section, QStringLiteral("bound"), m_picture.bounded);
+    app->WriteProfileString(section, QStringLiteral("x"), CoordinateSetting(m_location.x));
+    app->WriteProfileString(section, QStringLiteral("y"), CoordinateSetting(m_location.y));
+    app->WriteProfileString(section, QStringLiteral("scale"), ScaleSetting(m_location.scale));
+    app->WriteProfileString(section, QStringLiteral("favorite"), m_strFavorite);
+}
+
+void CZorveView::OnSize(UINT type, int cx, int cy)
+{
+    CView::OnSize(type, cx, cy);
+    if (cx <= 0 || cy <= 0 || m_bPrinting)
+        return;
+    m_nWidth = cx;
+    m_nHeight = cy;
+    if (g_bSkipFirstSize) {
+        g_bSkipFirstSize = FALSE;
+        return;
+    }
+    RenderPicture(TRUE);
+}
+
+void CZorveView::RenderPicture(BOOL remember)
+{
+    CStatusBar *bar = StatusBar();
+    CProgressCtrl progress;
+    if (bar != nullptr)
+        progress.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, bar->GetItemRect(kPositionPane), bar,
+                        kProgressId);
+    progress.SetRange(0, short(m_nHeight));
+    progress.SetStep(1);
+    ShowTiming(TRUE, 0);
+
+    const PlaneGrid grid = PlaneGridFor(m_location, m_nWidth, m_nHeight);
+    m_picture.Render(progress, m_nWidth, m_nHeight, grid.x0, grid.y0, grid.step);
+    Invalidate(TRUE);
+    if (remember)
+        m_history.Push(m_location.x, m_location.y, m_location.scale);
+    ShowTiming(FALSE, int(unsigned(m_nHeight) * unsigned(m_nWidth)));
+    ShowScale();
+    progress.DestroyWindow();
+    StateChanged();
+}
+
+void CZorveView::ShowTiming(BOOL starting, int pixels)
+{
+    QString text;
+    if (starting) {
+        g_nTimingMark = m_stopwatch.Elapsed(0);
+        text = QStringLiteral("Working");
+    } else {
+        const int milliseconds = m_stopwatch.Elapsed(g_nTimingMark);
+        text = CFormat("Done - %d pixels in %d milliseconds", pixels, milliseconds);
+    }
+    SetStatusText(0, text);
+}
+
+void CZorveView::ShowScale()
+{
+    SetStatusText(1, CFormat("scale = %-.3g", m_location.scale));
+}
+
+void CZorveView::SetStatusText(int pane, const QString &text)
+{
+    if (CStatusBar *bar = StatusBar())
+        bar->SetPaneText(pane, text, TRUE);
+}
+
+void CZorveView::OnDraw(CDC *dc)
+{
+    if (const QImage *bitmap = m_picture.Bitmap())
+        dc->BitBlt(0, 0, bitmap->width(), bitmap->height(), *bitmap, 0, 0);
+    if (m_bCrossHair) {
+        const int cx = m_nWidth / 2;
+        const int cy = m_nHeight / 2;
+        dc->MoveTo(cx, cy - 20);
+        dc->LineTo(cx, cy - 10);
+        dc->MoveTo(cx, cy + 10);
+        dc->LineTo(cx, cy + 20);
+        dc->MoveTo(cx - 20, cy);
+        dc->LineTo(cx - 10, cy);
+        dc->MoveTo(cx + 10, cy);
+        dc->LineTo(cx + 20, cy);
+    }
+}
+
+CStatusBar *CZorveView::StatusBar() const
+{
+    CFrameWnd *frame = AfxGetMainWnd();
+    return frame != nullptr ? frame->GetMessageBar() : nullptr;
+}
+
+void CZorveView::StateChanged() const
+{
+    if (CFrameWnd *frame = AfxGetMainWnd())
+        frame->RequestCommandUIUpdate();
+}

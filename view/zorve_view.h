@@ -1,0 +1,89 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "engine/location.h"
+#include "engine/picture.h"
+#include "framework/view.h"
+#include "view/history.h"
+#include "view/stopwatch.h"
+
+#include <QString>
+
+class CCmdUI;
+class CStatusBar;
+
+// Cleared by the first size notification the view accepts: at start-up that one
+// arrives before the frame's bars exist, and only the next computes a picture.
+extern BOOL g_bSkipFirstSize;
+// The stopwatch reading taken when "Working" is shown.
+extern int g_nTimingMark;
+
+// The window onto the plane. It holds the location on screen and the size of its
+// client area, owns the picture, the stopwatch and the history, and computes every
+// new picture through RenderPicture, which runs to its end on the user-interface
+// thread before anything is painted.
+class CZorveView : public CView
+{
+    Q_OBJECT
+
+public:
+    CZorveView();
+    ~CZorveView() override;
+
+    // The render cycle; with remember TRUE the new location goes on the history.
+    void RenderPicture(BOOL remember);
+    // "Working" when starting, otherwise "Done - pixels in milliseconds".
+    void ShowTiming(BOOL starting, int pixels);
+    void ShowScale();
+    // Writes one pane of the main frame's status bar, shown at once.
+    void SetStatusText(int pane, const QString &text);
+
+    // Commands of the view.
+    void OnCrossHair();
+    void OnUpdateCrossHair(CCmdUI *ui);
+    void OnBounded();
+    void OnUpdateBounded(CCmdUI *ui);
+    void OnHome();
+    void OnSmallWindow();
+    void OnEditCopy();
+    void OnEditUndo();
+    void OnUpdateEditUndo(CCmdUI *ui);
+    void OnEditRedo();
+    void OnUpdateEditRedo(CCmdUI *ui);
+
+    // Client size of every picture the view computes.
+    int m_nWidth = 640;
+    int m_nHeight = 480;
+    Location m_location = kHomeLocation;
+    QString m_strFavorite;
+    // Zoom slider: the client y of the press, -1 while no slider is shown; the
+    // screen column that holds the cursor; screen y minus client y at the press.
+    int m_nSliderAnchor = -1;
+    int m_nPinX = 0;
+    int m_nPinOffsetY = 0;
+    BOOL m_bCrossHair = FALSE;
+    BOOL m_bPrinting = FALSE;
+    CPicture m_picture;
+    CStopwatch m_stopwatch;
+    CHistory m_history;
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDraw(CDC *dc) override;
+    void OnLButtonDown(UINT flags, QPoint point) override;
+    void OnRButtonDown(UINT flags, QPoint point) override;
+    void OnMouseMove(UINT flags, QPoint point) override;
+    void OnRButtonUp(UINT flags, QPoint point) override;
+    void OnRButtonDblClk(UINT flags, QPoint point) override;
+
+    // One bevel line of the zoom slider: a 2-pixel inside-frame pen, end point left out.
+    void DrawSliderLine(CDC *dc, int x1, int y1, int x2, int y2, COLORREF color);
+
+private:
+    void MapCommands();
+    CStatusBar *StatusBar() const;
+    // Asks the frame to refresh the enabled and checked states after a change.
+    void StateChanged() const;
+};
