@@ -178,7 +178,7 @@ TEST_F(ViewTest, CrossHairIsDrawnOverThePictureWithoutComputing)
 
 TEST_F(ViewTest, UndoRedoAndHomeWalkThroughTheLocations)
 {
-    CZorveView *view = Start();
+    CZorveView *view = Start(std::nullopt);
     CFrameWnd *frame = AfxGetMainWnd();
     const Location a = view->m_location;
     const Location b {-0.75, 0.1, 40.0}, c {0.3, -0.5, 2.0};
