@@ -5,6 +5,7 @@
 #include "kernels.h"
 #include "worker_pool.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,7 @@ std::unique_ptr<QImage> NewBitmap(int width, int height)
     auto bitmap = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
     if (bitmap->isNull())
         return nullptr;
-    // No background fill: the workers write every pixel of every row, and a serial
+    // The background fill is done row by row by the workers (see Render): a serial
     // fill would first-touch the whole image on one thread (about 40 ms for a page).
     return bitmap;
 }
@@ -62,6 +63,7 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
         return;
     }
     const std::array<QRgb, 256> colors = ColorTable(bounded != 0);
+    const QRgb background = ToArgb(kBackgroundColor);
     // Workers touch only raw rows, never the QImage itself.
     uchar *const pixels = m_bitmap->bits();
     const qsizetype bytesPerLine = m_bitmap->bytesPerLine();
@@ -71,6 +73,9 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
         const RowSpan span {x0, step, y0 - (double(row) * step), width};
         CountRow(settings.kernel, span, counts.data());
         auto *line = reinterpret_cast<QRgb *>(pixels + bytesPerLine * row);
+        // Each row is filled with the background first, then every pixel written once;
+        // the row is in cache, so the fill costs next to nothing.
+        std::fill(line, line + width, background);
         for (int column = 0; column < width; ++column)
             line[column] = colors[counts[std::size_t(column)]];
     };
