@@ -1,0 +1,205 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "framework/c_runtime.h"
+#include "view/zoom_slider.h"
+#include "view_fixture.h"
+
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+using namespace zorve::test;
+
+class MouseTest : public ViewTest
+{
+protected:
+    // A move delivered straight to the view, as the window system would.
+    static void Move(CZorveView *view, QPoint point, Qt::MouseButtons buttons = Qt::NoButton)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(point), QPointF(view->mapToGlobal(point)),
+                          Qt::NoButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+
+    // What the screen shows of the view: its last painting, strip included.
+    QImage Screen(CZorveView *view) const
+    {
+        QWidget *frame = view->window();
+        const QPoint origin = view->mapTo(frame, QPoint(0, 0));
+        return frame->screen()
+            ->grabWindow(frame->winId(), origin.x(), origin.y(), view->width(), view->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+TEST_F(MouseTest, ACancelledBandReCentresOnThePressPixel)
+{
+    for (const bool byEscape : {true, false}) {
+        CZorveView *view = Start();
+        const Location before = view->m_location;
+        const int depth = UndoDepth(view->m_history);
+        QTimer::singleShot(0, view, [view, byEscape] {
+            QTest::mouseMove(view, QPoint(200, 150));
+            QTest::mouseMove(view, QPoint(300, 220));
+            if (byEscape)
+                QTest::keyClick(view, Qt::Key_Escape);
+            else
+                QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 220));
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(300, 220));
+        });
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+        EXPECT_EQ(view->m_location, RecentredOnPixel(before, 640, 480, 100, 80)) << byEscape;
+        EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+        AfxGetMainWnd()->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_app = std::make_unique<CWinApp>(QStringLiteral("Zorve"));
+        g_bSkipFirstSize = TRUE;
+    }
+}
+
+TEST_F(MouseTest, ABandZoomsToItsMiddleAndWidth)
+{
+    CZorveView *view = Start();
+    QTimer::singleShot(0, view, [view] {
+        QTest::mouseMove(view, QPoint(150, 120));
+        QTest::mouseMove(view, QPoint(260, 130));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
+    });
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    // 160 across locks the band to 160 x 120; its true rectangle is one pixel larger all round.
+    EXPECT_EQ(view->m_location, ZoomedToRect(kHomeLocation, 640, 480, 99, 99, 261, 221));
+    EXPECT_EQ(view->m_location.scale, 640.0 / 162);
+}
+
+TEST_F(MouseTest, ReadOutOfTheMiddlePixelIsExactlyTheCentre)
+{
+    CZorveView *view = Start(QSize(641, 481));
+    view->m_location = Location {-0.743643887037151, 0.131825904205330, 5000.0};
+    Move(view, QPoint(320, 240));
+    EXPECT_EQ(Pane(2), CFormat("x=%-.11f y=%-.11f", -0.743643887037151, 0.131825904205330));
+    Move(view, QPoint(0, 0));
+    const PlanePoint corner = ReadoutPoint(view->m_location, 641, 481, 0, 0);
+    EXPECT_EQ(Pane(2), CFormat("x=%-.11f y=%-.11f", corner.x, corner.y));
+}
+
+TEST_F(MouseTest, SliderStripIsDrawnOverThePictureUntilTheNextRepaint)
+{
+    CZorveView *view = Start();
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    EXPECT_EQ(view->m_nSliderAnchor, 240);
+    const QImage shown = Screen(view);
+    const QRgb grey = qRgb(200, 200, 200), red = qRgb(200, 0, 0), green = qRgb(0, 200, 0);
+    // Fill between the bevel lines; no text in column 345.
+    EXPECT_EQ(shown.pixel(345, 100), grey);
+    EXPECT_EQ(shown.pixel(300, 20), grey);
+    EXPECT_NE(shown.pixel(289 - 1, 100), grey); // outside the strip: the picture
+    EXPECT_NE(shown.pixel(352, 100), grey);
+    // Bevel lines, 2 pixels wide, ending at the strip's right edge line in column 350.
+    EXPECT_EQ(shown.pixel(290, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(297, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(304, 100), qRgb(120, 120, 120));
+    EXPECT_EQ(shown.pixel(349, 100), qRgb(120, 120, 120));
+    EXPECT_EQ(shown.pixel(350, 100), qRgb(120, 120, 120));
+    // Green band rows 228 to 251 over the red band from row 240 down.
+    EXPECT_EQ(shown.pixel(345, 227), grey);
+    EXPECT_EQ(shown.pixel(345, 228), green);
+    EXPECT_EQ(shown.pixel(345, 251), green);
+    EXPECT_EQ(shown.pixel(345, 252), red);
+    EXPECT_EQ(shown.pixel(345, 470), red);
+    // Labels: dark text only in the rows of the five visible ones.
+    const int spacing = SliderLabelSpacing(480);
+    ASSERT_EQ(spacing, 88);
+    std::vector<int> textRows;
+    for (int row = 0; row < 480; ++row)
+        for (int column = 306; column < 345; ++column)
+            if (qGray(shown.pixel(column, row)) < 60) {
+                textRows.push_back(row);
+                break;
+            }
+    ASSERT_FALSE(textRows.empty());
+    for (const int top : {57, 145, 233, 321, 409}) {
+        const bool inLabel = std::any_of(textRows.begin(), textRows.end(),
+                                         [top](int row) { return row >= top && row < top + 20; });
+        EXPECT_TRUE(inLabel) << "label at row " << top;
+    }
+    for (const int row : textRows) {
+        const int fromLabel = (row - 57) % spacing;
+        EXPECT_TRUE(row >= 57 && fromLabel < 20) << "text at row " << row;
+    }
+    EXPECT_EQ(Pane(0).isEmpty(), false);
+
+    view->Invalidate(TRUE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Screen(view).pixel(345, 100), view->m_picture.Bitmap()->pixel(345, 100));
+}
+
+TEST_F(MouseTest, RedBandFollowsTheScale)
+{
+    struct Case
+    {
+        double scale;
+        int firstRedRow;
+    };
+    CZorveView *view = Start();
+    // Below 1.0 the band starts above the press: 0.5 gives 240 - 87.
+    for (const Case c : {Case {4.0, 240 + 174}, Case {2.0, 240 + 87}, Case {0.5, 240 - 87}}) {
+        view->m_location.scale = c.scale;
+        QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+        const QImage shown = Screen(view);
+        EXPECT_EQ(shown.pixel(345, c.firstRedRow), qRgb(200, 0, 0)) << c.scale;
+        EXPECT_EQ(shown.pixel(345, c.firstRedRow - 1), qRgb(200, 200, 200)) << c.scale;
+        QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    }
+}
+
+TEST_F(MouseTest, SliderShowsTheFactorAndZoomsOnARelease)
+{
+    CZorveView *view = Start();
+    const int depth = UndoDepth(view->m_history);
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    Move(view, QPoint(300, 152), Qt::RightButton);
+    EXPECT_EQ(Pane(0), "2.01162");
+    // The move a pointer warp echoes at the pinned column shows the same.
+    Move(view, QPoint(300, 152), Qt::RightButton);
+    EXPECT_EQ(Pane(0), "2.01162");
+    Move(view, QPoint(300, 300), Qt::RightButton);
+    EXPECT_EQ(Pane(0), "1");
+    // Within 8 rows: only the strip goes.
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 248));
+    EXPECT_EQ(view->m_nSliderAnchor, -1);
+    EXPECT_EQ(view->m_location.scale, 1.0);
+    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    // 9 rows up zooms in by 1.1^0.75.
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 231));
+    EXPECT_NEAR(view->m_location.scale, 1.0741, 1e-4);
+    EXPECT_EQ(view->m_location.scale, *SliderReleaseScale(240, 231, 480, 1.0));
+    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+    // Below the press at scale 1.0x: stays 1.0 but still computes and remembers.
+    view->m_location.scale = 1.0;
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 400));
+    EXPECT_EQ(view->m_location.scale, 1.0);
+    EXPECT_EQ(UndoDepth(view->m_history), depth + 2);
+}
+
+TEST_F(MouseTest, SliderStaysActiveAfterAReleaseOutsideUntilHome)
+{
+    CZorveView *view = Start();
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 600));
+    EXPECT_EQ(view->m_nSliderAnchor, 240);
+    Move(view, QPoint(300, 152), Qt::RightButton);
+    EXPECT_EQ(Pane(0), "2.01162");
+    AfxGetMainWnd()->SendCommand(ID_HOME);
+    EXPECT_EQ(view->m_nSliderAnchor, -1);
+
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    QTest::mouseDClick(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    EXPECT_EQ(view->m_nSliderAnchor, -1);
+    EXPECT_EQ(view->m_location, kHomeLocation);
+}
+
+} // namespace
