@@ -2,41 +2,12 @@
 #include "app/zorve_app.h"
 
 #include "app/main_frame.h"
+#include "favorites/zorve_doc.h"
 #include "framework/doc_template.h"
 #include "framework/document.h"
 #include "res/command_ids.h"
 #include "res/resources.h"
-
-#if defined(ZORVE_HAVE_ZORVE_DOC)
-#include "favorites/zorve_doc.h"
-#endif
-#if defined(ZORVE_HAVE_ZORVE_VIEW)
 #include "view/zorve_view.h"
-#else
-#include "app/plain_view.h"
-#endif
-
-namespace {
-
-std::unique_ptr<CDocument> NewDocument()
-{
-#if defined(ZORVE_HAVE_ZORVE_DOC)
-    return std::make_unique<CZorveDoc>();
-#else
-    return std::make_unique<CDocument>();
-#endif
-}
-
-CView *NewView()
-{
-#if defined(ZORVE_HAVE_ZORVE_VIEW)
-    return new CZorveView;
-#else
-    return new CPlainView;
-#endif
-}
-
-} // namespace
 
 CZorveApp::CZorveApp() = default;
 
@@ -48,7 +19,8 @@ BOOL CZorveApp::InitInstance()
     SetRegistryKey(QStringLiteral("Orlent Software"));
     LoadStdProfileSettings(8);
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-        IDR_MAINFRAME, NewDocument, [] { return new CMainFrame; }, NewView));
+        IDR_MAINFRAME, [] { return std::make_unique<CZorveDoc>(); }, [] { return new CMainFrame; },
+        [] { return new CZorveView; }));
 
     CCommandLineInfo commandLine;
     if (!m_strCommandLineDocument.isEmpty()) {
