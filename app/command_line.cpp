@@ -123,8 +123,9 @@ QString CommandLineHelpText()
         "  DOCUMENT.zvr              open this favourites document\n"
         "  --render FILE             write the picture to FILE (.png, .bmp, .ppm, .jpg) and exit\n"
         "  --size WxH                picture size in pixels (default 640x480)\n"
-        "  --location X,Y,SCALE      centre and scale (default: home, 0,0,1)\n"
+        "  --location X,Y,SCALE      centre and scale (default: the last location shown)\n"
         "  --bounded                 colour the points of the set light yellow\n"
+        "                            (default: as last shown)\n"
         "  --help                    show this text\n"
         "  --version                 show the version\n");
 }

@@ -1,6 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "command_line.h"
 #include "picture_export.h"
+#include "view/view_settings.h"
 #include "zorve_app.h"
 
 #include <QApplication>
@@ -25,9 +26,13 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(VersionText()));
         return 0;
     case CommandLineRequest::Action::Render: {
+        // What the command line leaves out comes from where the view was last left.
+        CWinApp settings(QStringLiteral("Zorve"));
+        settings.SetRegistryKey(QStringLiteral("Orlent Software"));
+        const InitialView initial = ReadInitialView(settings);
         const QString error = ExportPicture(request.outputPath, request.size,
-                                            request.location.value_or(kHomeLocation),
-                                            request.bounded.value_or(false));
+                                            request.location.value_or(initial.location),
+                                            request.bounded.value_or(initial.bound != 0));
         if (!error.isEmpty()) {
             std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
             return 1;

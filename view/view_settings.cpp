@@ -2,6 +2,7 @@
 #include "view_settings.h"
 
 #include "framework/c_runtime.h"
+#include "framework/win_app.h"
 
 #include <cmath>
 
@@ -27,4 +28,17 @@ Location LocationFromSettings(const QString &x, const QString &y, const QString 
     location.scale
         = (std::isfinite(storedScale) && storedScale > 0.0) ? storedScale : kHomeLocation.scale;
     return location;
+}
+
+InitialView ReadInitialView(const CWinApp &app)
+{
+    const QString section = QStringLiteral("Initial");
+    InitialView initial;
+    initial.bound = app.GetProfileInt(section, QStringLiteral("bound"), 0);
+    initial.location = LocationFromSettings(
+        app.GetProfileString(section, QStringLiteral("x"), QString()),
+        app.GetProfileString(section, QStringLiteral("y"), QString()),
+        app.GetProfileString(section, QStringLiteral("scale"), QStringLiteral("1.0")));
+    initial.favorite = app.GetProfileString(section, QStringLiteral("favorite"), QString());
+    return initial;
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class CWinApp;
+
 // The texts in which the view keeps its location in the "Initial" settings.
 
 // x and y: 13 decimals, padded with blanks to 16 characters.
@@ -17,3 +19,12 @@ QString ScaleSetting(double value);
 // tiny scale stored as "0.000") falls back to the home scale, so the view never
 // starts from a picture it cannot compute. Coordinates that are not finite read as 0.
 Location LocationFromSettings(const QString &x, const QString &y, const QString &scale);
+
+// What the view starts from, as its settings section "Initial" holds it.
+struct InitialView
+{
+    int bound = 0;
+    Location location;
+    QString favorite;
+};
+InitialView ReadInitialView(const CWinApp &app);

@@ -35,13 +35,10 @@ int CZorveView::OnCreate()
     CWinApp *app = AfxGetApp();
     if (app == nullptr)
         return 0;
-    const QString section = QString::fromLatin1(kSection);
-    m_picture.bounded = app->GetProfileInt(section, QStringLiteral("bound"), 0);
-    m_location = LocationFromSettings(
-        app->GetProfileString(section, QStringLiteral("x"), QString()),
-        app->GetProfileString(section, QStringLiteral("y"), QString()),
-        app->GetProfileString(section, QStringLiteral("scale"), QStringLiteral("1.0")));
-    m_strFavorite = app->GetProfileString(section, QStringLiteral("favorite"), QString());
+    const InitialView initial = ReadInitialView(*app);
+    m_picture.bounded = initial.bound;
+    m_location = initial.location;
+    m_strFavorite = initial.favorite;
     return 0;
 }
 

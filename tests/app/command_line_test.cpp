@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,32 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
     version.start(QStringLiteral(ZORVE_EXECUTABLE), {"--version"});
     ASSERT_TRUE(version.waitForFinished(60000));
     EXPECT_EQ(version.readAllStandardOutput(), "Zorve Version 1.02\n");
+}
+
+TEST_F(Export, TheProgramDrawsWhereTheViewWasLeftUnlessTold)
+{
+    {
+        QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+        settings.setValue("Initial/x", "-1.0000000000000");
+        settings.setValue("Initial/y", "0.0000000000000 ");
+        settings.setValue("Initial/scale", "0.000              "); // unusable: home scale
+        settings.setValue("Initial/bound", 1);
+    }
+    const auto render = [&](const QStringList &extra) {
+        QProcess process;
+        process.start(QStringLiteral(ZORVE_EXECUTABLE),
+                      QStringList {"--render", Path("out.png"), "--size", "64x48"} + extra);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        return QImage(Path("out.png"));
+    };
+    const auto expected = [&](const Location &location, bool bounded) {
+        EXPECT_EQ(ExportPicture(Path("expected.png"), QSize(64, 48), location, bounded), QString());
+        return QImage(Path("expected.png"));
+    };
+    EXPECT_EQ(render({}), expected({-1.0, 0.0, 1.0}, true));
+    EXPECT_EQ(render({"--location", "0.25,0.5,3"}), expected({0.25, 0.5, 3.0}, true));
+    EXPECT_EQ(render({"--bounded"}), expected({-1.0, 0.0, 1.0}, true));
 }
 
 } // namespace
