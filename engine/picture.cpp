@@ -54,8 +54,13 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
     m_x0 = x0;
     m_y0 = y0;
     m_step = step;
-    m_bitmap.reset();
-    m_bitmap = NewBitmap(width, height);
+    // A bitmap of the same size is rewritten in place: every pixel gets its new
+    // colour, and fresh memory would cost a page fault per 4 KiB on first touch,
+    // about as much as computing the home picture on every core.
+    if (!m_bitmap || m_bitmap->size() != QSize(width, height)) {
+        m_bitmap.reset();
+        m_bitmap = NewBitmap(width, height);
+    }
 
     if (!m_bitmap) {
         for (int row = 0; row < height; ++row)

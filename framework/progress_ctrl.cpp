@@ -24,10 +24,11 @@ BOOL CProgressCtrl::Create(DWORD style, const QRect &rect, QWidget *parent, UINT
     }
     parent->installEventFilter(this);
     m_sinceRepaint.start();
+    // Shown with the next repaint of the bar it lies over (the caller's first
+    // status text), not with a repaint of its own.
     if (style & WS_VISIBLE) {
         show();
         raise();
-        repaint();
     }
     return TRUE;
 }
@@ -49,7 +50,7 @@ void CProgressCtrl::SetRange32(int lower, int upper)
     m_nLower = lower;
     m_nUpper = upper;
     m_nPos = std::clamp(m_nPos, std::min(lower, upper), std::max(lower, upper));
-    RepaintWhenDue(true);
+    update();
 }
 
 void CProgressCtrl::GetRange(int &lower, int &upper) const
@@ -78,7 +79,7 @@ void CProgressCtrl::StepIt()
         m_nPos = m_nLower + (m_nPos - m_nUpper);
     else if (m_nPos < m_nLower)
         m_nPos = m_nUpper - (m_nLower - m_nPos);
-    RepaintWhenDue(m_nPos == m_nUpper);
+    RepaintWhenDue(false);
 }
 
 // A repaint costs far more than a step; the eye needs no more than about 60 a second.

@@ -12,7 +12,8 @@
 // layout, so showing it resizes nothing.
 //
 // Every step counts at once (GetPos), but during a synchronous loop the bar repaints
-// itself at most about 60 times a second, and when it reaches its upper bound.
+// itself at most about 60 times a second; showing it waits for the next repaint
+// of the bar it lies over.
 class CProgressCtrl : public QWidget, public RenderProgress
 {
     Q_OBJECT

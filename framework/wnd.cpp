@@ -46,10 +46,14 @@ void CWnd::DestroyWindow()
     hide();
 }
 
+// The repaint waits until control is back in the event loop, as an invalidated
+// window's paint does: a status text shown meanwhile then repaints only its bar,
+// not this window too.
 void CWnd::Invalidate(BOOL)
 {
     m_overlay = QImage();
-    update();
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 QImage &CWnd::ClientOverlay()
