@@ -5,7 +5,7 @@
 #include "framework/c_runtime.h"
 #include "framework/dc.h"
 #include "framework/desktop.h"
-#include "view/aspect_tracker.h"
+#include "view/band_tracker.h"
 #include "view/zoom_slider.h"
 #include "view/zorve_view.h"
 

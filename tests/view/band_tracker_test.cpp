@@ -1,6 +1,6 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "engine/location.h"
-#include "view/aspect_tracker.h"
+#include "view/band_tracker.h"
 
 #include <gtest/gtest.h>
 #include <limits>

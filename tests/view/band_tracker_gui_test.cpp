@@ -1,5 +1,5 @@
 // Zorve - an explorer of the Mandelbrot set.
-#include "view/aspect_tracker.h"
+#include "view/band_tracker.h"
 
 #include <QMouseEvent>
 #include <QTest>
