@@ -27,6 +27,12 @@ bool IsKeyIndicator(UINT id)
 CStatusBar::CStatusBar()
 {
     setSizeGripEnabled(false);
+    // A point smaller than the window font, as status bars are: the panes are sized
+    // by their sample texts, and the message pane gets what the others leave.
+    QFont small = font();
+    if (small.pointSizeF() > 8.0)
+        small.setPointSizeF(small.pointSizeF() - 1.0);
+    setFont(small);
     setFixedHeight(sizeHint().height());
     m_keyTimer.setInterval(kKeyPollMs);
     connect(&m_keyTimer, &QTimer::timeout, this, &CStatusBar::UpdateKeyStates);

@@ -166,6 +166,23 @@ TEST_F(ViewTest, SettingsRoundTripInTheirFormats)
     EXPECT_EQ(settings.value("Initial/pathname").toString(), "");
 }
 
+TEST_F(ViewTest, SmallWindowRestoresAndSizesTheFrameTo640x480)
+{
+    CZorveView *view = Start(QSize(800, 600));
+    CFrameWnd *frame = AfxGetMainWnd();
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    const int before = UndoDepth(view->m_history);
+    ASSERT_TRUE(frame->SendCommand(ID_SMALL_WINDOW));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetWindowRect().size() == QSize(640, 480); }));
+    EXPECT_FALSE(frame->isMaximized());
+    QTest::qWait(20);
+    // The new client size reached the view and computed its picture.
+    EXPECT_EQ(QSize(view->m_nWidth, view->m_nHeight), view->size());
+    EXPECT_GT(UndoDepth(view->m_history), before);
+    EXPECT_EQ(view->m_picture.Bitmap()->size(), view->size());
+}
+
 TEST_F(ViewTest, CopyPutsThePictureAloneOnTheClipboard)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
