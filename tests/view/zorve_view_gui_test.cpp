@@ -139,6 +139,11 @@ TEST_F(ViewTest, BoundedTogglesAndRemembersTheSameLocation)
     EXPECT_EQ(view->m_picture.bounded, 0);
     EXPECT_EQ(UndoDepth(view->m_history), before + 1);
     EXPECT_EQ(view->m_picture.Bitmap()->pixel(320, 240), ToArgb(kPalette[2]));
+    AfxGetMainWnd()->DestroyWindow();
+    EXPECT_EQ(QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
+                  .value("Initial/bound")
+                  .toInt(),
+              0);
 }
 
 TEST_F(ViewTest, SettingsRoundTripInTheirFormats)
