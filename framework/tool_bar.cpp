@@ -38,6 +38,28 @@ QImage LoadButtonStrip(const ToolBarResource &resource, int pictures)
     return strip;
 }
 
+// A greyed button picture as desktop toolbars draw one: the picture's darker pixels
+// in grey over a white copy shifted one pixel down and right. Qt's own greying
+// leaves black pictures almost black.
+QImage DisabledPicture(const QImage &picture)
+{
+    QImage disabled(picture.size(), QImage::Format_ARGB32);
+    disabled.fill(Qt::transparent);
+    const auto isInk = [&](int x, int y) {
+        const QRgb pixel = picture.pixel(x, y);
+        return qAlpha(pixel) != 0 && qGray(pixel) < 192;
+    };
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (isInk(x, y) && x + 1 < picture.width() && y + 1 < picture.height())
+                disabled.setPixel(x + 1, y + 1, qRgb(255, 255, 255));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (isInk(x, y))
+                disabled.setPixel(x, y, qRgb(128, 128, 128));
+    return disabled;
+}
+
 Qt::ToolBarAreas AreasOf(DWORD alignment)
 {
     Qt::ToolBarAreas areas;
@@ -102,7 +124,10 @@ BOOL CToolBar::LoadToolBar(UINT id)
         if (action == nullptr)
             return FALSE;
         const QRect source(QPoint(picture * bar.buttonSize.width(), 0), bar.buttonSize);
-        action->setIcon(QIcon(QPixmap::fromImage(strip.copy(source))));
+        const QImage buttonPicture = strip.copy(source);
+        QIcon icon(QPixmap::fromImage(buttonPicture));
+        icon.addPixmap(QPixmap::fromImage(DisabledPicture(buttonPicture)), QIcon::Disabled);
+        action->setIcon(icon);
         action->setIconVisibleInMenu(false);
         addAction(action);
         ++picture;
