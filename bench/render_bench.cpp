@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -33,6 +34,14 @@ const BenchView kViews[] = {
     {"1920x1080 home", kHomeLocation, 1920, 1080},
     {"1920x1080 inside (-0.1, 0, 8)", {-0.1, 0.0, 8.0}, 1920, 1080},
     {"4800x3600 page home", kHomeLocation, 4800, 3600},
+};
+
+// Views for comparing the ways of keeping lanes busy: few, many and mixed counts.
+const BenchView kLaneViews[] = {
+    kViews[1],
+    kViews[2],
+    {"1920x1080 boundary deep", {-0.743643887037151, 0.131825904205330, 2.0e5}, 1920, 1080},
+    {"1920x1080 seahorse valley", {-0.7453, 0.1127, 6.5e2}, 1920, 1080},
 };
 
 // Best time of each run, in milliseconds. The runs take turns until each has run
@@ -75,7 +84,7 @@ std::function<void()> CountsOnlyRun(const BenchView &view, const RenderSettings 
     counts.assign(std::size_t(view.width) * std::size_t(view.height), 0);
     return [&view, settings, &counts] {
         const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
-        const std::function<void(int)> countRow = [&](int row) {
+        const std::function<void(int, int)> countRow = [&](int row, int) {
             const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step),
                                 view.width};
             CountRow(settings.kernel, span,
@@ -154,6 +163,31 @@ void PrintSpeedTable(const RenderSettings &best, const RenderSettings &oneThread
     }
 }
 
+// The same vector width with fixed groups, with lane refill and with the choice
+// made row by row, on one thread.
+void PrintLaneStrategies(Kernel best)
+{
+    const bool avx2 = best == Kernel::Avx2PerRow;
+    const std::vector<Kernel> kernels = avx2
+        ? std::vector<Kernel> {Kernel::Avx2, Kernel::Avx2Refill, Kernel::Avx2PerRow}
+        : std::vector<Kernel> {Kernel::Sse2, Kernel::Sse2Refill, Kernel::Sse2PerRow};
+    std::printf("\nLanes in fixed groups, refilled, or chosen per row (1 thread, ms/picture):\n");
+    std::printf("%-31s", "view");
+    for (const Kernel kernel : kernels)
+        std::printf(" %14s", KernelName(kernel));
+    std::printf("\n");
+    for (const BenchView &view : kLaneViews) {
+        std::vector<std::function<void()>> runs;
+        for (const Kernel kernel : kernels)
+            runs.push_back(RenderRun(view, RenderSettings {kernel, 1}));
+        const std::vector<double> ms = BestMilliseconds(runs);
+        std::printf("%-31s", view.name);
+        for (const double value : ms)
+            std::printf(" %14.1f", value);
+        std::printf("\n");
+    }
+}
+
 // Writing pixels + progress = a whole render minus computing the counts alone,
 // both timed in turns on the same pool.
 void PrintOverhead(const RenderSettings &best, const RenderSettings &oneThread)
@@ -188,7 +222,11 @@ int main()
     std::printf("; best: %s. Times are the best of at least 3 runs taken in turns.\n",
                 KernelName(best.kernel));
     std::printf("Load average before: %s\n\n", LoadAverage().c_str());
-    PrintSpeedTable(best, oneThread);
+    if (std::getenv("ZORVE_BENCH_LANES_ONLY") == nullptr)
+        PrintSpeedTable(best, oneThread);
+    PrintLaneStrategies(best.kernel);
+    if (std::getenv("ZORVE_BENCH_LANES_ONLY") != nullptr)
+        return 0;
     PrintOverhead(best, oneThread);
     std::printf("\nLoad average after: %s\n", LoadAverage().c_str());
     return 0;

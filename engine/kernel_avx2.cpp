@@ -4,10 +4,29 @@
 // no AVX2-built copy of a shared inline function can be picked by the linker.
 #include "kernel_entries.h"
 #include "lane_kernel.h"
+#include "lane_refill.h"
 
 #include <immintrin.h>
 
 namespace {
+
+// Entry b keeps the lanes whose bit in b is clear: all bits set there, zeros elsewhere.
+struct KeepMasks
+{
+    alignas(32) double entries[16][4];
+};
+
+constexpr KeepMasks MakeKeepMasks()
+{
+    KeepMasks masks {};
+    for (unsigned lanes = 0; lanes < 16; ++lanes)
+        for (unsigned lane = 0; lane < 4; ++lane)
+            masks.entries[lanes][lane]
+                = __builtin_bit_cast(double, (lanes >> lane) & 1 ? 0ull : ~0ull);
+    return masks;
+}
+
+constexpr KeepMasks kKeepMasks = MakeKeepMasks();
 
 struct Avx2Ops
 {
@@ -27,9 +46,13 @@ struct Avx2Ops
             = _mm256_cmpgt_epi32(_mm256_castpd_si256(magnitude), _mm256_set1_epi32(0x400FFFFF));
         return unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(above)));
     }
+    // Lane l becomes +0.0 where bit l of lanes is set, by a mask from memory, so
+    // that clearing takes no register but the value's.
+    static Vec ClearLanes(Vec value, unsigned lanes)
+    {
+        return _mm256_and_pd(value, _mm256_load_pd(kKeepMasks.entries[lanes]));
+    }
 };
-
-constexpr int kAvx2Vectors = 6;
 
 } // namespace
 
@@ -37,4 +60,10 @@ void CountRowAvx2(const RowSpan &row, std::uint8_t *counts)
 {
     zorve::lanes::CountRowInGroups<Avx2Ops, kAvx2Vectors>(row.x0, row.step, row.cy, row.width,
                                                           counts);
+}
+
+void CountRowAvx2Refill(const RowSpan &row, std::uint8_t *counts)
+{
+    zorve::lanes::CountRowRefilling<Avx2Ops, kAvx2Vectors, kAvx2RefillBatch>(
+        row.x0, row.step, row.cy, row.width, counts);
 }

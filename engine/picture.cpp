@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -72,17 +73,27 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
     // Workers touch only raw rows, never the QImage itself.
     uchar *const pixels = m_bitmap->bits();
     const qsizetype bytesPerLine = m_bitmap->bytesPerLine();
-    const auto computeRow = [&](int row) {
-        thread_local std::vector<std::uint8_t> counts;
-        counts.resize(std::size_t(width));
+    // One counter per computing thread, so that a per-row kernel chooses from the
+    // row that the same thread computed before; a line of its own each.
+    struct alignas(64) Participant
+    {
+        RowCounter counter;
+        std::vector<std::uint8_t> counts;
+    };
+    std::vector<Participant> participants(
+        std::size_t(WorkerPool::MaxParticipants(settings.threads)),
+        Participant {RowCounter(settings.kernel), {}});
+    const std::function<void(int, int)> computeRow = [&](int row, int participant) {
+        Participant &own = participants[std::size_t(participant)];
+        own.counts.resize(std::size_t(width));
         const RowSpan span {x0, step, y0 - (double(row) * step), width};
-        CountRow(settings.kernel, span, counts.data());
+        own.counter.Count(span, own.counts.data());
         auto *line = reinterpret_cast<QRgb *>(pixels + bytesPerLine * row);
         // Each row is filled with the background first, then every pixel written once;
         // the row is in cache, so the fill costs next to nothing.
         std::fill(line, line + width, background);
         for (int column = 0; column < width; ++column)
-            line[column] = colors[counts[std::size_t(column)]];
+            line[column] = colors[own.counts[std::size_t(column)]];
     };
     WorkerPool::Instance().RunRows(settings.threads, height, computeRow,
                                    [&progress] { progress.StepIt(); });

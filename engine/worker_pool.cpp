@@ -1,17 +1,21 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "worker_pool.h"
 
+#include "render_settings.h"
+
 #include <atomic>
 #include <memory>
 #include <system_error>
 
 struct WorkerPool::Job
 {
-    const std::function<void(int)> *computeRow = nullptr;
+    const std::function<void(int, int)> *computeRow = nullptr;
     int rows = 0;
-    std::atomic<int> nextRow {0};
-    // done[row] becomes 1 once the row is computed; the calling thread waits on it.
-    std::unique_ptr<std::atomic<int>[]> done;
+    // On a cache line of its own: every participant writes it once per row.
+    alignas(64) std::atomic<int> nextRow {0};
+    // done[row] becomes true once the row is computed. Nobody waits on a flag: the
+    // caller reads them between its own rows, so workers never wake it per row.
+    alignas(64) std::unique_ptr<std::atomic<bool>[]> done;
 };
 
 WorkerPool &WorkerPool::Instance()
@@ -51,13 +55,19 @@ int WorkerPool::EnsureWorkers(int wanted)
     return int(m_workers.size()) < wanted ? int(m_workers.size()) : wanted;
 }
 
-void WorkerPool::RunRows(int threads, int rows, const std::function<void(int)> &computeRow,
+int WorkerPool::MaxParticipants(int threads)
+{
+    return threads < 1 ? 1 : threads > kMaxRenderThreads ? kMaxRenderThreads : threads;
+}
+
+void WorkerPool::RunRows(int threads, int rows, const std::function<void(int, int)> &computeRow,
                          const std::function<void()> &rowDone)
 {
-    const int workers = threads > 1 && rows > 1 ? EnsureWorkers(threads) : 0;
+    const int participants = MaxParticipants(threads);
+    const int workers = participants > 1 && rows > 1 ? EnsureWorkers(participants - 1) : 0;
     if (workers == 0) {
         for (int row = 0; row < rows; ++row) {
-            computeRow(row);
+            computeRow(row, 0);
             rowDone();
         }
         return;
@@ -66,7 +76,7 @@ void WorkerPool::RunRows(int threads, int rows, const std::function<void(int)> &
     Job job;
     job.computeRow = &computeRow;
     job.rows = rows;
-    job.done = std::make_unique<std::atomic<int>[]>(std::size_t(rows));
+    job.done = std::make_unique<std::atomic<bool>[]>(std::size_t(rows));
     {
         std::lock_guard lock(m_mutex);
         m_job = &job;
@@ -76,26 +86,40 @@ void WorkerPool::RunRows(int threads, int rows, const std::function<void(int)> &
     }
     m_wake.notify_all();
 
-    for (int row = 0; row < rows; ++row) {
-        job.done[row].wait(0, std::memory_order_acquire);
-        rowDone();
+    int stepped = 0;
+    const auto stepFinishedRows = [&] {
+        while (stepped < rows && job.done[stepped].load(std::memory_order_acquire)) {
+            rowDone();
+            ++stepped;
+        }
+    };
+    for (;;) {
+        const int row = job.nextRow.fetch_add(1, std::memory_order_relaxed);
+        if (row >= rows)
+            break;
+        computeRow(row, 0);
+        job.done[row].store(true, std::memory_order_release);
+        stepFinishedRows();
     }
 
-    // Every participant must have left before the job goes out of scope.
-    std::unique_lock lock(m_mutex);
-    m_finished.wait(lock, [this] { return m_unfinished == 0; });
-    m_job = nullptr;
+    // Every worker must have left before the job goes out of scope; after that
+    // every row is done.
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_unfinished == 0; });
+        m_job = nullptr;
+    }
+    stepFinishedRows();
 }
 
-void WorkerPool::ComputeRows(Job &job)
+void WorkerPool::ComputeRows(Job &job, int participant)
 {
     for (;;) {
         const int row = job.nextRow.fetch_add(1, std::memory_order_relaxed);
         if (row >= job.rows)
             return;
-        (*job.computeRow)(row);
-        job.done[row].store(1, std::memory_order_release);
-        job.done[row].notify_one();
+        (*job.computeRow)(row, participant);
+        job.done[row].store(true, std::memory_order_release);
     }
 }
 
@@ -112,7 +136,7 @@ void WorkerPool::WorkerLoop(int index, std::uint64_t firstGeneration)
             continue;
         Job *job = m_job;
         lock.unlock();
-        ComputeRows(*job);
+        ComputeRows(*job, index + 1);
         lock.lock();
         if (--m_unfinished == 0)
             m_finished.notify_one();

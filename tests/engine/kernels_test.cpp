@@ -5,6 +5,7 @@
 #include "engine/render_settings.h"
 #include "literal_reference.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -154,20 +155,49 @@ const SpecialRow kSpecialRows[] = {
     {"boundary", {-0.7454, 1e-6, 0.1130, 61}},
 };
 
+bool IsPerRow(Kernel kernel)
+{
+    return kernel == Kernel::Sse2PerRow || kernel == Kernel::Avx2PerRow;
+}
+
+// Rows that make a per-row kernel choose for the row after them: a lone pixel
+// inside the set (groups would idle on all but one lane) and a row of equal
+// pixels (groups waste nothing).
+struct Primer
+{
+    const char *name;
+    RowSpan row;
+    bool refillNext;
+};
+const Primer kPrimers[] = {
+    {"after a lone inside pixel", {0.0, 0.0, 0.0, 1}, true},
+    {"after equal pixels", {0.0, 0.0, 0.0, 48}, false},
+};
+
 class SpecialPoints : public ::testing::TestWithParam<Kernel>
 {
 };
 
 TEST_P(SpecialPoints, GiveTheLiteralCount)
 {
-    for (const SpecialRow &special : kSpecialRows) {
-        const RowSpan &row = special.row;
-        std::vector<std::uint8_t> counts(std::size_t(row.width), 0);
-        CountRow(GetParam(), row, counts.data());
-        for (int column = 0; column < row.width; ++column) {
-            const double cx = (double(column) * row.step) + row.x0;
-            EXPECT_EQ(int(counts[std::size_t(column)]), zorve::test::LiteralCount(cx, row.cy))
-                << special.name << " column " << column;
+    // Through a RowCounter, so that a per-row kernel meets every row both with
+    // lane refill and with fixed groups.
+    RowCounter counter(GetParam());
+    for (const Primer &primer : kPrimers) {
+        for (const SpecialRow &special : kSpecialRows) {
+            std::vector<std::uint8_t> primed(std::size_t(primer.row.width));
+            counter.Count(primer.row, primed.data());
+            if (IsPerRow(GetParam())) {
+                EXPECT_EQ(counter.RefillsNext(), primer.refillNext) << primer.name;
+            }
+            const RowSpan &row = special.row;
+            std::vector<std::uint8_t> counts(std::size_t(row.width), 0);
+            counter.Count(row, counts.data());
+            for (int column = 0; column < row.width; ++column) {
+                const double cx = (double(column) * row.step) + row.x0;
+                EXPECT_EQ(int(counts[std::size_t(column)]), zorve::test::LiteralCount(cx, row.cy))
+                    << special.name << " column " << column << ", " << primer.name;
+            }
         }
     }
 }
@@ -184,10 +214,41 @@ TEST(Kernels, ScalarComesFirstAndTheBestLast)
     EXPECT_EQ(kernels.front(), Kernel::Scalar);
     EXPECT_EQ(BestKernel(), kernels.back());
 #if defined(__x86_64__)
-    EXPECT_EQ(kernels[1], Kernel::Sse2); // the x86-64 baseline is always there
+    // The x86-64 baseline is always there, with its refill and per-row variants.
+    for (const Kernel kernel : {Kernel::Sse2, Kernel::Sse2Refill, Kernel::Sse2PerRow})
+        EXPECT_NE(std::find(kernels.begin(), kernels.end(), kernel), kernels.end())
+            << KernelName(kernel);
 #endif
     EXPECT_GE(DefaultThreadCount(), 1);
     EXPECT_LE(DefaultThreadCount(), kMaxRenderThreads);
+}
+
+TEST(Kernels, RefillPaysWhereFixedGroupsWouldIdle)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::uint8_t> counts;
+        int group;
+        bool refill;
+    };
+    std::vector<std::uint8_t> alternating(48);
+    for (std::size_t k = 0; k < alternating.size(); ++k)
+        alternating[k] = k % 2 == 0 ? 254 : 2;
+    std::vector<std::uint8_t> oneSlowPerGroup(48, 10);
+    oneSlowPerGroup[5] = oneSlowPerGroup[30] = 200;
+    // 3 of 4 lanes busy: exactly the share at which refill stops paying.
+    const std::vector<std::uint8_t> threeQuarters {100, 100, 100, 100, 100, 100, 0, 0};
+    for (const Case &c : {
+             Case {"equal counts", std::vector<std::uint8_t>(48, 254), 24, false},
+             Case {"alternating 254 and 2", alternating, 24, true},
+             Case {"one slow pixel per group", oneSlowPerGroup, 24, true},
+             Case {"the same in groups of one lane", oneSlowPerGroup, 1, false},
+             Case {"a short row still takes a whole group", {254, 254, 254, 2}, 12, true},
+             Case {"busy three quarters", threeQuarters, 8, false},
+         }) {
+        EXPECT_EQ(RefillPays(c.counts.data(), int(c.counts.size()), c.group), c.refill) << c.name;
+    }
 }
 
 TEST(Threads, CountComesFromTheEnvironmentValueOrTheHardware)
