@@ -7,15 +7,17 @@
 #include "engine/picture.h"
 #include "engine/render_settings.h"
 #include "engine/worker_pool.h"
+#include "independent_rows.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,53 +46,114 @@ const BenchView kLaneViews[] = {
     {"1920x1080 seahorse valley", {-0.7453, 0.1127, 6.5e2}, 1920, 1080},
 };
 
+// A run returns the milliseconds it took by its own clock.
+using Run = std::function<double()>;
+
+Run Timed(std::function<void()> work)
+{
+    return [work = std::move(work)] {
+        const Clock::time_point before = Clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+    };
+}
+
 // Best time of each run, in milliseconds. The runs take turns until each has run
 // at least 3 times and about minSeconds have passed, so that a passing load from
 // other processes falls on all of them alike and the best of each is comparable.
-std::vector<double> BestMilliseconds(const std::vector<std::function<void()>> &runs,
-                                     double minSeconds = 1.5)
+std::vector<double> BestMilliseconds(const std::vector<Run> &runs, double minSeconds = 1.5)
 {
     std::vector<double> best(runs.size(), 1e300);
     const Clock::time_point start = Clock::now();
     int rounds = 0;
     do {
-        for (std::size_t k = 0; k < runs.size(); ++k) {
-            const Clock::time_point before = Clock::now();
-            runs[k]();
-            const std::chrono::duration<double, std::milli> took = Clock::now() - before;
-            best[k] = std::min(best[k], took.count());
-        }
+        for (std::size_t k = 0; k < runs.size(); ++k)
+            best[k] = std::min(best[k], runs[k]());
         ++rounds;
     } while (rounds < 3
              || std::chrono::duration<double>(Clock::now() - start).count() < minSeconds);
     return best;
 }
 
-std::function<void()> RenderRun(const BenchView &view, const RenderSettings &settings)
+// A render into a new picture each time: its bitmap's pages are touched for the
+// first time by the render.
+Run RenderRun(const BenchView &view, const RenderSettings &settings)
 {
-    return [&view, settings] {
+    return Timed([&view, settings] {
         const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
         CPicture picture;
         NoProgress progress;
         picture.Render(progress, view.width, view.height, grid.x0, grid.y0, grid.step, settings);
-    };
+    });
+}
+
+// Renders into the same picture each time, as the view does while the window keeps
+// its size.
+Run ReusedRenderRun(const BenchView &view, const RenderSettings &settings)
+{
+    auto picture = std::make_shared<CPicture>();
+    return Timed([&view, settings, picture] {
+        const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
+        NoProgress progress;
+        picture->Render(progress, view.width, view.height, grid.x0, grid.y0, grid.step, settings);
+    });
 }
 
 // Only the escape counts of every row, into one buffer: no image, no colours, no
 // progress. Rows are spread over the same pool as a render.
-std::function<void()> CountsOnlyRun(const BenchView &view, const RenderSettings &settings,
-                                    std::vector<std::uint8_t> &counts)
+Run CountsOnlyRun(const BenchView &view, const RenderSettings &settings)
 {
-    counts.assign(std::size_t(view.width) * std::size_t(view.height), 0);
-    return [&view, settings, &counts] {
+    auto counts = std::make_shared<std::vector<std::uint8_t>>(std::size_t(view.width)
+                                                              * std::size_t(view.height));
+    return Timed([&view, settings, counts] {
         const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
-        const std::function<void(int, int)> countRow = [&](int row, int) {
+        std::vector<RowCounter> counters(std::size_t(WorkerPool::MaxParticipants(settings.threads)),
+                                         RowCounter(settings.kernel));
+        const std::function<void(int, int)> countRow = [&](int row, int participant) {
             const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step),
                                 view.width};
-            CountRow(settings.kernel, span,
-                     counts.data() + std::size_t(row) * std::size_t(view.width));
+            counters[std::size_t(participant)].Count(
+                span, counts->data() + std::size_t(row) * std::size_t(view.width));
         };
         WorkerPool::Instance().RunRows(settings.threads, view.height, countRow, [] {});
+    });
+}
+
+// The run after 10 ms without work, as between two renders the user asks for: the
+// pool's workers sleep, and the system may have let their cores go idle.
+Run AfterIdle(Run run)
+{
+    return [run = std::move(run)] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return run();
+    };
+}
+
+// The run right after an untimed one, with every worker still awake.
+Run BackToBack(Run run)
+{
+    return [run = std::move(run)] {
+        run();
+        return run();
+    };
+}
+
+// One job of a row per thread that computes nothing: what waking the workers and
+// waiting for the last of them cost.
+Run EmptyJobRun(int threads)
+{
+    return Timed([threads] {
+        WorkerPool::Instance().RunRows(
+            threads, threads, [](int, int) {}, [] {});
+    });
+}
+
+Run IndependentRowsRun(const BenchView &view, const RenderSettings &settings, RowDealing dealing)
+{
+    return [&view, settings, dealing] {
+        const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
+        return IndependentRowsMilliseconds(dealing, settings.kernel, settings.threads, grid.x0,
+                                           grid.y0, grid.step, view.width, view.height);
     };
 }
 
@@ -143,12 +206,13 @@ void PrintRow(const char *view, const std::string &method, double ms, double ite
 void PrintSpeedTable(const RenderSettings &best, const RenderSettings &oneThread)
 {
     const RenderSettings literal {Kernel::Scalar, 1};
+    std::printf("\nRenders into the same picture, as the view does while its size stays:\n");
     std::printf("%-31s %-22s %10s %9s %10s\n", "view", "method", "ms/pic", "G it/s", "vs literal");
     for (const BenchView &view : kViews) {
         const double iterations = TotalIterations(view);
-        const double literalMs = BestMilliseconds({RenderRun(view, literal)}, 0.0)[0];
+        const double literalMs = BestMilliseconds({ReusedRenderRun(view, literal)}, 0.0)[0];
         const std::vector<double> kernelMs
-            = BestMilliseconds({RenderRun(view, oneThread), RenderRun(view, best)});
+            = BestMilliseconds({ReusedRenderRun(view, oneThread), ReusedRenderRun(view, best)});
         const double oneMs = kernelMs[0];
         const double allMs = kernelMs[1];
         PrintRow(view.name, "literal scalar loop", literalMs, iterations, literalMs);
@@ -165,27 +229,58 @@ void PrintSpeedTable(const RenderSettings &best, const RenderSettings &oneThread
 
 // The same vector width with fixed groups, with lane refill and with the choice
 // made row by row, on one thread.
-void PrintLaneStrategies(Kernel best)
+void PrintLaneStrategies()
 {
-    const bool avx2 = best == Kernel::Avx2PerRow;
+    const bool avx2 = AvailableKernels().back() == Kernel::Avx2;
     const std::vector<Kernel> kernels = avx2
         ? std::vector<Kernel> {Kernel::Avx2, Kernel::Avx2Refill, Kernel::Avx2PerRow}
         : std::vector<Kernel> {Kernel::Sse2, Kernel::Sse2Refill, Kernel::Sse2PerRow};
     std::printf("\nLanes in fixed groups, refilled, or chosen per row (1 thread, ms/picture):\n");
     std::printf("%-31s", "view");
     for (const Kernel kernel : kernels)
-        std::printf(" %14s", KernelName(kernel));
+        std::printf(" %13s", KernelName(kernel));
     std::printf("\n");
     for (const BenchView &view : kLaneViews) {
-        std::vector<std::function<void()>> runs;
+        std::vector<Run> runs;
         for (const Kernel kernel : kernels)
-            runs.push_back(RenderRun(view, RenderSettings {kernel, 1}));
+            runs.push_back(ReusedRenderRun(view, RenderSettings {kernel, 1}));
         const std::vector<double> ms = BestMilliseconds(runs);
         std::printf("%-31s", view.name);
         for (const double value : ms)
-            std::printf(" %14.1f", value);
+            std::printf(" %13.1f", value);
         std::printf("\n");
     }
+}
+
+// Rows spread over threads: by threads that share nothing (the machine's ceiling),
+// by the pool for the counts alone, and by whole renders. Scaling is the one-thread
+// counts time over (time x threads).
+void PrintThreadScaling(const RenderSettings &best)
+{
+    const RenderSettings oneThread {best.kernel, 1};
+    std::printf("\nSpreading rows over %d threads (ms/picture; scaling = counts on 1 thread over"
+                " time x threads).\nBare threads are running when the clock starts; pool workers"
+                " have slept 10 ms unless back to back:\n",
+                best.threads);
+    for (const BenchView &view : {kViews[1], kViews[2], kViews[3]}) {
+        const std::vector<double> ms = BestMilliseconds(
+            {CountsOnlyRun(view, oneThread),
+             IndependentRowsRun(view, best, RowDealing::Interleaved),
+             IndependentRowsRun(view, best, RowDealing::SharedCounter),
+             AfterIdle(CountsOnlyRun(view, best)), BackToBack(CountsOnlyRun(view, best)),
+             AfterIdle(ReusedRenderRun(view, best)), AfterIdle(RenderRun(view, best))},
+            3.0);
+        const char *const methods[] = {
+            "counts, 1 thread",    "counts, bare threads, t+k*T", "counts, bare threads, shared",
+            "counts, pool",        "counts, pool, back to back",  "render, same picture",
+            "render, new picture",
+        };
+        for (std::size_t k = 0; k < ms.size(); ++k)
+            std::printf("%-31s %-28s %8.2f %6.2fx\n", k == 0 ? view.name : "", methods[k], ms[k],
+                        ms[0] / (ms[k] * (k == 0 ? 1 : best.threads)));
+    }
+    const std::vector<double> wake = BestMilliseconds({AfterIdle(EmptyJobRun(best.threads))}, 0.5);
+    std::printf("%-31s %-28s %8.2f\n", "no rows to compute", "pool, wake and finish", wake[0]);
 }
 
 // Writing pixels + progress = a whole render minus computing the counts alone,
@@ -195,9 +290,8 @@ void PrintOverhead(const RenderSettings &best, const RenderSettings &oneThread)
     std::printf("\nPixel writing and progress steps, share of a whole render:\n");
     for (const BenchView &view : {kViews[1], kViews[2]}) {
         for (const RenderSettings &settings : {oneThread, best}) {
-            std::vector<std::uint8_t> counts;
             const std::vector<double> ms = BestMilliseconds(
-                {RenderRun(view, settings), CountsOnlyRun(view, settings, counts)});
+                {ReusedRenderRun(view, settings), CountsOnlyRun(view, settings)});
             const double renderMs = ms[0];
             const double countsMs = ms[1];
             std::printf("%-31s %2d thread(s): render %8.2f ms, counts only %8.2f ms, "
@@ -208,9 +302,20 @@ void PrintOverhead(const RenderSettings &best, const RenderSettings &oneThread)
     }
 }
 
+bool Wanted(int argc, char **argv, const char *section)
+{
+    if (argc <= 1)
+        return true;
+    for (int k = 1; k < argc; ++k)
+        if (std::string(argv[k]) == section)
+            return true;
+    return false;
+}
+
 } // namespace
 
-int main()
+// Sections to print may be named: speed, lanes, threads, overhead (default: all).
+int main(int argc, char **argv)
 {
     const RenderSettings best = DefaultRenderSettings();
     const RenderSettings oneThread {best.kernel, 1};
@@ -221,13 +326,15 @@ int main()
         std::printf(" %s", KernelName(kernel));
     std::printf("; best: %s. Times are the best of at least 3 runs taken in turns.\n",
                 KernelName(best.kernel));
-    std::printf("Load average before: %s\n\n", LoadAverage().c_str());
-    if (std::getenv("ZORVE_BENCH_LANES_ONLY") == nullptr)
+    std::printf("Load average before: %s\n", LoadAverage().c_str());
+    if (Wanted(argc, argv, "speed"))
         PrintSpeedTable(best, oneThread);
-    PrintLaneStrategies(best.kernel);
-    if (std::getenv("ZORVE_BENCH_LANES_ONLY") != nullptr)
-        return 0;
-    PrintOverhead(best, oneThread);
+    if (Wanted(argc, argv, "lanes"))
+        PrintLaneStrategies();
+    if (Wanted(argc, argv, "threads"))
+        PrintThreadScaling(best);
+    if (Wanted(argc, argv, "overhead"))
+        PrintOverhead(best, oneThread);
     std::printf("\nLoad average after: %s\n", LoadAverage().c_str());
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "escape_time.h"
 #include "kernels.h"
+#include "pixel_memory.h"
 #include "worker_pool.h"
 
 #include <algorithm>
@@ -19,12 +20,31 @@ std::unique_ptr<QImage> NewBitmap(int width, int height)
         return nullptr;
     if (static_cast<long long>(width) * height > CPicture::kMaxPixels)
         return nullptr;
-    auto bitmap = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
-    if (bitmap->isNull())
-        return nullptr;
+    auto bitmap = NewRgb32Image(width, height);
     // The background fill is done row by row by the workers (see Render): a serial
     // fill would first-touch the whole image on one thread (about 40 ms for a page).
     return bitmap;
+}
+
+// Touches every 4 KiB of a new bitmap in memory of its own, one 2 MiB stretch per
+// task on all render threads. Left to the rows, threads that start on neighbouring
+// rows would wait in turn for the same large page to be cleared by the system.
+// Every pixel is written later, so what is written here does not matter.
+void FaultInPages(QImage &bitmap, int threads)
+{
+    constexpr qsizetype kStretch = qsizetype(2) << 20;
+    constexpr qsizetype kPage = 4096;
+    const qsizetype bytes = bitmap.sizeInBytes();
+    if (std::size_t(bytes) < kOwnMemoryBytes)
+        return;
+    uchar *const pixels = bitmap.bits();
+    const qsizetype stretches = (bytes + kStretch - 1) / kStretch;
+    const std::function<void(int, int)> touch = [&](int stretch, int) {
+        const qsizetype end = std::min(bytes, (qsizetype(stretch) + 1) * kStretch);
+        for (qsizetype offset = qsizetype(stretch) * kStretch; offset < end; offset += kPage)
+            pixels[offset] = 0;
+    };
+    WorkerPool::Instance().RunRows(threads, int(stretches), touch, [] {});
 }
 
 // Colours by count (2 to 254) as QImage pixels; the other entries are never read.
@@ -61,6 +81,8 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
     if (!m_bitmap || m_bitmap->size() != QSize(width, height)) {
         m_bitmap.reset();
         m_bitmap = NewBitmap(width, height);
+        if (m_bitmap)
+            FaultInPages(*m_bitmap, settings.threads);
     }
 
     if (!m_bitmap) {

@@ -1,0 +1,18 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <memory>
+
+// Images of at least this many bytes get memory of their own, aligned to and marked
+// for 2 MiB pages where the system offers them. The C library maps memory this
+// large afresh for every allocation, so the render that first writes such a picture
+// (a printed page) pays a page fault per 4 KiB: about half of the render on many
+// threads, against one fault per 2 MiB with large pages. Smaller images come from
+// the ordinary allocator, which reuses memory already touched.
+inline constexpr std::size_t kOwnMemoryBytes = std::size_t(32) << 20;
+
+// A new width x height RGB32 image, or null when its memory cannot be had. The
+// pixels are left as the system hands them out.
+std::unique_ptr<QImage> NewRgb32Image(int width, int height);
