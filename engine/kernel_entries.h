@@ -2,8 +2,8 @@
 #pragma once
 
 // The row functions of the instruction-set kernels, each defined in a file of its
-// own that is compiled for that instruction set. Call them only through CountRow,
-// which checks that the CPU has the instructions.
+// own that is compiled for that instruction set. Call them only through CountRow or
+// RowCounter, which check that the CPU has the instructions.
 
 #include "kernels.h"
 

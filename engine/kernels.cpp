@@ -155,5 +155,5 @@ bool RefillPays(const std::uint8_t *counts, int width, int group)
     }
     // Refill's bookkeeping and waiting lanes cost about a quarter of the work
     // (measured), so it pays only where groups idle more than that.
-    return needed * kRefillPaysBelow.denominator < spent * kRefillPaysBelow.numerator;
+    return needed * 100 < spent * kRefillPaysBelowPercent;
 }

@@ -6,7 +6,8 @@
 
 // The ways a row of escape counts can be computed. Every kernel gives every pixel
 // the count of the plain escape-time loop (EscapeCount) bit for bit; they differ
-// only in how many pixels they compute at once.
+// only in how many pixels they compute at once and in what order.
+//
 // A vector kernel keeps its lanes busy in one of two ways: fixed groups of lanes
 // that start together and end with their slowest pixel, or lane refill, where a
 // lane takes the next pixel of the row as soon as its own is done. Groups cost
@@ -65,10 +66,6 @@ private:
 // about each pixel's own count plus its bookkeeping.
 bool RefillPays(const std::uint8_t *counts, int width, int group);
 
-// RefillPays when the row's pixels need less than this share of the lane-iterations
-// that fixed groups spend on it.
-struct Ratio
-{
-    long long numerator, denominator;
-};
-inline constexpr Ratio kRefillPaysBelow {3, 4};
+// RefillPays when the row's pixels need less than this share, in percent, of the
+// lane-iterations that fixed groups spend on it.
+inline constexpr int kRefillPaysBelowPercent = 75;

@@ -3,15 +3,16 @@
 
 // The lane-refill form of the vector kernel (see lane_kernel.h for the Ops type and
 // the exactness argument, which holds here lane by lane): a lane whose pixel has
-// escaped or reached the limit stores that pixel's count and takes the next pixel
-// of the row at once, starting again from x = y = xx = yy = 0 with its own cx.
+// escaped or reached the limit stores that pixel's count at once and then takes the
+// next pixel of the row, starting again from x = y = xx = yy = 0 with its own cx.
 // Nothing but those zeros passes from one pixel to the next, so every count is the
 // plain loop's. Lanes idle less than in fixed groups, at the price of bookkeeping
 // per pixel: it can pay only where counts differ much between neighbours.
 //
-// Lanes are refilled a few at a time, outside the vector loop: handling each escape
-// inside it (measured) costs more than the idle lanes that batching leaves, because
-// the loop's registers are all taken by the six vectors' p and d.
+// Waiting lanes are refilled a batch at a time, outside the vector loop: handling
+// each escape inside it (measured) costs more than the lanes that wait for a batch,
+// because the loop's registers are all taken by the six vectors' p and d. A waiting
+// lane's values are never read and are cleared when it takes its next pixel.
 
 #include "escape_time.h"
 
