@@ -21,8 +21,8 @@ std::unique_ptr<QImage> NewBitmap(int width, int height)
     if (static_cast<long long>(width) * height > CPicture::kMaxPixels)
         return nullptr;
     auto bitmap = NewRgb32Image(width, height);
-    // The background fill is done row by row by the workers (see Render): a serial
-    // fill would first-touch the whole image on one thread (about 40 ms for a page).
+    // No background fill: the rows write every pixel, and a serial fill would
+    // first-touch the whole image on one thread (about 40 ms for a page).
     return bitmap;
 }
 
@@ -91,7 +91,6 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
         return;
     }
     const std::array<QRgb, 256> colors = ColorTable(bounded != 0);
-    const QRgb background = ToArgb(kBackgroundColor);
     // Workers touch only raw rows, never the QImage itself.
     uchar *const pixels = m_bitmap->bits();
     const qsizetype bytesPerLine = m_bitmap->bytesPerLine();
@@ -111,9 +110,6 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
         const RowSpan span {x0, step, y0 - (double(row) * step), width};
         own.counter.Count(span, own.counts.data());
         auto *line = reinterpret_cast<QRgb *>(pixels + bytesPerLine * row);
-        // Each row is filled with the background first, then every pixel written once;
-        // the row is in cache, so the fill costs next to nothing.
-        std::fill(line, line + width, background);
         for (int column = 0; column < width; ++column)
             line[column] = colors[own.counts[std::size_t(column)]];
     };
