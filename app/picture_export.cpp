@@ -2,6 +2,7 @@
 #include "picture_export.h"
 
 #include "engine/picture.h"
+#include "framework/checked_save.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
@@ -37,17 +38,20 @@ QString ExportPicture(const QString &path, QSize size, const Location &location,
             .arg(size.width())
             .arg(size.height());
 
-    QSaveFile file(path);
+    CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("%1: %2").arg(path, file.errorString());
     QImageWriter writer(&file, format);
     if (format == "jpg" || format == "jpeg")
         writer.setQuality(95);
     if (!writer.write(*picture.Bitmap())) {
+        // The writer's own text is often "Unknown error"; the file knows why.
+        const QString reason = !file.failure().isEmpty() ? file.failure() : writer.errorString();
         file.cancelWriting();
-        return QStringLiteral("%1: %2").arg(path, writer.errorString());
+        return QStringLiteral("%1: %2").arg(path, reason);
     }
-    if (!file.commit())
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    const QString failure = file.commitChecked();
+    if (!failure.isEmpty())
+        return QStringLiteral("%1: %2").arg(path, failure);
     return {};
 }

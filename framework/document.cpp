@@ -2,6 +2,7 @@
 #include "framework/document.h"
 
 #include "framework/archive.h"
+#include "framework/checked_save.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,20 +157,23 @@ DocumentResult CDocument::OnSaveDocument(const QString &path)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return NotAFile();
-    QSaveFile file(path);
+    CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         const QFileInfo folder(info.absolutePath());
         if ((info.exists() && !info.isWritable()) || (folder.isDir() && !folder.isWritable()))
             return AccessDenied();
         return Failure(DocumentResult::writeFailed, file.errorString());
     }
-    const DocumentResult result = RunSerialize(*this, file, CArchive::store);
+    DocumentResult result = RunSerialize(*this, file, CArchive::store);
     if (!result) {
+        if (result.kind == DocumentResult::writeFailed && !file.failure().isEmpty())
+            result.message = file.failure();
         file.cancelWriting();
         return result;
     }
-    if (!file.commit())
-        return Failure(DocumentResult::writeFailed, file.errorString());
+    const QString failure = file.commitChecked();
+    if (!failure.isEmpty())
+        return Failure(DocumentResult::writeFailed, failure);
     SetPathName(path);
     SetModifiedFlag(FALSE);
     return {};

@@ -132,6 +132,52 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
     EXPECT_EQ(version.readAllStandardOutput(), "Zorve Version 1.02\n");
 }
 
+// The real program on a file system that refuses the bytes (`ulimit -f`): every
+// format fails with the system's reason and a non-zero exit, and the old file stays.
+TEST_F(Export, AFullFileSystemFailsTheExportAndKeepsThePreviousFile)
+{
+    const QByteArray previous(90, 'p');
+    for (const char *suffix : {"png", "bmp", "ppm", "jpg"}) {
+        for (const char *size : {"16x12", "640x480"}) {
+            for (int limitBlocks : {0, 8}) {
+                const QString target = Path("old.") + QLatin1String(suffix);
+                QFile old(target);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                old.write(previous);
+                old.close();
+                const QString script
+                    = QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
+                          .arg(limitBlocks);
+                QProcess process;
+                process.start(QStringLiteral("bash"),
+                              {"-c", script, QStringLiteral(ZORVE_EXECUTABLE), "--render", target,
+                               "--size", QLatin1String(size)});
+                ASSERT_TRUE(process.waitForFinished(60000));
+                const QString what = QStringLiteral("%1 %2 limit %3 blocks")
+                                         .arg(QLatin1String(suffix), QLatin1String(size))
+                                         .arg(limitBlocks);
+                const QByteArray error = process.readAllStandardError();
+                // A small picture under a limit of 8 blocks fits: that run must succeed.
+                QFile written(target);
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                const QByteArray bytes = written.readAll();
+                if (process.exitCode() == 0) {
+                    EXPECT_NE(limitBlocks, 0) << qPrintable(what);
+                    EXPECT_STRNE(size, "640x480") << qPrintable(what);
+                    EXPECT_LE(bytes.size(), limitBlocks * 1024) << qPrintable(what);
+                    EXPECT_FALSE(QImage(target).isNull()) << qPrintable(what);
+                    continue;
+                }
+                EXPECT_EQ(process.exitCode(), 1) << qPrintable(what);
+                EXPECT_TRUE(error.contains("File too large"))
+                    << qPrintable(what) << error.constData();
+                EXPECT_EQ(bytes, previous) << qPrintable(what);
+            }
+        }
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
 TEST_F(Export, TheProgramDrawsWhereTheViewWasLeftUnlessTold)
 {
     {

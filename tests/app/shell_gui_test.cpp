@@ -3,6 +3,7 @@
 // program's resources.
 #include "app/frame_placement.h"
 #include "app/main_frame.h"
+#include "framework/archive.h"
 #include "framework/dc.h"
 #include "framework/doc_template.h"
 #include "framework/document.h"
@@ -13,6 +14,7 @@
 #include "framework/win_app.h"
 #include "res/command_ids.h"
 #include "res/resources.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -339,6 +341,52 @@ TEST_F(Shell, FailedSaveIsReportedAndKeepsTheOldFileAndName)
     EXPECT_TRUE(Document()->IsModified());
     EXPECT_TRUE(QFile::exists(old));
     EXPECT_EQ(m_app->GetRecentFileList()->Paths(), QStringList {old});
+}
+
+// A document of a fixed number of bytes.
+class BytesDocument : public CDocument
+{
+public:
+    void Serialize(CArchive &archive) override
+    {
+        if (archive.IsStoring())
+            archive.Write(bytes.constData(), bytes.size());
+        else
+            bytes = archive.ReadString8();
+    }
+    QByteArray bytes = QByteArray(90, 'n');
+};
+
+// Ctrl+S on a file system that refuses the bytes: the failed-save message names
+// the system's reason, the old file keeps its bytes, the recent list is unchanged.
+TEST_F(Shell, SavingOnAFullFileSystemIsReportedAndKeepsTheOldFile)
+{
+    m_app->AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+        IDR_MAINFRAME, [] { return std::make_unique<BytesDocument>(); },
+        [] { return new CMainFrame; }, [this] { return m_view = new CountingView; }));
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QByteArray previous(90, 'p');
+    const QString old = WriteFile(QStringLiteral("old.zvr"), previous);
+    m_dialogPath = old;
+    ASSERT_TRUE(frame->SendCommand(ID_FILE_SAVE_AS));
+    ASSERT_TRUE(m_messages.isEmpty());
+    while (m_app->GetRecentFileList()->GetSize() > 0)
+        m_app->GetRecentFileList()->Remove(0);
+    WriteFile(QStringLiteral("old.zvr"), previous);
+    Document()->SetModifiedFlag(TRUE);
+    {
+        FileSizeLimit limit(0);
+        QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
+    }
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("File too large")))
+        << qPrintable(m_messages[0]);
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), previous);
+    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_TRUE(m_app->GetRecentFileList()->Paths().isEmpty());
 }
 
 TEST_F(Shell, RecentFileListInTheMenuAndAVanishedFileDropped)

@@ -1,6 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "framework/archive.h"
 #include "framework/document.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +191,36 @@ TEST_F(DocumentTest, AFailedSaveLeavesThePreviousFileAsItWas)
         EXPECT_EQ(document.GetPathName(), QString());
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList {QStringLiteral("keep.zvr")});
+}
+
+// A file system that refuses the bytes, small (all in Qt's write buffer) and
+// large (past it): the save fails with the system's reason and the old file stays.
+TEST_F(DocumentTest, AFullFileSystemFailsTheSaveAndKeepsThePreviousFile)
+{
+    const QByteArray previous(90, 'p');
+    const struct
+    {
+        qsizetype size;
+        rlim_t limit;
+    } cases[] = {{90, 0}, {90, 50}, {200000, 0}, {200000, 70000}};
+    for (const auto &c : cases) {
+        const QString path = Path("full.zvr");
+        WriteAll(path, previous);
+        document.text = QByteArray(c.size, 'n');
+        document.SetModifiedFlag();
+        DocumentResult result;
+        {
+            FileSizeLimit limit(c.limit);
+            result = document.OnSaveDocument(path);
+        }
+        EXPECT_EQ(result.kind, DocumentResult::writeFailed) << c.size << " " << c.limit;
+        EXPECT_EQ(result.message, QStringLiteral("File too large")) << c.size << " " << c.limit;
+        EXPECT_EQ(ReadAll(path), previous);
+        EXPECT_EQ(document.IsModified(), TRUE);
+        EXPECT_EQ(document.GetPathName(), QString());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList {QStringLiteral("full.zvr")});
+    }
 }
 
 TEST_F(DocumentTest, SavingWhereNoFileCanBeIsAFailure)
