@@ -1,6 +1,8 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "location.h"
 
+#include <cmath>
+
 double PlaneStep(int width, double scale)
 {
     const double pixelsAtScale = double(width) * scale;
@@ -50,4 +52,10 @@ PlanePoint ReadoutPoint(const Location &location, int width, int height, int px,
     const int dx = px - width / 2;
     const int dy = py - height / 2;
     return {(e * double(dx)) + location.x, location.y - (e * double(dy))};
+}
+
+bool IsComputableLocation(const Location &location)
+{
+    return std::isfinite(location.x) && std::isfinite(location.y) && std::isfinite(location.scale)
+        && location.scale > 0.0;
 }

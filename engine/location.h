@@ -14,6 +14,9 @@ struct Location
 
 inline constexpr Location kHomeLocation {0.0, 0.0, 1.0};
 
+// A location a picture can be computed for: finite x and y, a positive finite scale.
+bool IsComputableLocation(const Location &location);
+
 struct PlanePoint
 {
     double x = 0.0;

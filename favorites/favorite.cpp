@@ -12,7 +12,7 @@ void Favorite::Serialize(CArchive &archive)
         archive.WriteString8(name);
     } else {
         archive >> x >> y >> scale;
-        name = archive.ReadString8();
+        name = archive.ReadString8(kMaxStoredNameBytes);
     }
 }
 

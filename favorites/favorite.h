@@ -13,6 +13,10 @@ class CArchive;
 class Favorite
 {
 public:
+    // A stored name longer than this marks a damaged file: no person names a
+    // place in a megabyte, and a crafted file must not make a load take gigabytes.
+    static constexpr qint64 kMaxStoredNameBytes = 1024 * 1024;
+
     QByteArray name;
     double scale = 1.0;
     double x = 0.0; // plane units

@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -135,8 +136,20 @@ void CArchive::WriteString8(const QByteArray &bytes)
 
 QByteArray CArchive::ReadString8()
 {
+    return ReadString8(std::numeric_limits<qint64>::max());
+}
+
+QByteArray CArchive::ReadString8(qint64 maxBytes)
+{
     int charSize = 1;
     const DWORD length = ReadStringLength(&charSize);
+    const qint64 storedBytes = qint64(length) * charSize;
+    if (storedBytes > maxBytes) {
+        // A string the file cannot even hold is the same end of file as below.
+        if (!m_device->isSequential() && storedBytes > m_device->bytesAvailable())
+            throw CArchiveException(CArchiveException::endOfFile);
+        throw CArchiveException(CArchiveException::badFormat);
+    }
     if (charSize == 2)
         return ReadWideCharactersAsUtf8(length);
     return ReadBytes(length);

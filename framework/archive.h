@@ -68,6 +68,9 @@ public:
     // A length beyond the bytes left raises endOfFile before any allocation,
     // so a damaged length never costs more memory than the device holds.
     QByteArray ReadString8();
+    // The same, refusing as badFormat, before reading it, a string whose stored
+    // form is longer than maxBytes.
+    QByteArray ReadString8(qint64 maxBytes);
 
 private:
     DWORD ReadStringLength(int *charSize);

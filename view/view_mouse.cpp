@@ -14,14 +14,12 @@ void CZorveView::OnLButtonDown(UINT, QPoint point)
     CAspectTracker tracker(m_nWidth, m_nHeight, CRectTracker::Rect {0, 0, 8, 8},
                            CRectTracker::solidLine);
     if (!tracker.TrackRubberBand(this, point, TRUE)) {
-        m_location = RecentredOnPixel(m_location, m_nWidth, m_nHeight, point.x(), point.y());
-        RenderPicture(TRUE);
+        GoTo(RecentredOnPixel(m_location, m_nWidth, m_nHeight, point.x(), point.y()));
     } else if (tracker.IsLargeEnough()) {
         CRectTracker::Rect band;
         tracker.GetTrueRect(&band);
-        m_location = ZoomedToRect(m_location, m_nWidth, m_nHeight, band.left, band.top, band.right,
-                                  band.bottom);
-        RenderPicture(TRUE);
+        GoTo(ZoomedToRect(m_location, m_nWidth, m_nHeight, band.left, band.top, band.right,
+                          band.bottom));
     }
     Default();
 }
@@ -103,12 +101,9 @@ void CZorveView::OnRButtonUp(UINT, QPoint point)
         return;
     const std::optional<double> scale
         = SliderReleaseScale(m_nSliderAnchor, point.y(), m_nHeight, m_location.scale);
-    if (scale) {
-        m_location.scale = *scale;
-        RenderPicture(TRUE);
-    } else {
+    // A refused zoom still has to take the strip off the picture.
+    if (!scale || !GoTo({m_location.x, m_location.y, *scale}))
         Invalidate(TRUE);
-    }
     m_nSliderAnchor = -1;
     Default();
 }

@@ -1,6 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "view/zorve_view.h"
 
+#include "framework/beep.h"
 #include "framework/c_runtime.h"
 #include "framework/dc.h"
 #include "framework/document.h"
@@ -52,7 +53,8 @@ void CZorveView::OnDestroy()
     const CDocument *document = GetDocument();
     app->WriteProfileString(section, QStringLiteral("pathname"),
                             document != nullptr ? document->GetPathName() : QString());
-    app->WriteProfileInt(section, QStringLiteral("bound"), m_picture.bounded);
+    // Any other stored number read as on; it goes back as the switch it stands for.
+    app->WriteProfileInt(section, QStringLiteral("bound"), m_picture.bounded != 0 ? 1 : 0);
     app->WriteProfileString(section, QStringLiteral("x"), CoordinateSetting(m_location.x));
     app->WriteProfileString(section, QStringLiteral("y"), CoordinateSetting(m_location.y));
     app->WriteProfileString(section, QStringLiteral("scale"), ScaleSetting(m_location.scale));
@@ -71,6 +73,17 @@ void CZorveView::OnSize(UINT type, int cx, int cy)
         return;
     }
     RenderPicture(TRUE);
+}
+
+BOOL CZorveView::GoTo(const Location &next)
+{
+    if (!IsComputableLocation(next)) {
+        MessageBeep(0xFFFFFFFF);
+        return FALSE;
+    }
+    m_location = next;
+    RenderPicture(TRUE);
+    return TRUE;
 }
 
 void CZorveView::RenderPicture(BOOL remember)

@@ -82,6 +82,9 @@ protected:
     void DrawSliderLine(CDC *dc, int x1, int y1, int x2, int y2, COLORREF color);
 
 private:
+    // Shows next with a history entry; a location no picture can be computed for
+    // (a zoom past the largest double) is refused with a beep. TRUE if shown.
+    BOOL GoTo(const Location &next);
     void MapCommands();
     CStatusBar *StatusBar() const;
     // Asks the frame to refresh the enabled and checked states after a change.

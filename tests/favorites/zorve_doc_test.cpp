@@ -198,6 +198,41 @@ TEST(ZorveFile, ANameLongerThanTheFileIsEndOfFile)
     }
 }
 
+// A crafted file may hold a name of gigabytes; past 1 MiB the file counts as damaged.
+TEST(ZorveFile, ANameOverOneMebibyteIsADamagedFile)
+{
+    const qint64 limit = Favorite::kMaxStoredNameBytes;
+    const QByteArray longForm = Bytes({0xFF, 0xFF, 0xFF});
+    const auto length32 = [](qint64 n) {
+        return Bytes({int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF), 0});
+    };
+    {
+        CZorveDoc document;
+        const QByteArray name(limit, 'n');
+        EXPECT_EQ(Load(document, kHeader + Record(name, 0, 0, 1, longForm + length32(limit)) + "#"),
+                  std::nullopt);
+        ASSERT_NE(document.favorites, nullptr);
+        EXPECT_EQ(document.favorites->favorite.name.size(), limit);
+    }
+    {
+        CZorveDoc document;
+        const QByteArray name(limit + 1, 'n');
+        EXPECT_EQ(
+            Load(document, kHeader + Record(name, 0, 0, 1, longForm + length32(limit + 1)) + "#"),
+            CArchiveException::badFormat);
+        EXPECT_EQ(document.favorites == nullptr || document.favorites->favorite.name.isEmpty(),
+                  true);
+    }
+    {
+        // Wide names count two bytes a unit.
+        CZorveDoc document;
+        const qint64 units = limit / 2 + 1;
+        const QByteArray form = Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}) + length32(units);
+        EXPECT_EQ(Load(document, kHeader + Record(QByteArray(units * 2, 'w'), 0, 0, 1, form) + "#"),
+                  CArchiveException::badFormat);
+    }
+}
+
 TEST(ZorveFile, EveryNameRoundTripsByteForByte)
 {
     const QByteArray names[] = {

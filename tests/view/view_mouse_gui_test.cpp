@@ -5,7 +5,9 @@
 
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -183,6 +185,35 @@ TEST_F(MouseTest, SliderShowsTheFactorAndZoomsOnARelease)
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 400));
     EXPECT_EQ(view->m_location.scale, 1.0);
     EXPECT_EQ(UndoDepth(view->m_history), depth + 2);
+}
+
+// A zoom past the largest double would show "scale = inf" and store it: refused.
+TEST_F(MouseTest, AZoomToAnInfiniteScaleIsRefusedWithABeep)
+{
+    CZorveView *view = Start();
+    const Location deep {-0.75, 0.1, std::numeric_limits<double>::max() / 2};
+    view->m_location = deep;
+    const int depth = UndoDepth(view->m_history);
+    QTimer::singleShot(0, view, [view] {
+        QTest::mouseMove(view, QPoint(150, 120));
+        QTest::mouseMove(view, QPoint(260, 130));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
+    });
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(view->m_location, deep);
+    EXPECT_EQ(m_beeps, 1);
+
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
+    EXPECT_EQ(view->m_location, deep);
+    EXPECT_EQ(view->m_nSliderAnchor, -1);
+    EXPECT_EQ(m_beeps, 2);
+    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    AfxGetMainWnd()->DestroyWindow();
+    const QString stored = QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
+                               .value("Initial/scale")
+                               .toString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("inf"))) << qPrintable(stored);
 }
 
 TEST_F(MouseTest, SliderStaysActiveAfterAReleaseOutsideUntilHome)

@@ -146,6 +146,19 @@ TEST_F(ViewTest, BoundedTogglesAndRemembersTheSameLocation)
               0);
 }
 
+TEST_F(ViewTest, AStoredBoundOtherThanZeroOrOneIsWrittenBackAsOne)
+{
+    QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+    settings.setValue("Initial/bound", 5);
+    settings.sync();
+    Start();
+    AfxGetMainWnd()->DestroyWindow();
+    EXPECT_EQ(QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
+                  .value("Initial/bound")
+                  .toString(),
+              "1");
+}
+
 TEST_F(ViewTest, SettingsRoundTripInTheirFormats)
 {
     {
