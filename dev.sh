@@ -17,16 +17,29 @@ install_missing() {
             || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
+    echo "Installing ${missing[*]} ..."
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build [TARGET...]: everything, or only the targets named.
 build() {
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build_dir" --parallel "$(nproc)"
+    local targets=()
+    for target in "$@"; do targets+=(--target "$target"); done
+    cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# The window needs a desktop session; --render, --help and --version do not.
+needs_display() {
+    for argument in "$@"; do
+        case "$argument" in
+            --render|--render=*|--help|-h|--version|-v) return 1 ;;
+        esac
+    done
+    return 0
 }
 
 command=${1:-start}
@@ -34,7 +47,16 @@ command=${1:-start}
 case "$command" in
     start)
         install_missing
-        build
+        echo "Building Zorve ..."
+        build zorve
+        if needs_display "$@" && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] \
+            && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+            echo "Zorve is built ($build_dir/app/zorve), but there is no display to show its window." >&2
+            echo "Run ./dev.sh start from a desktop session, or write a picture without one:" >&2
+            echo "  ./dev.sh start --render out.png" >&2
+            exit 1
+        fi
+        echo "Starting Zorve ..."
         exec "$build_dir/app/zorve" "$@"
         ;;
     test)
