@@ -1,6 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #pragma once
 
+#include <QList>
 #include <QRect>
 
 class CWinApp;
@@ -14,12 +15,20 @@ struct FramePlacement
     int x2 = 639;
     int y2 = 479;
 
-    int Width() const { return x2 - x1; }
-    int Height() const { return y2 - y1; }
+    // Computed wide: stored values near the ends of int would overflow.
+    qint64 Width() const { return qint64(x2) - x1; }
+    qint64 Height() const { return qint64(y2) - y1; }
 };
 
-// Read in the order x1, y1, x2, y2, each missing value taking its default. The
-// values are used as they are: no check against the screen.
+// Read in the order x1, y1, x2, y2, each missing value taking its default.
 FramePlacement ReadFramePlacement(const CWinApp &app);
+
+// The outer rectangle to open the frame with. A stored rectangle is used as it
+// is while any of it is on a screen; only what would make an unusable window is
+// mended: a negative width or height gives the default size, a size larger than
+// the nearest screen's available area is cut to it and moved onto it, and a
+// rectangle wholly off every screen is moved onto the nearest one. Without screens nothing is
+// moved.
+QRect FrameRectOnScreens(const FramePlacement &placement, const QList<QRect> &screens);
 // rect as Qt gives it; stored as left, top, left + width, top + height.
 void WriteFramePlacement(CWinApp &app, const QRect &rect);

@@ -5,6 +5,9 @@
 #include "framework/win_app.h"
 #include "res/command_ids.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
 
 const UINT kIndicators[] = {
@@ -26,11 +29,14 @@ CMainFrame::~CMainFrame()
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT &cs)
 {
-    const FramePlacement placement = ReadFramePlacement(*AfxGetApp());
-    cs.x = placement.x1;
-    cs.y = placement.y1;
-    cs.cx = placement.Width();
-    cs.cy = placement.Height();
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QRect outer = FrameRectOnScreens(ReadFramePlacement(*AfxGetApp()), screens);
+    cs.x = outer.x();
+    cs.y = outer.y();
+    cs.cx = outer.width();
+    cs.cy = outer.height();
     return CFrameWnd::PreCreateWindow(cs) ? TRUE : FALSE;
 }
 

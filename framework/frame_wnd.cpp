@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
 #include <QMimeData>
@@ -21,6 +22,8 @@ CFrameWnd::CFrameWnd()
     m_updateTimer.setSingleShot(true);
     m_updateTimer.setInterval(0);
     connect(&m_updateTimer, &QTimer::timeout, this, &CFrameWnd::UpdateCommandUI);
+    m_decorationTimer.setInterval(10);
+    connect(&m_decorationTimer, &QTimer::timeout, this, &CFrameWnd::AwaitDecorations);
     MapFrameCommands();
 }
 
@@ -65,12 +68,13 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, CCreateContext *context)
     return TRUE;
 }
 
-// Qt sizes the client area, not the outer frame. The decorations are taken from the
-// platform window before the first show where it knows them (offscreen, a bare X
-// server); under a window manager that adds them later the size is corrected once
-// it has (FitOuterSize).
+// Qt places and sizes the client area, not the outer frame. The decorations are
+// taken from the platform window before the first show where it knows them
+// (offscreen, a bare X server); under a window manager that adds them later the
+// frame is moved and sized once it has (FitOuterSize, AwaitDecorations).
 void CFrameWnd::ApplyPlacement(const CREATESTRUCT &cs)
 {
+    m_wishedOuterPosition = QPoint(cs.x, cs.y);
     m_wishedOuterSize = QSize(std::max(cs.cx, 0), std::max(cs.cy, 0));
     create();
     const QMargins margins
@@ -86,9 +90,38 @@ void CFrameWnd::FitOuterSize()
     if (!m_wishedOuterSize.isValid())
         return;
     const QSize decorations = frameGeometry().size() - geometry().size();
+    if (decorations.isNull() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // A window manager may not have framed the window yet; it reports the
+        // frame's size a little later, and only then can the frame be placed.
+        m_nDecorationPolls = 0;
+        m_decorationTimer.start();
+        return;
+    }
     const QSize wished = std::exchange(m_wishedOuterSize, QSize());
-    if (decorations != m_assumedDecorations)
+    if (decorations != m_assumedDecorations) {
+        move(m_wishedOuterPosition);
         resize((wished - decorations).expandedTo(QSize(0, 0)));
+    }
+}
+
+// Gives up after two seconds: without a window manager nothing ever frames the
+// window, and the client area already is the outer rectangle.
+void CFrameWnd::AwaitDecorations()
+{
+    constexpr int kMaxPolls = 200;
+    const QMargins margins
+        = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (margins.isNull() && ++m_nDecorationPolls < kMaxPolls)
+        return;
+    m_decorationTimer.stop();
+    if (!m_wishedOuterSize.isValid() || margins.isNull() || isMaximized() || isFullScreen()) {
+        m_wishedOuterSize = QSize();
+        return;
+    }
+    const QSize wished = std::exchange(m_wishedOuterSize, QSize());
+    const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
+    move(m_wishedOuterPosition);
+    resize((wished - decorations).expandedTo(QSize(0, 0)));
 }
 
 // The view is created here, before any bar exists, and gets its first size

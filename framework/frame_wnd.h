@@ -126,6 +126,9 @@ private:
 
     CCreateContext *m_pContext = nullptr; // during LoadFrame only
     UINT m_nResourceId = 0;
+    // Polls for the decorations a window manager adds after the first show.
+    void AwaitDecorations();
+    QPoint m_wishedOuterPosition; // from PreCreateWindow
     QSize m_wishedOuterSize; // from PreCreateWindow, until first shown
     QSize m_assumedDecorations; // subtracted from it before the first show
     QPointer<CView> m_pView;
@@ -135,6 +138,8 @@ private:
     std::vector<QAction *> m_recentActions;
     QString m_strRecentPlaceholder;
     QTimer m_updateTimer;
+    QTimer m_decorationTimer;
+    int m_nDecorationPolls = 0;
     bool m_bDestroyed = false;
     bool m_bPromptShown = false;
     DWORD m_dockAlignment = 0;

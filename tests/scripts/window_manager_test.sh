@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The main window under a real window manager (Xvfb + openbox): the stored outer
+# rectangle is restored to the pixel, the first start shows the title bar, and
+# placements that are off every screen or overflow come up visible.
+# Usage: window_manager_test.sh ZORVE_BINARY. Exits 77 (skipped) where the X server
+# or the window manager cannot be had.
+set -uo pipefail
+zorve=$1
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAIL: $*"; failed=1; }
+
+needed=()
+for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils; do
+    command -v "${tool%%:*}" >/dev/null || needed+=("${tool##*:}")
+done
+if [ ${#needed[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+        echo "Installing ${needed[*]} ..."
+        (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+            --no-install-recommends "${needed[@]}") >/dev/null 2>&1 \
+            || skip "could not install ${needed[*]}"
+    else
+        skip "needs ${needed[*]} (install them, or run as root to have them installed)"
+    fi
+fi
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$scratch"; }
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$scratch/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || skip "Xvfb did not start"
+export DISPLAY=:$(cat "$scratch/display")
+openbox >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window || skip "openbox did not start"
+sleep 1 # openbox finishes its start-up after announcing itself
+
+export XDG_CONFIG_HOME=$scratch/config HOME=$scratch/home
+mkdir -p "$XDG_CONFIG_HOME/Orlent Software" "$HOME"
+settings="$XDG_CONFIG_HOME/Orlent Software/Zorve.conf"
+unset QT_QPA_PLATFORM
+failed=0
+
+stored() { sed -n '/^\[Framesize\]/,/^\[/p' "$settings" | grep -E '^[xy][12]=' | sort | tr '\n' ' '; }
+
+# Starts Zorve, waits for its frame to settle, prints "left top width height" of the
+# outer frame (client geometry minus _NET_FRAME_EXTENTS), closes it through the window manager.
+run_once() {
+    "$zorve" >"$scratch/out" 2>&1 &
+    local pid=$! window=""
+    # The first start in a new home also builds the font cache: allow it time.
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name ' - Zorve$' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { kill $pid; echo "none"; cat "$scratch/out" >&2; xdotool search --name Zorve getwindowname %@ >&2; return; }
+    sleep 2.5 # the frame is placed once openbox has reported its decorations
+    local info extents
+    info=$(xwininfo -id "$window")
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r left right top bottom <<<"$extents"
+    local x y w h
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    w=$(awk '/Width:/ {print $2}' <<<"$info")
+    h=$(awk '/Height:/ {print $2}' <<<"$info")
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+    xdotool windowactivate --sync "$window" key alt+F4 >/dev/null 2>&1
+    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill $pid 2>/dev/null
+    wait $pid 2>/dev/null
+}
+
+# First start: the outer frame at 0, 0, 639 x 479, title bar on the screen.
+first=$(run_once)
+[ "$first" = "0 0 639 479" ] || fail "first start: outer frame '$first', wanted '0 0 639 479'"
+after_first=$(stored)
+[ "$after_first" = "x1=0 x2=639 y1=0 y2=479 " ] || fail "first close stored '$after_first'"
+# Three restarts leave it where it was, to the pixel.
+for i in 1 2 3; do
+    again=$(run_once)
+    [ "$again" = "$first" ] || fail "restart $i: outer frame '$again', wanted '$first'"
+    [ "$(stored)" = "$after_first" ] || fail "restart $i stored '$(stored)'"
+done
+# A placement moved elsewhere comes back there.
+printf '[Framesize]\nx1=100\ny1=50\nx2=900\ny2=650\n' >"$settings"
+moved=$(run_once)
+[ "$moved" = "100 50 800 600" ] || fail "stored 100,50 800 x 600 came up as '$moved'"
+
+visible() { # left top width height -> whole frame on the 1280 x 1024 screen
+    read -r x y w h <<<"$1"
+    [ "$1" != none ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 1024 ] && [ "$w" -gt 0 ]
+}
+for placement in "5000 5000 5639 5479" "-2147483648 -2147483648 2147483647 2147483647" "2147483647 0 -2147483648 479"; do
+    read -r x1 y1 x2 y2 <<<"$placement"
+    printf '[Framesize]\nx1=%s\ny1=%s\nx2=%s\ny2=%s\n' "$x1" "$y1" "$x2" "$y2" >"$settings"
+    shown=$(run_once)
+    visible "$shown" || fail "placement '$placement' came up as '$shown', not wholly on the screen"
+done
+
+[ $failed -eq 0 ] && echo "window placement under openbox: ok"
+exit $failed
