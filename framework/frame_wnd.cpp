@@ -105,23 +105,44 @@ void CFrameWnd::FitOuterSize()
 }
 
 // Gives up after two seconds: without a window manager nothing ever frames the
-// window, and the client area already is the outer rectangle.
+// window, and the client area already is the outer rectangle. After placing the
+// frame it checks a few times more: a busy window manager may still be applying
+// what it was asked before.
 void CFrameWnd::AwaitDecorations()
 {
     constexpr int kMaxPolls = 200;
+    constexpr int kChecksAfterPlacing = 30;
     const QMargins margins
         = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    if (margins.isNull() && ++m_nDecorationPolls < kMaxPolls)
-        return;
-    m_decorationTimer.stop();
-    if (!m_wishedOuterSize.isValid() || margins.isNull() || isMaximized() || isFullScreen()) {
-        m_wishedOuterSize = QSize();
+    if (m_wishedOuterSize.isValid()) {
+        if (margins.isNull() && ++m_nDecorationPolls < kMaxPolls)
+            return;
+        const QSize wished = std::exchange(m_wishedOuterSize, QSize());
+        if (margins.isNull() || isMaximized() || isFullScreen()) {
+            m_decorationTimer.stop();
+            return;
+        }
+        const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
+        m_placedClient = QRect(m_wishedOuterPosition + QPoint(margins.left(), margins.top()),
+                               (wished - decorations).expandedTo(QSize(0, 0)));
+        PlaceClient();
+        m_nDecorationPolls = kMaxPolls - kChecksAfterPlacing;
         return;
     }
-    const QSize wished = std::exchange(m_wishedOuterSize, QSize());
-    const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
-    move(m_wishedOuterPosition);
-    resize((wished - decorations).expandedTo(QSize(0, 0)));
+    if (++m_nDecorationPolls >= kMaxPolls || isMaximized() || isFullScreen()) {
+        m_decorationTimer.stop();
+        return;
+    }
+    if (geometry() != m_placedClient)
+        PlaceClient();
+}
+
+// The client rectangle, given to the window itself: the window manager keeps a
+// client where it is asked to be, and a widget's own move or resize would be
+// skipped while Qt still holds the position from before the frame was added.
+void CFrameWnd::PlaceClient()
+{
+    windowHandle()->setGeometry(m_placedClient);
 }
 
 // The view is created here, before any bar exists, and gets its first size

@@ -128,6 +128,8 @@ private:
     UINT m_nResourceId = 0;
     // Polls for the decorations a window manager adds after the first show.
     void AwaitDecorations();
+    void PlaceClient();
+    QRect m_placedClient; // where the client goes once the decorations are known
     QPoint m_wishedOuterPosition; // from PreCreateWindow
     QSize m_wishedOuterSize; // from PreCreateWindow, until first shown
     QSize m_assumedDecorations; // subtracted from it before the first show
