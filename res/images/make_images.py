@@ -4,8 +4,9 @@
     python3 res/images/make_images.py
 
 writes res/images/toolbar.xpm, icon128_{32,16}.xpm (the program),
-icon129_{32,16}.xpm (.zvr documents) and packaging/icons/{48,128}/zorve.png
-and zorve-document.png. Standard library only.
+icon129_{32,16}.xpm (.zvr documents) and the desktop's icons in
+packaging/icons/hicolor/<size>/{apps/zorve,mimetypes/application-x-zorve-document}.png
+for 16 to 256 pixels. Standard library only.
 
 The toolbar pictures below are drawn by hand, one letter per colour, in the
 16 standard colours; light grey is the button face and stands for it:
@@ -400,95 +401,35 @@ def document_icon(size, outer_radius):
     return rows
 
 
-# ---------------------------------------------------------------- smooth PNGs
+# ---------------------------------------------------------------- desktop icons
+
+# The desktop's icon sizes. 16 and 32 are the program's own pictures; 64, 128 and 256
+# repeat each pixel of the 32 x 32 picture (hard edges, nothing blurred); 48 is not a
+# multiple of 32, so it is drawn again in the same 16 colours.
+HICOLOR_SIZES = (16, 32, 48, 64, 128, 256)
 
 
-def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+def program_icon(size):
+    if size == 16:
+        return program_icon_16()
+    if size % 32 == 0:
+        return scale_up(program_icon_32(), size // 32)
+    return escape_bands_icon(size, -0.70, 2.8, 5.2, 3.9)
 
 
-# Colour of the outside by smooth escape count: black far out, blue, yellow, red at the edge.
-OUTSIDE_GRADIENT = (
-    (2.5, (0, 0, 0)),
-    (3.6, (0, 0, 255)),
-    (4.8, (0, 0, 255)),
-    (5.6, (255, 255, 0)),
-    (8.0, (255, 255, 0)),
-    (9.5, (255, 0, 0)),
-)
-SET_COLOUR = (0, 230, 0)
+def document_icon_of_size(size):
+    if size == 16:
+        return document_icon(16, 7.95)
+    return document_icon(size, size * 15.8 / 32)
 
 
-def outside_colour(count):
-    if count <= OUTSIDE_GRADIENT[0][0]:
-        return OUTSIDE_GRADIENT[0][1]
-    for (low, low_colour), (high, high_colour) in zip(OUTSIDE_GRADIENT, OUTSIDE_GRADIENT[1:]):
-        if count <= high:
-            return mix(low_colour, high_colour, (count - low) / (high - low))
-    return OUTSIDE_GRADIENT[-1][1]
+def scale_up(rows, factor):
+    return ["".join(ch * factor for ch in row) for row in rows for _ in range(factor)]
 
 
-def rounded_square_coverage(x, y, size):
-    """1 inside the icon's black tile, 0 outside; x, y in pixels from the corner."""
-    margin = size * 0.03
-    corner = size * 0.16
-    nearest_x = min(max(x, margin + corner), size - margin - corner)
-    nearest_y = min(max(y, margin + corner), size - margin - corner)
-    return 1.0 if math.hypot(x - nearest_x, y - nearest_y) <= corner else 0.0
-
-
-def program_png(size):
-    """The program icon with smooth bands on a black rounded tile."""
-    subsamples = 4
-    pixels = []
-    for py in range(size):
-        row = []
-        for px in range(size):
-            total = [0.0, 0.0, 0.0]
-            for x, y in sample_points(size, -0.72, 2.9, px, py, subsamples):
-                count = smooth_escape_count(x, y, 400)
-                colour = SET_COLOUR if count is None else outside_colour(count)
-                total = [total[i] + colour[i] for i in range(3)]
-            covered = sum(rounded_square_coverage(px + (sx + 0.5) / subsamples,
-                                                  py + (sy + 0.5) / subsamples, size)
-                          for sy in range(subsamples) for sx in range(subsamples))
-            n = subsamples * subsamples
-            row.append(tuple(round(c / n) for c in total) + (round(255 * covered / n),))
-        pixels.append(row)
-    return pixels
-
-
-def document_png(size):
-    """Smooth rings with a thin dark rim so the outer blue holds on any background."""
-    subsamples = 4
-    radius = size / 2 - size * 0.03
-    rim = max(1.0, size / 48)
-    pixels = []
-    for py in range(size):
-        row = []
-        for px in range(size):
-            total = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(subsamples):
-                for sx in range(subsamples):
-                    dx = px + (sx + 0.5) / subsamples - size / 2
-                    dy = py + (sy + 0.5) / subsamples - size / 2
-                    distance = math.hypot(dx, dy)
-                    if distance > radius:
-                        continue
-                    letter = ring_letter(distance / radius)
-                    colour = STANDARD_COLOURS[letter]
-                    if distance > radius - rim:
-                        colour = STANDARD_COLOURS["n"]
-                    for i in range(3):
-                        total[i] += colour[i]
-                    total[3] += 1
-            if total[3]:
-                rgb = tuple(round(total[i] / total[3]) for i in range(3))
-            else:
-                rgb = (0, 0, 0)
-            row.append(rgb + (round(255 * total[3] / subsamples**2),))
-        pixels.append(row)
-    return pixels
+def rgba_rows(rows):
+    return [[(0, 0, 0, 0) if ch == TRANSPARENT else STANDARD_COLOURS[ch] + (255,) for ch in row]
+            for row in rows]
 
 
 # ---------------------------------------------------------------- writers
@@ -535,10 +476,11 @@ def main():
     write_xpm(os.path.join(HERE, "icon128_16.xpm"), "icon128_16_xpm", program_icon_16())
     write_xpm(os.path.join(HERE, "icon129_32.xpm"), "icon129_32_xpm", document_icon(32, 15.8))
     write_xpm(os.path.join(HERE, "icon129_16.xpm"), "icon129_16_xpm", document_icon(16, 7.95))
-    for size in (48, 128):
-        folder = os.path.join(ROOT, "packaging", "icons", str(size))
-        write_png(os.path.join(folder, "zorve.png"), program_png(size))
-        write_png(os.path.join(folder, "zorve-document.png"), document_png(size))
+    for size in HICOLOR_SIZES:
+        folder = os.path.join(ROOT, "packaging", "icons", "hicolor", "%dx%d" % (size, size))
+        write_png(os.path.join(folder, "apps", "zorve.png"), rgba_rows(program_icon(size)))
+        write_png(os.path.join(folder, "mimetypes", "application-x-zorve-document.png"),
+                  rgba_rows(document_icon_of_size(size)))
 
 
 if __name__ == "__main__":
