@@ -132,5 +132,5 @@ QString CommandLineHelpText()
 
 QString VersionText()
 {
-    return QStringLiteral("Zorve Version 1.02");
+    return QStringLiteral("Zorve " ZORVE_VERSION);
 }

@@ -1,6 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "command_line.h"
 #include "picture_export.h"
+#include "shell_open.h"
 #include "view/view_settings.h"
 #include "zorve_app.h"
 
@@ -44,7 +45,11 @@ int main(int argc, char *argv[])
     }
     // Only the window needs a display; everything above runs without one.
     QApplication application(argc, argv);
+    ShellOpenChannel shellOpen(ShellOpenChannel::ServerNameForSession());
+    if (shellOpen.Begin(request.documentPath) == ShellOpenChannel::Start::HandedOver)
+        return 0;
     CZorveApp theApp;
     theApp.SetCommandLineDocument(request.documentPath);
+    theApp.SetShellOpenChannel(&shellOpen);
     return theApp.Run();
 }

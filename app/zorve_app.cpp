@@ -2,12 +2,17 @@
 #include "app/zorve_app.h"
 
 #include "app/main_frame.h"
+#include "app/shell_open.h"
+#include "app/shell_registration.h"
 #include "favorites/zorve_doc.h"
 #include "framework/doc_template.h"
 #include "framework/document.h"
+#include "packaging/shell_files.h"
 #include "res/command_ids.h"
 #include "res/resources.h"
 #include "view/zorve_view.h"
+
+#include <QCoreApplication>
 
 CZorveApp::CZorveApp() = default;
 
@@ -21,6 +26,8 @@ BOOL CZorveApp::InitInstance()
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CZorveDoc>(); }, [] { return new CMainFrame; },
         [] { return new CZorveView; }));
+    EnableShellOpen();
+    RegisterShellFileTypes();
 
     CCommandLineInfo commandLine;
     if (!m_strCommandLineDocument.isEmpty()) {
@@ -41,6 +48,33 @@ BOOL CZorveApp::InitInstance()
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles(TRUE);
     return TRUE;
+}
+
+// Documents handed over by programs started later open here, one after another, once the
+// window is up and nothing modal runs; the window comes to the front when one arrives.
+void CZorveApp::EnableShellOpen()
+{
+    if (m_pShellOpen == nullptr)
+        return;
+    m_pShellOpen->Enable(
+        [this] {
+            if (m_pMainWnd == nullptr)
+                return;
+            if (m_pMainWnd->isMinimized())
+                m_pMainWnd->showNormal();
+            m_pMainWnd->raise();
+            m_pMainWnd->activateWindow();
+        },
+        [this](const QString &path) { OpenDocumentFile(path); },
+        [this] { return m_pMainWnd == nullptr || !m_pMainWnd->isVisible(); });
+}
+
+// The .zvr type and the launcher that opens it, for this user, unless the desktop has them.
+void CZorveApp::RegisterShellFileTypes()
+{
+    ::RegisterShellFileTypes(ShellFilesFolder(), QCoreApplication::applicationFilePath(),
+                             QStringLiteral("application/x-zorve-document"),
+                             QStringLiteral("zorve.desktop"), DesktopFolders::FromEnvironment());
 }
 
 // Help is not built in yet: every request is ignored.

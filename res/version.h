@@ -1,8 +1,8 @@
 // Zorve - an explorer of the Mandelbrot set.
 #pragma once
 
-// The version block. The About box and --version show kVersionLine, which is the
-// program's own numbering and does not follow the file version.
+// The version block. The About box shows kVersionLine, the program's own numbering,
+// which follows neither the file version nor the release version set in the build.
 inline constexpr int kFileVersion[4] = {1, 0, 0, 1};
 inline constexpr const char *kFileVersionText = "1, 0, 0, 1";
 inline constexpr const char *kVersionLine = "Zorve Version 1.02";

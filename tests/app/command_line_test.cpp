@@ -20,7 +20,7 @@ TEST(CommandLine, ParsesTheRequests)
     EXPECT_EQ(ParseCommandLine({}).action, Action::StartWindow);
     EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::ShowHelp);
     EXPECT_EQ(ParseCommandLine({"--version"}).action, Action::ShowVersion);
-    EXPECT_EQ(VersionText(), "Zorve Version 1.02");
+    EXPECT_EQ(VersionText(), "Zorve " ZORVE_VERSION);
 
     const auto open = ParseCommandLine({"maps/spiral.zvr"});
     EXPECT_EQ(open.action, Action::StartWindow);
@@ -129,7 +129,7 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
     QProcess version;
     version.start(QStringLiteral(ZORVE_EXECUTABLE), {"--version"});
     ASSERT_TRUE(version.waitForFinished(60000));
-    EXPECT_EQ(version.readAllStandardOutput(), "Zorve Version 1.02\n");
+    EXPECT_EQ(version.readAllStandardOutput(), "Zorve " ZORVE_VERSION "\n");
 }
 
 // The real program on a file system that refuses the bytes (`ulimit -f`): every
