@@ -1,0 +1,356 @@
+// SPDX-License-Identifier: MIT
+// Handing documents to the running program: real Zorve processes on the offscreen
+// platform, and the receiving side in this process where modal windows are involved.
+#include "app/shell_open.h"
+#include "app/zorve_app.h"
+#include "framework/document.h"
+#include "framework/frame_wnd.h"
+#include "framework/message_box.h"
+#include "tests/support/isolated_environment.h"
+#include "view/zorve_view.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <memory>
+#include <signal.h>
+
+namespace {
+
+const QByteArray kEmptyDocument("\x00\x00\x00\x00\x00\x00\xF0\x3F\x23", 9);
+
+template<class Condition> bool WaitFor(Condition condition, int milliseconds = 30000)
+{
+    for (int waited = 0; !condition(); waited += 20) {
+        if (waited >= milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool Serving(const QString &name)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    const bool connected = socket.waitForConnected(500);
+    socket.abort();
+    return connected;
+}
+
+class ShellOpenTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (const auto &process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(10000);
+            }
+        }
+    }
+
+    QString Document(const QString &name)
+    {
+        const QString path = zorve::test::IsolatedRoot() + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kEmptyDocument);
+        return path;
+    }
+
+    QProcess *Start(const QStringList &arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(zorve::test::IsolatedRoot());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(ZORVE_EXECUTABLE), arguments);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+    // Runs to the end; the exit code, or -1 when it did not end.
+    int Run(const QStringList &arguments)
+    {
+        QProcess *process = Start(arguments);
+        return process->waitForFinished(60000) && process->exitStatus() == QProcess::NormalExit
+            ? process->exitCode()
+            : -1;
+    }
+    QProcess *StartServing(const QStringList &arguments = {})
+    {
+        QProcess *process = Start(arguments);
+        EXPECT_TRUE(WaitFor([&] { return Serving(m_strName); }));
+        return process;
+    }
+
+    // The documents the running program has opened, latest first, from its recent list.
+    static QStringList Opened()
+    {
+        QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+        settings.sync();
+        QStringList files;
+        for (int i = 1; i <= 8; ++i) {
+            const QString file
+                = settings.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
+            if (!file.isEmpty())
+                files.append(file);
+        }
+        return files;
+    }
+    static bool HasOpened(const QStringList &paths)
+    {
+        const QStringList opened = Opened();
+        return std::all_of(paths.begin(), paths.end(),
+                           [&](const QString &path) { return opened.contains(path); });
+    }
+
+    QString m_strName = ShellOpenChannel::ServerNameForSession();
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+TEST_F(ShellOpenTest, ASecondProgramHandsItsDocumentToTheRunningOne)
+{
+    QProcess *running = StartServing();
+    const QString first = Document(QStringLiteral("first.zvr"));
+    const QString second = Document(QStringLiteral("second.zvr"));
+    // A relative name is the later program's: it is made absolute before it travels.
+    EXPECT_EQ(Run({QStringLiteral("first.zvr")}), 0);
+    EXPECT_TRUE(WaitFor([&] { return HasOpened({first}); })) << qPrintable(Opened().join(' '));
+    EXPECT_EQ(Run({second}), 0);
+    EXPECT_TRUE(WaitFor([&] { return Opened().value(0) == second; }));
+    EXPECT_EQ(running->state(), QProcess::Running);
+}
+
+TEST_F(ShellOpenTest, ASocketAndLockLeftByACrashDoNotBlockStartUp)
+{
+    QProcess *crashed = StartServing();
+    ::kill(pid_t(crashed->processId()), SIGKILL);
+    ASSERT_TRUE(crashed->waitForFinished(10000));
+    ASSERT_TRUE(QFileInfo::exists(m_strName)) << "the socket is left behind";
+    // A lock of a process that has ended.
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    QFile lock(m_strName + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(shell.readAllStandardOutput().trimmed() + "\nzorve\n"
+               + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+
+    const QString document = Document(QStringLiteral("after-crash.zvr"));
+    QProcess *restarted = Start({document});
+    EXPECT_TRUE(WaitFor([&] { return HasOpened({document}); }));
+    EXPECT_EQ(restarted->state(), QProcess::Running) << "it opened its own window";
+    EXPECT_TRUE(Serving(m_strName));
+    const QString next = Document(QStringLiteral("next.zvr"));
+    EXPECT_EQ(Run({next}), 0);
+    EXPECT_TRUE(WaitFor([&] { return HasOpened({next}); }));
+}
+
+TEST_F(ShellOpenTest, TwoStartedAtOnceEndWithOneWindow)
+{
+    const QString a = Document(QStringLiteral("a.zvr"));
+    const QString b = Document(QStringLiteral("b.zvr"));
+    QProcess *first = Start({a});
+    QProcess *second = Start({b});
+    const auto ended = [](QProcess *process) {
+        return process->state() == QProcess::NotRunning && process->exitCode() == 0;
+    };
+    ASSERT_TRUE(WaitFor([&] { return ended(first) || ended(second); }));
+    EXPECT_TRUE(WaitFor([&] { return HasOpened({a, b}); })) << qPrintable(Opened().join(' '));
+    QTest::qWait(200);
+    EXPECT_NE(first->state() == QProcess::Running, second->state() == QProcess::Running)
+        << "exactly one window stays";
+}
+
+// Only a plain document path travels: everything else runs in its own process.
+TEST_F(ShellOpenTest, RenderHelpAndVersionNeverHandOver)
+{
+    StartServing();
+    const QString picture = zorve::test::IsolatedRoot() + QStringLiteral("/out.png");
+    EXPECT_EQ(
+        Run({QStringLiteral("--render"), picture, QStringLiteral("--size"), QStringLiteral("8x6")}),
+        0);
+    EXPECT_EQ(QImage(picture).size(), QSize(8, 6));
+    EXPECT_EQ(Run({QStringLiteral("--version")}), 0);
+    EXPECT_EQ(Run({QStringLiteral("--help")}), 0);
+    EXPECT_EQ(Run({QStringLiteral("--render"), picture, Document(QStringLiteral("x.zvr"))}), 2);
+    // Hand-overs are taken in order: once this one is open, nothing came before it.
+    const QString document = Document(QStringLiteral("plain.zvr"));
+    EXPECT_EQ(Run({document}), 0);
+    ASSERT_TRUE(WaitFor([&] { return HasOpened({document}); }));
+    EXPECT_EQ(Opened(), QStringList {document});
+}
+
+// The receiving side in this process, with the whole application.
+class ShellOpenInProcessTest : public ShellOpenTest
+{
+protected:
+    void SetUp() override
+    {
+        g_bSkipFirstSize = TRUE;
+        m_channel = std::make_unique<ShellOpenChannel>(m_strName);
+        ASSERT_EQ(m_channel->Begin(QString()), ShellOpenChannel::Start::Serving);
+        m_app = std::make_unique<CZorveApp>();
+        m_app->SetShellOpenChannel(m_channel.get());
+        ASSERT_TRUE(m_app->InitInstance());
+    }
+    void TearDown() override
+    {
+        ShellOpenTest::TearDown();
+        AfxSetMessageBoxHook({});
+        if (CFrameWnd *frame = AfxGetMainWnd()) {
+            frame->GetActiveDocument()->SetModifiedFlag(FALSE);
+            frame->DestroyWindow();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_app.reset();
+        m_channel.reset();
+    }
+    static QString OpenPath() { return AfxGetMainWnd()->GetActiveDocument()->GetPathName(); }
+
+    std::unique_ptr<ShellOpenChannel> m_channel;
+    std::unique_ptr<CZorveApp> m_app;
+};
+
+// Opening under an open dialog would pull the document from under it: the hand-over is
+// answered at once and waits for the dialog, then opens.
+TEST_F(ShellOpenInProcessTest, WaitsForAModalDialogOrMessageBoxToClose)
+{
+    for (const bool messageBox : {false, true}) {
+        SCOPED_TRACE(messageBox ? "message box" : "dialog");
+        const QString document = Document(messageBox ? QStringLiteral("after-box.zvr")
+                                                     : QStringLiteral("after-dialog.zvr"));
+        std::unique_ptr<QDialog> modal;
+        if (messageBox)
+            modal = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Zorve"),
+                                                  QStringLiteral("Busy"), QMessageBox::Ok,
+                                                  AfxGetMainWnd());
+        else
+            modal = std::make_unique<QDialog>(AfxGetMainWnd());
+        int exitCode = -1;
+        QStringList pendingWhileOpen;
+        QString openWhileModal = QStringLiteral("(not looked at)");
+        QProcess *later = nullptr;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (later == nullptr) {
+                later = Start({document});
+                return;
+            }
+            if (later->state() != QProcess::NotRunning)
+                return;
+            watch.stop();
+            exitCode = later->exitCode();
+            pendingWhileOpen = m_channel->Pending();
+            QTest::qWait(300);
+            openWhileModal = OpenPath();
+            modal->done(QDialog::Accepted);
+        });
+        watch.start(20);
+        modal->exec();
+        watch.stop();
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(pendingWhileOpen, QStringList {document});
+        EXPECT_NE(openWhileModal, document);
+        EXPECT_TRUE(WaitFor([&] { return OpenPath() == document; }));
+    }
+}
+
+TEST_F(ShellOpenInProcessTest, AsksToSaveTheModifiedDocumentFirst)
+{
+    QStringList asked;
+    AfxSetMessageBoxHook([&](const QString &text, UINT) {
+        asked.append(text);
+        return IDNO;
+    });
+    AfxGetMainWnd()->GetActiveDocument()->SetModifiedFlag(TRUE);
+    const QString document = Document(QStringLiteral("handed.zvr"));
+    QProcess *later = Start({document});
+    EXPECT_TRUE(WaitFor([&] { return OpenPath() == document; }));
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.value(0).startsWith(QStringLiteral("Save changes to")))
+        << qPrintable(asked.value(0));
+    EXPECT_TRUE(WaitFor([&] { return later->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(later->exitCode(), 0);
+}
+
+QByteArray Message(const QByteArray &tag, quint32 length, const QByteArray &path)
+{
+    const quint32 big = qToBigEndian(length);
+    return tag + QByteArray(reinterpret_cast<const char *>(&big), 4) + path;
+}
+
+// Only a whole message with an absolute path is answered and opened.
+TEST(ShellOpenChannelTest, RefusesAnythingButAnAbsolutePath)
+{
+    const QString name = zorve::test::IsolatedRoot() + QStringLiteral("/runtime/channel");
+    ShellOpenChannel channel(name);
+    ASSERT_EQ(channel.Begin(QString()), ShellOpenChannel::Start::Serving);
+    QStringList opened;
+    channel.Enable([] {}, [&](const QString &path) { opened.append(path); });
+    const QList<std::pair<const char *, QByteArray>> refused = {
+        {"another tag", Message("HTTP", 5, "/a.zv")},
+        {"a relative path", Message("ZVO1", 5, "a.zvr")},
+        {"no path", Message("ZVO1", 0, "")},
+        {"a length beyond any path", Message("ZVO1", 0x7FFFFFFF, "/a")},
+        {"a nul inside", Message("ZVO1", 4, QByteArray("/a\0b", 4))},
+        {"not UTF-8", Message("ZVO1", 3, "/\xFF\xFE")},
+        {"cut short", Message("ZVO1", 10, "/a.zvr")},
+    };
+    for (const auto &[what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(bytes);
+        socket.flush();
+        if (QByteArray(what) == "cut short")
+            socket.disconnectFromServer();
+        else
+            EXPECT_TRUE(
+                WaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000));
+        EXPECT_EQ(socket.readAll(), QByteArray());
+    }
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write(ShellOpenMessage(QStringLiteral("/maps/ok.zvr")));
+    EXPECT_TRUE(WaitFor([&] { return socket.bytesAvailable() > 0; }));
+    EXPECT_EQ(socket.readAll(), "A");
+    EXPECT_TRUE(WaitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList {QStringLiteral("/maps/ok.zvr")});
+}
+
+TEST(ShellOpenChannelTest, OneNamePerUserAndDisplay)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto nameFor = [](const char *display) {
+        qputenv("DISPLAY", display);
+        qunsetenv("WAYLAND_DISPLAY");
+        return ShellOpenChannel::ServerNameForSession();
+    };
+    EXPECT_EQ(nameFor(":34"), nameFor(":34.0"));
+    EXPECT_NE(nameFor(":34"), nameFor(":35"));
+    EXPECT_NE(nameFor("localhost:10.0"), nameFor(":10"));
+    EXPECT_TRUE(nameFor(":34").startsWith(QString::fromLocal8Bit(runtime) + "/zorve-"));
+    EXPECT_FALSE(nameFor("../../x:1").contains("/../"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(nameFor(":34").startsWith(QDir::tempPath() + "/zorve-"));
+    qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+} // namespace
