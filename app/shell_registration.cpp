@@ -315,14 +315,24 @@ ShellRegistration RegisterShellFileTypes(const QString &filesFolder, const QStri
         result.written.append(relative);
     }
 
-    const auto wroteUnder = [&](const QString &prefix) {
-        return std::any_of(result.written.begin(), result.written.end(),
-                           [&](const QString &path) { return path.startsWith(prefix); });
+    // Files put in the user's folder by hand or by an install there are not in its
+    // databases yet either: a database older than one of our files is refreshed too.
+    const auto needsRefresh = [&](const QString &prefix, const QString &database) {
+        const QFileInfo cache(folders.userData + QLatin1Char('/') + database);
+        return std::any_of(relativePaths.begin(), relativePaths.end(), [&](const QString &path) {
+            if (!path.startsWith(prefix))
+                return false;
+            const QFileInfo ours(folders.userData + QLatin1Char('/') + path);
+            return result.written.contains(path)
+                || (ours.exists()
+                    && (!cache.exists() || cache.lastModified() < ours.lastModified()));
+        });
     };
-    if (wroteUnder(QStringLiteral("mime/")))
+    if (needsRefresh(QStringLiteral("mime/"), QStringLiteral("mime/mime.cache")))
         RefreshInBackground(QStringLiteral("update-mime-database"),
                             folders.userData + QStringLiteral("/mime"));
-    if (wroteUnder(QStringLiteral("applications/")))
+    if (needsRefresh(QStringLiteral("applications/"),
+                     QStringLiteral("applications/mimeinfo.cache")))
         RefreshInBackground(QStringLiteral("update-desktop-database"),
                             folders.userData + QStringLiteral("/applications"));
 

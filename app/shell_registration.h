@@ -32,9 +32,10 @@ struct ShellRegistration
 // under share/. Each file whose place is taken in no data folder is written into the
 // user's; a launcher already there is kept while its program exists and it opens every
 // type ours opens, otherwise the user's copy is written (or replaced) with Exec and
-// TryExec pointing at program. The databases of what was written are refreshed in the
-// background when their tools exist. When no default application for mimeType is set,
-// defaultEntry becomes it in the user's mimeapps.list. System folders are only read.
+// TryExec pointing at program. The user's MIME and launcher databases are refreshed in
+// the background, when their tools exist, if a file of ours there was written or is newer. When no
+// default application for mimeType is set, defaultEntry becomes it in the user's mimeapps.list.
+// System folders are only read.
 ShellRegistration RegisterShellFileTypes(const QString &filesFolder, const QString &program,
                                          const QString &mimeType, const QString &defaultEntry,
                                          const DesktopFolders &folders);

@@ -137,6 +137,18 @@ TEST_F(ShellRegistrationTest, SecondStartChangesNothing)
     EXPECT_EQ(Read(MimeAppsList()), defaults);
 }
 
+// An install under ~/.local puts the files in place but builds no database.
+TEST_F(ShellRegistrationTest, FilesInstalledInTheUserFolderGetTheirDatabase)
+{
+    Write(UserFile(QStringLiteral("mime/packages/zorve.xml")),
+          Read(m_files + QStringLiteral("/mime/packages/zorve.xml")));
+    const ShellRegistration result = Register();
+    EXPECT_FALSE(result.written.contains(QStringLiteral("mime/packages/zorve.xml")));
+    if (!HaveTools())
+        GTEST_SKIP() << "xdg-utils, libfile-mimeinfo-perl or shared-mime-info missing";
+    EXPECT_TRUE(WaitForMimeDatabase());
+}
+
 // Which launcher already in place is kept, and where ours goes otherwise.
 TEST_F(ShellRegistrationTest, KeepsCurrentLaunchersAndReplacesStaleOnes)
 {
