@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <unistd.h>
@@ -57,6 +58,9 @@ ShellOpenChannel::ShellOpenChannel(const QString &serverName, QObject *parent)
     m_retry.setSingleShot(true);
     m_retry.setInterval(kRetryMilliseconds);
     connect(&m_retry, &QTimer::timeout, this, &ShellOpenChannel::DeliverPending);
+    if (QCoreApplication::instance() != nullptr)
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                [this] { Stop(); });
 }
 
 ShellOpenChannel::~ShellOpenChannel() = default;
@@ -72,6 +76,10 @@ QString ShellOpenChannel::ServerNameForSession()
 
 ShellOpenChannel::Start ShellOpenChannel::Begin(const QString &documentPath, int answerMilliseconds)
 {
+    // In a shared temporary folder another user could have put a socket of theirs.
+    const QFileInfo existing(m_strServerName);
+    if (existing.exists() && existing.ownerId() != ::getuid())
+        return Start::Alone;
     QLocalSocket socket;
     {
         QLockFile lock(m_strServerName + QStringLiteral(".lock"));
@@ -111,6 +119,22 @@ void ShellOpenChannel::Enable(std::function<void()> raise,
     m_bEnabled = true;
     if (!m_pending.isEmpty())
         m_retry.start(0);
+}
+
+QList<qint64> ShellOpenChannel::Stop(const QString &relaunch)
+{
+    // The name is freed first, so the new programs do not offer their documents back here.
+    m_server.close();
+    m_retry.stop();
+    const QString program = relaunch.isEmpty() ? QCoreApplication::applicationFilePath() : relaunch;
+    QList<qint64> started;
+    for (const QString &path : std::as_const(m_pending)) {
+        qint64 id = 0;
+        if (QProcess::startDetached(program, {path}, QString(), &id))
+            started.append(id);
+    }
+    m_pending.clear();
+    return started;
 }
 
 void ShellOpenChannel::OnNewConnection()

@@ -48,6 +48,12 @@ public:
     void Enable(std::function<void()> raise, std::function<void(const QString &)> open,
                 std::function<bool()> busy = {});
 
+    // Stops serving; documents received and not yet opened (the program was closing under
+    // a message box) are each opened by a new program, started from relaunch (this
+    // program's binary when empty); returns their process ids. Runs by itself when the
+    // application is about to quit.
+    QList<qint64> Stop(const QString &relaunch = QString());
+
     QString ServerName() const { return m_strServerName; }
     bool IsServing() const { return m_server.isListening(); }
     // Documents received and not yet opened.

@@ -288,6 +288,26 @@ TEST_F(ShellOpenInProcessTest, AsksToSaveTheModifiedDocumentFirst)
     EXPECT_EQ(later->exitCode(), 0);
 }
 
+// A document that arrived while the program was closing under a message box is not lost.
+TEST_F(ShellOpenTest, DocumentsLeftAtQuitOpenInANewProgram)
+{
+    ShellOpenChannel channel(m_strName);
+    ASSERT_EQ(channel.Begin(QString()), ShellOpenChannel::Start::Serving);
+    channel.Enable([] {}, [](const QString &) { ADD_FAILURE() << "opened while busy"; },
+                   [] { return true; });
+    const QString document = Document(QStringLiteral("late.zvr"));
+    QProcess *later = Start({document});
+    ASSERT_TRUE(WaitFor([&] { return later->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(channel.Pending(), QStringList {document});
+
+    const QList<qint64> started = channel.Stop(QStringLiteral(ZORVE_EXECUTABLE));
+    EXPECT_TRUE(channel.Pending().isEmpty());
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(WaitFor([&] { return HasOpened({document}); }));
+    EXPECT_TRUE(WaitFor([&] { return Serving(m_strName); })) << "the new program serves the name";
+    ::kill(pid_t(started.first()), SIGTERM);
+}
+
 QByteArray Message(const QByteArray &tag, quint32 length, const QByteArray &path)
 {
     const quint32 big = qToBigEndian(length);
