@@ -233,6 +233,69 @@ bool WriteDefault(const QString &list, const QString &mimeType, const QString &e
     return WriteFile(list, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
+QStringList RelativeFiles(const QString &folder)
+{
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    QStringList relativePaths;
+    while (files.hasNext())
+        relativePaths.append(QDir(folder).relativeFilePath(files.next()));
+    relativePaths.sort();
+    return relativePaths;
+}
+
+// Writes our file at relative into the user's folder unless the desktop has it already;
+// a launcher counts only while it is current.
+void WriteIfMissing(const QString &filesFolder, const QString &relative, const QString &program,
+                    const QString &execProgram, const DesktopFolders &folders,
+                    ShellRegistration &result)
+{
+    const bool launcher = relative.endsWith(QLatin1String(".desktop"));
+    const QByteArray ours = ReadAll(filesFolder + QLatin1Char('/') + relative);
+    const QStringList ourLines = QString::fromUtf8(ours).split(QLatin1Char('\n'));
+    QStringList dataFolders = folders.systemData;
+    dataFolders.prepend(folders.userData);
+    // The first folder holding the file is the one the desktop uses.
+    const auto found
+        = std::find_if(dataFolders.begin(), dataFolders.end(), [&](const QString &folder) {
+              return QFileInfo::exists(folder + QLatin1Char('/') + relative);
+          });
+    if (found != dataFolders.end()
+        && (!launcher || EntryIsCurrent(ReadLines(*found + QLatin1Char('/') + relative), ourLines)))
+        return;
+    const QByteArray contents = launcher ? PointedAt(ourLines, program, execProgram) : ours;
+    if (!WriteFile(folders.userData + QLatin1Char('/') + relative, contents)) {
+        result.error = QStringLiteral("cannot write %1 in %2").arg(relative, folders.userData);
+        return;
+    }
+    result.written.append(relative);
+}
+
+// Files put in the user's folder by hand or by an install there are not in its databases
+// yet either: a database older than one of our files is refreshed as well as one of which
+// a file was written.
+void RefreshDatabases(const QStringList &files, const DesktopFolders &folders,
+                      const QStringList &written)
+{
+    const auto needsRefresh = [&](const QString &prefix, const QString &database) {
+        const QFileInfo cache(folders.userData + QLatin1Char('/') + database);
+        return std::any_of(files.begin(), files.end(), [&](const QString &path) {
+            if (!path.startsWith(prefix))
+                return false;
+            const QFileInfo ours(folders.userData + QLatin1Char('/') + path);
+            return written.contains(path)
+                || (ours.exists()
+                    && (!cache.exists() || cache.lastModified() < ours.lastModified()));
+        });
+    };
+    if (needsRefresh(QStringLiteral("mime/"), QStringLiteral("mime/mime.cache")))
+        RefreshInBackground(QStringLiteral("update-mime-database"),
+                            folders.userData + QStringLiteral("/mime"));
+    if (needsRefresh(QStringLiteral("applications/"),
+                     QStringLiteral("applications/mimeinfo.cache")))
+        RefreshInBackground(QStringLiteral("update-desktop-database"),
+                            folders.userData + QStringLiteral("/applications"));
+}
+
 } // namespace
 
 DesktopFolders DesktopFolders::FromEnvironment()
@@ -282,60 +345,10 @@ ShellRegistration RegisterShellFileTypes(const QString &filesFolder, const QStri
         result.error = QStringLiteral("the program's path cannot be written in a desktop entry");
         return result;
     }
-    QStringList dataFolders = folders.systemData;
-    dataFolders.prepend(folders.userData);
-
-    QDirIterator files(filesFolder, QDir::Files, QDirIterator::Subdirectories);
-    QStringList relativePaths;
-    while (files.hasNext())
-        relativePaths.append(QDir(filesFolder).relativeFilePath(files.next()));
-    relativePaths.sort();
-    for (const QString &relative : std::as_const(relativePaths)) {
-        const bool launcher = relative.endsWith(QLatin1String(".desktop"));
-        const QByteArray ours = ReadAll(filesFolder + QLatin1Char('/') + relative);
-        // The first folder holding the file is the one the desktop uses.
-        const auto found
-            = std::find_if(dataFolders.begin(), dataFolders.end(), [&](const QString &folder) {
-                  return QFileInfo::exists(folder + QLatin1Char('/') + relative);
-              });
-        if (found != dataFolders.end()) {
-            if (!launcher)
-                continue;
-            const QStringList installed = ReadLines(*found + QLatin1Char('/') + relative);
-            if (EntryIsCurrent(installed, QString::fromUtf8(ours).split(QLatin1Char('\n'))))
-                continue;
-        }
-        const QByteArray contents = launcher
-            ? PointedAt(QString::fromUtf8(ours).split(QLatin1Char('\n')), program, execProgram)
-            : ours;
-        if (!WriteFile(folders.userData + QLatin1Char('/') + relative, contents)) {
-            result.error = QStringLiteral("cannot write %1 in %2").arg(relative, folders.userData);
-            continue;
-        }
-        result.written.append(relative);
-    }
-
-    // Files put in the user's folder by hand or by an install there are not in its
-    // databases yet either: a database older than one of our files is refreshed too.
-    const auto needsRefresh = [&](const QString &prefix, const QString &database) {
-        const QFileInfo cache(folders.userData + QLatin1Char('/') + database);
-        return std::any_of(relativePaths.begin(), relativePaths.end(), [&](const QString &path) {
-            if (!path.startsWith(prefix))
-                return false;
-            const QFileInfo ours(folders.userData + QLatin1Char('/') + path);
-            return result.written.contains(path)
-                || (ours.exists()
-                    && (!cache.exists() || cache.lastModified() < ours.lastModified()));
-        });
-    };
-    if (needsRefresh(QStringLiteral("mime/"), QStringLiteral("mime/mime.cache")))
-        RefreshInBackground(QStringLiteral("update-mime-database"),
-                            folders.userData + QStringLiteral("/mime"));
-    if (needsRefresh(QStringLiteral("applications/"),
-                     QStringLiteral("applications/mimeinfo.cache")))
-        RefreshInBackground(QStringLiteral("update-desktop-database"),
-                            folders.userData + QStringLiteral("/applications"));
-
+    const QStringList files = RelativeFiles(filesFolder);
+    for (const QString &relative : files)
+        WriteIfMissing(filesFolder, relative, program, execProgram, folders, result);
+    RefreshDatabases(files, folders, result.written);
     if (!HasDefault(folders, mimeType)) {
         const QString list = folders.userConfig + QStringLiteral("/mimeapps.list");
         result.defaultWritten = WriteDefault(list, mimeType, defaultEntry);
