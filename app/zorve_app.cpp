@@ -60,8 +60,8 @@ void CZorveApp::EnableShellOpen()
         [this] {
             if (m_pMainWnd == nullptr)
                 return;
-            if (m_pMainWnd->isMinimized())
-                m_pMainWnd->showNormal();
+            // Out of the task bar, keeping a maximised window maximised.
+            m_pMainWnd->setWindowState(m_pMainWnd->windowState() & ~Qt::WindowMinimized);
             m_pMainWnd->raise();
             m_pMainWnd->activateWindow();
         },
