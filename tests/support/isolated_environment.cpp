@@ -5,20 +5,42 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace zorve::test {
 
 namespace {
-std::unique_ptr<QTemporaryDir> g_root;
-}
+
+// Programs the tests start (the desktop's database tools, started in the background) may
+// still be writing into the folder as the test ends: removal is tried again for a while.
+struct TemporaryRoot
+{
+    QTemporaryDir folder;
+    explicit TemporaryRoot(const QString &pattern)
+        : folder(pattern)
+    {
+        folder.setAutoRemove(false);
+    }
+    ~TemporaryRoot()
+    {
+        for (int attempt = 0; attempt < 40 && !QDir(folder.path()).removeRecursively(); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    QString path() const { return folder.path(); }
+};
+
+std::unique_ptr<TemporaryRoot> g_root;
+
+} // namespace
 
 QString IsolateEnvironment()
 {
     if (g_root)
         return g_root->path();
     g_root
-        = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorve-test-XXXXXX"));
+        = std::make_unique<TemporaryRoot>(QDir::tempPath() + QStringLiteral("/zorve-test-XXXXXX"));
     const QString root = g_root->path();
     const auto folder = [&](const char *name) {
         const QString path = root + QLatin1Char('/') + QLatin1String(name);
