@@ -20,7 +20,7 @@ double IndependentRowsMilliseconds(RowDealing dealing, Kernel kernel, int thread
     for (int first = 0; first < threads; ++first) {
         workers.emplace_back([&, first] {
             std::vector<std::uint8_t> counts(static_cast<std::size_t>(width));
-            RowCounter counter(kernel);
+            RowCounter counter(kernel, PeriodDetection::WhereItPays);
             ready.fetch_add(1);
             while (!go.load(std::memory_order_acquire))
                 std::this_thread::yield();

@@ -108,7 +108,7 @@ Run CountsOnlyRun(const BenchView &view, const RenderSettings &settings)
     return Timed([&view, settings, counts] {
         const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
         std::vector<RowCounter> counters(std::size_t(WorkerPool::MaxParticipants(settings.threads)),
-                                         RowCounter(settings.kernel));
+                                         RowCounter(settings.kernel, settings.periods));
         const std::function<void(int, int)> countRow = [&](int row, int participant) {
             const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step),
                                 view.width};
@@ -166,7 +166,7 @@ double TotalIterations(const BenchView &view)
     for (int row = 0; row < view.height; ++row) {
         CountRow(BestKernel(),
                  RowSpan {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), view.width},
-                 counts.data());
+                 counts.data(), true);
         for (const std::uint8_t count : counts)
             total += double(count) - 1.0;
     }
@@ -224,31 +224,6 @@ void PrintSpeedTable(const RenderSettings &best, const RenderSettings &oneThread
                  allMs, iterations, literalMs);
         std::printf("%-31s %-22s %10s %9s %9.2fx of %d x 1 thread\n", "", "thread scaling", "", "",
                     oneMs / allMs / best.threads, best.threads);
-    }
-}
-
-// The same vector width with fixed groups, with lane refill and with the choice
-// made row by row, on one thread.
-void PrintLaneStrategies()
-{
-    const bool avx2 = AvailableKernels().back() == Kernel::Avx2;
-    const std::vector<Kernel> kernels = avx2
-        ? std::vector<Kernel> {Kernel::Avx2, Kernel::Avx2Refill, Kernel::Avx2PerRow}
-        : std::vector<Kernel> {Kernel::Sse2, Kernel::Sse2Refill, Kernel::Sse2PerRow};
-    std::printf("\nLanes in fixed groups, refilled, or chosen per row (1 thread, ms/picture):\n");
-    std::printf("%-31s", "view");
-    for (const Kernel kernel : kernels)
-        std::printf(" %13s", KernelName(kernel));
-    std::printf("\n");
-    for (const BenchView &view : kLaneViews) {
-        std::vector<Run> runs;
-        for (const Kernel kernel : kernels)
-            runs.push_back(ReusedRenderRun(view, RenderSettings {kernel, 1}));
-        const std::vector<double> ms = BestMilliseconds(runs);
-        std::printf("%-31s", view.name);
-        for (const double value : ms)
-            std::printf(" %13.1f", value);
-        std::printf("\n");
     }
 }
 
@@ -329,8 +304,6 @@ int main(int argc, char **argv)
     std::printf("Load average before: %s\n", LoadAverage().c_str());
     if (Wanted(argc, argv, "speed"))
         PrintSpeedTable(best, oneThread);
-    if (Wanted(argc, argv, "lanes"))
-        PrintLaneStrategies();
     if (Wanted(argc, argv, "threads"))
         PrintThreadScaling(best);
     if (Wanted(argc, argv, "overhead"))

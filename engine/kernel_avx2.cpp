@@ -1,32 +1,13 @@
-// Zorve - an explorer of the Mandelbrot set.
-// Built with -mavx2 (never -mfma: plane arithmetic must not be fused) and called
-// only when the CPU reports AVX2. Uses nothing from the standard library, so that
+// SPDX-License-Identifier: MIT
+// The AVX2 row kernel, built with -mavx2 (never -mfma: plane arithmetic is not fused).
+// Called only when the CPU reports AVX2. Uses nothing from the standard library, so that
 // no AVX2-built copy of a shared inline function can be picked by the linker.
 #include "kernel_entries.h"
 #include "lane_kernel.h"
-#include "lane_refill.h"
 
 #include <immintrin.h>
 
 namespace {
-
-// Entry b keeps the lanes whose bit in b is clear: all bits set there, zeros elsewhere.
-struct KeepMasks
-{
-    alignas(32) double entries[16][4];
-};
-
-constexpr KeepMasks MakeKeepMasks()
-{
-    KeepMasks masks {};
-    for (unsigned lanes = 0; lanes < 16; ++lanes)
-        for (unsigned lane = 0; lane < 4; ++lane)
-            masks.entries[lanes][lane]
-                = __builtin_bit_cast(double, (lanes >> lane) & 1 ? 0ull : ~0ull);
-    return masks;
-}
-
-constexpr KeepMasks kKeepMasks = MakeKeepMasks();
 
 struct Avx2Ops
 {
@@ -34,7 +15,18 @@ struct Avx2Ops
     static constexpr int kLanes = 4;
     static Vec Zero() { return _mm256_setzero_pd(); }
     static Vec Broadcast(double value) { return _mm256_set1_pd(value); }
-    static Vec Load(const double *values) { return _mm256_loadu_pd(values); }
+    // The columns first, first + 1, ... as doubles, exact below 2^53.
+    static Vec Columns(int first)
+    {
+        return _mm256_add_pd(_mm256_set1_pd(double(first)), _mm256_set_pd(3.0, 2.0, 1.0, 0.0));
+    }
+    // Lane l's bit is set where the lane holds a finite value: x - x is NaN exactly
+    // for infinities and NaN.
+    static unsigned FiniteMask(Vec value)
+    {
+        const Vec zeroIfFinite = _mm256_sub_pd(value, value);
+        return unsigned(_mm256_movemask_pd(_mm256_cmp_pd(zeroIfFinite, zeroIfFinite, _CMP_ORD_Q)));
+    }
     static Vec Add(Vec a, Vec b) { return _mm256_add_pd(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
@@ -46,24 +38,23 @@ struct Avx2Ops
             = _mm256_cmpgt_epi32(_mm256_castpd_si256(magnitude), _mm256_set1_epi32(0x400FFFFF));
         return unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(above)));
     }
-    // Lane l becomes +0.0 where bit l of lanes is set, by a mask from memory, so
-    // that clearing takes no register but the value's.
-    static Vec ClearLanes(Vec value, unsigned lanes)
+    // Lane l's bit is set where both a and b equal their saved values bit for bit.
+    static unsigned SameBits(Vec a, Vec savedA, Vec b, Vec savedB)
     {
-        return _mm256_and_pd(value, _mm256_load_pd(kKeepMasks.entries[lanes]));
+        const __m256i same = _mm256_and_si256(
+            _mm256_cmpeq_epi64(_mm256_castpd_si256(a), _mm256_castpd_si256(savedA)),
+            _mm256_cmpeq_epi64(_mm256_castpd_si256(b), _mm256_castpd_si256(savedB)));
+        return unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(same)));
     }
 };
 
 } // namespace
 
-void CountRowAvx2(const RowSpan &row, std::uint8_t *counts)
+int CountRowAvx2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
 {
-    zorve::lanes::CountRowInGroups<Avx2Ops, kAvx2Vectors>(row.x0, row.step, row.cy, row.width,
-                                                          counts);
-}
-
-void CountRowAvx2Refill(const RowSpan &row, std::uint8_t *counts)
-{
-    zorve::lanes::CountRowRefilling<Avx2Ops, kAvx2Vectors, kAvx2RefillBatch>(
-        row.x0, row.step, row.cy, row.width, counts);
+    if (detectPeriods)
+        return zorve::lanes::CountRowInGroups<Avx2Ops, kAvx2Vectors, true>(row.x0, row.step, row.cy,
+                                                                           row.width, counts);
+    return zorve::lanes::CountRowInGroups<Avx2Ops, kAvx2Vectors, false>(row.x0, row.step, row.cy,
+                                                                        row.width, counts);
 }

@@ -1,30 +1,11 @@
-// Zorve - an explorer of the Mandelbrot set.
-// Built for the x86-64 baseline; no instruction beyond SSE2.
+// SPDX-License-Identifier: MIT
+// The SSE2 row kernel, built for the x86-64 baseline: no instruction beyond SSE2.
 #include "kernel_entries.h"
 #include "lane_kernel.h"
-#include "lane_refill.h"
 
 #include <emmintrin.h>
 
 namespace {
-
-// Entry b keeps the lanes whose bit in b is clear: all bits set there, zeros elsewhere.
-struct KeepMasks
-{
-    alignas(16) double entries[4][2];
-};
-
-constexpr KeepMasks MakeKeepMasks()
-{
-    KeepMasks masks {};
-    for (unsigned lanes = 0; lanes < 4; ++lanes)
-        for (unsigned lane = 0; lane < 2; ++lane)
-            masks.entries[lanes][lane]
-                = __builtin_bit_cast(double, (lanes >> lane) & 1 ? 0ull : ~0ull);
-    return masks;
-}
-
-constexpr KeepMasks kKeepMasks = MakeKeepMasks();
 
 struct Sse2Ops
 {
@@ -32,7 +13,18 @@ struct Sse2Ops
     static constexpr int kLanes = 2;
     static Vec Zero() { return _mm_setzero_pd(); }
     static Vec Broadcast(double value) { return _mm_set1_pd(value); }
-    static Vec Load(const double *values) { return _mm_loadu_pd(values); }
+    // The columns first, first + 1, ... as doubles, exact below 2^53.
+    static Vec Columns(int first)
+    {
+        return _mm_add_pd(_mm_set1_pd(double(first)), _mm_set_pd(1.0, 0.0));
+    }
+    // Lane l's bit is set where the lane holds a finite value: x - x is NaN exactly
+    // for infinities and NaN.
+    static unsigned FiniteMask(Vec value)
+    {
+        const Vec zeroIfFinite = _mm_sub_pd(value, value);
+        return unsigned(_mm_movemask_pd(_mm_cmpord_pd(zeroIfFinite, zeroIfFinite)));
+    }
     static Vec Add(Vec a, Vec b) { return _mm_add_pd(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm_mul_pd(a, b); }
@@ -44,24 +36,25 @@ struct Sse2Ops
             = _mm_cmpgt_epi32(_mm_castpd_si128(magnitude), _mm_set1_epi32(0x400FFFFF));
         return unsigned(_mm_movemask_pd(_mm_castsi128_pd(above)));
     }
-    // Lane l becomes +0.0 where bit l of lanes is set, by a mask from memory, so
-    // that clearing takes no register but the value's.
-    static Vec ClearLanes(Vec value, unsigned lanes)
+    // Lane l's bit is set where both a and b equal their saved values bit for bit.
+    // SSE2 compares 32-bit halves: a lane is the same when both of its halves are.
+    static unsigned SameBits(Vec a, Vec savedA, Vec b, Vec savedB)
     {
-        return _mm_and_pd(value, _mm_load_pd(kKeepMasks.entries[lanes]));
+        const __m128i halves
+            = _mm_and_si128(_mm_cmpeq_epi32(_mm_castpd_si128(a), _mm_castpd_si128(savedA)),
+                            _mm_cmpeq_epi32(_mm_castpd_si128(b), _mm_castpd_si128(savedB)));
+        const __m128i same = _mm_and_si128(halves, _mm_shuffle_epi32(halves, 0xB1));
+        return unsigned(_mm_movemask_pd(_mm_castsi128_pd(same)));
     }
 };
 
 } // namespace
 
-void CountRowSse2(const RowSpan &row, std::uint8_t *counts)
+int CountRowSse2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
 {
-    zorve::lanes::CountRowInGroups<Sse2Ops, kSse2Vectors>(row.x0, row.step, row.cy, row.width,
-                                                          counts);
-}
-
-void CountRowSse2Refill(const RowSpan &row, std::uint8_t *counts)
-{
-    zorve::lanes::CountRowRefilling<Sse2Ops, kSse2Vectors, kSse2RefillBatch>(
-        row.x0, row.step, row.cy, row.width, counts);
+    if (detectPeriods)
+        return zorve::lanes::CountRowInGroups<Sse2Ops, kSse2Vectors, true>(row.x0, row.step, row.cy,
+                                                                           row.width, counts);
+    return zorve::lanes::CountRowInGroups<Sse2Ops, kSse2Vectors, false>(row.x0, row.step, row.cy,
+                                                                        row.width, counts);
 }

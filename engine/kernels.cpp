@@ -1,27 +1,44 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Kernel choice by CPU, the scalar row kernel and the row counter's detection switch.
 #include "kernels.h"
 
 #include "escape_time.h"
 #include "kernel_entries.h"
 
+#include <algorithm>
+
 namespace {
 
-void CountRowScalar(const RowSpan &row, std::uint8_t *counts)
+int CountRowScalar(const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
 {
+    int repeating = 0;
     for (int column = 0; column < row.width; ++column) {
         const double cx = (double(column) * row.step) + row.x0;
-        counts[column] = std::uint8_t(EscapeCount(cx, row.cy));
+        bool repeated = false;
+        counts[column]
+            = std::uint8_t(detectPeriods ? EscapeCountDetectingPeriods(cx, row.cy, repeated)
+                                         : EscapeCount(cx, row.cy));
+        repeating += repeated;
     }
+    return repeating;
+}
+
+int CountAtLimit(const std::uint8_t *counts, int width)
+{
+    int atLimit = 0;
+    for (int column = 0; column < width; ++column)
+        atLimit += counts[column] == kIterationLimit;
+    return atLimit;
 }
 
 std::vector<Kernel> DetectKernels()
 {
     std::vector<Kernel> kernels {Kernel::Scalar};
 #ifdef ZORVE_X86_KERNELS
-    kernels.insert(kernels.end(), {Kernel::Sse2Refill, Kernel::Sse2PerRow, Kernel::Sse2});
+    kernels.push_back(Kernel::Sse2);
     // Also checks that the operating system saves the AVX registers.
     if (__builtin_cpu_supports("avx2"))
-        kernels.insert(kernels.end(), {Kernel::Avx2Refill, Kernel::Avx2PerRow, Kernel::Avx2});
+        kernels.push_back(Kernel::Avx2);
 #endif
     return kernels;
 }
@@ -39,49 +56,17 @@ Kernel Resolved(Kernel kernel)
     return IsAvailable(kernel) ? kernel : BestKernel();
 }
 
-// Lanes of a per-row kernel's groups; 0 for the others.
-int PerRowGroup(Kernel kernel)
-{
-#ifdef ZORVE_X86_KERNELS
-    if (kernel == Kernel::Sse2PerRow)
-        return kSse2Group;
-    if (kernel == Kernel::Avx2PerRow)
-        return kAvx2Group;
-#endif
-    (void)kernel;
-    return 0;
-}
-
-void CountRowWith(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool refill)
+int CountRowWith(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
 {
     switch (kernel) {
-    case Kernel::Scalar:
-        CountRowScalar(row, counts);
-        return;
 #ifdef ZORVE_X86_KERNELS
     case Kernel::Sse2:
-        CountRowSse2(row, counts);
-        return;
-    case Kernel::Sse2Refill:
-        CountRowSse2Refill(row, counts);
-        return;
-    case Kernel::Sse2PerRow:
-        (refill ? CountRowSse2Refill : CountRowSse2)(row, counts);
-        return;
+        return CountRowSse2(row, counts, detectPeriods);
     case Kernel::Avx2:
-        CountRowAvx2(row, counts);
-        return;
-    case Kernel::Avx2Refill:
-        CountRowAvx2Refill(row, counts);
-        return;
-    case Kernel::Avx2PerRow:
-        (refill ? CountRowAvx2Refill : CountRowAvx2)(row, counts);
-        return;
-#else
-    default:
-        CountRowScalar(row, counts);
-        return;
+        return CountRowAvx2(row, counts, detectPeriods);
 #endif
+    default:
+        return CountRowScalar(row, counts, detectPeriods);
     }
 }
 
@@ -94,16 +79,21 @@ const char *KernelName(Kernel kernel)
         return "scalar";
     case Kernel::Sse2:
         return "sse2";
-    case Kernel::Sse2Refill:
-        return "sse2_refill";
-    case Kernel::Sse2PerRow:
-        return "sse2_per_row";
     case Kernel::Avx2:
         return "avx2";
-    case Kernel::Avx2Refill:
-        return "avx2_refill";
-    case Kernel::Avx2PerRow:
-        return "avx2_per_row";
+    }
+    return "unknown";
+}
+
+const char *PeriodDetectionName(PeriodDetection detection)
+{
+    switch (detection) {
+    case PeriodDetection::Off:
+        return "no periods";
+    case PeriodDetection::WhereItPays:
+        return "periods where they pay";
+    case PeriodDetection::Always:
+        return "periods always";
     }
     return "unknown";
 }
@@ -119,41 +109,41 @@ Kernel BestKernel()
     return AvailableKernels().back();
 }
 
-void CountRow(Kernel kernel, const RowSpan &row, std::uint8_t *counts)
+int CountRow(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
 {
-    if (row.width > 0)
-        CountRowWith(Resolved(kernel), row, counts, false);
+    return row.width > 0 ? CountRowWith(Resolved(kernel), row, counts, detectPeriods) : 0;
 }
 
-RowCounter::RowCounter(Kernel kernel)
+RowCounter::RowCounter(Kernel kernel, PeriodDetection detection)
     : m_kernel(Resolved(kernel))
+    , m_detection(detection)
+    , m_detectNext(detection == PeriodDetection::Always)
 { }
 
 void RowCounter::Count(const RowSpan &row, std::uint8_t *counts)
 {
     if (row.width <= 0)
         return;
-    CountRowWith(m_kernel, row, counts, m_refillNext);
-    const int group = PerRowGroup(m_kernel);
-    if (group > 0)
-        m_refillNext = RefillPays(counts, row.width, group);
-}
-
-bool RefillPays(const std::uint8_t *counts, int width, int group)
-{
-    // In lane-iterations: what the row's pixels need, and what fixed groups spend.
-    long long needed = 0;
-    long long spent = 0;
-    for (int start = 0; start < width; start += group) {
-        const int end = width - start < group ? width : start + group;
-        int slowest = 0;
-        for (int column = start; column < end; ++column) {
-            slowest = counts[column] > slowest ? counts[column] : slowest;
-            needed += counts[column];
+    const bool detected = m_detectNext;
+    const int repeating = CountRowWith(m_kernel, row, counts, detected);
+    if (m_detection != PeriodDetection::WhereItPays)
+        return;
+    // Only pixels at the limit can be ended early; a row without them would pay
+    // for the comparisons and gain nothing.
+    const int atLimit = CountAtLimit(counts, row.width);
+    if (detected) {
+        // On the boundary, pixels reach the limit without ever repeating: there an
+        // eighth that repeat is too few to pay for the comparisons of the others.
+        if (atLimit > 0 && repeating * 8 >= atLimit) {
+            m_nextSkip = 1;
+        } else {
+            m_detectNext = false;
+            m_rowsToSkip = m_nextSkip;
+            m_nextSkip = std::min(2 * m_nextSkip, kMaxRowsWithoutDetection);
         }
-        spent += (long long)slowest * group;
+    } else {
+        if (m_rowsToSkip > 0)
+            --m_rowsToSkip;
+        m_detectNext = m_rowsToSkip == 0 && atLimit > 0;
     }
-    // Refill's bookkeeping and waiting lanes cost about a quarter of the work
-    // (measured), so it pays only where groups idle more than that.
-    return needed * 100 < spent * kRefillPaysBelowPercent;
 }

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The row kernels (scalar, SSE2, AVX2), their period detection and the row counter.
 #pragma once
 
 #include <cstdint>
@@ -6,29 +7,32 @@
 
 // The ways a row of escape counts can be computed. Every kernel gives every pixel
 // the count of the plain escape-time loop (EscapeCount) bit for bit; they differ
-// only in how many pixels they compute at once and in what order.
-//
-// A vector kernel keeps its lanes busy in one of two ways: fixed groups of lanes
-// that start together and end with their slowest pixel, or lane refill, where a
-// lane takes the next pixel of the row as soon as its own is done. Groups cost
-// less per pixel; refill wastes nothing on neighbours whose counts differ.
+// only in how many pixels they compute at once. A vector kernel runs fixed groups
+// of lanes that start together and end with their slowest pixel.
 enum class Kernel {
     Scalar, // one pixel at a time, the plain loop
-    Sse2, // 2 doubles a vector, fixed groups; the x86-64 baseline
-    Sse2Refill, // 2 doubles a vector, lane refill
-    Sse2PerRow, // 2 doubles a vector, groups or refill chosen row by row
-    Avx2, // 4 doubles a vector, fixed groups; where the CPU has AVX2
-    Avx2Refill, // 4 doubles a vector, lane refill
-    Avx2PerRow, // 4 doubles a vector, groups or refill chosen row by row
+    Sse2, // 2 doubles a vector; the x86-64 baseline
+    Avx2, // 4 doubles a vector; where the CPU has AVX2
 };
 
 const char *KernelName(Kernel kernel);
 
-// The kernels this CPU can run, Scalar first, the fastest last. Fixed groups
-// measure fastest on the machines at hand (see README), so each instruction set's
-// refill and per-row variants come before its groups kernel.
+// The kernels this CPU can run, Scalar first, the fastest last.
 const std::vector<Kernel> &AvailableKernels();
 Kernel BestKernel();
+
+// Whether a kernel looks for orbits that come back to a state they had before,
+// which can never escape (see escape_time.h): it ends such a pixel at the limit early.
+enum class PeriodDetection {
+    Off,
+    // In rows where it has been seen to pay: the row before had pixels at the limit,
+    // and where it was detecting, a share of them repeated. Elsewhere, on the
+    // boundary or in views without inside points, the comparisons only cost time.
+    WhereItPays,
+    Always,
+};
+
+const char *PeriodDetectionName(PeriodDetection detection);
 
 // One row of the sampling grid: column j samples ((j * step) + x0, cy).
 struct RowSpan
@@ -39,33 +43,31 @@ struct RowSpan
     int width = 0;
 };
 
-// Writes the escape count (2 to 254) of each of row.width pixels into counts.
-// A kernel that this CPU lacks falls back to the best one it has. A per-row kernel
-// called here, without the rows before, uses fixed groups.
-void CountRow(Kernel kernel, const RowSpan &row, std::uint8_t *counts);
+// Writes the escape count (2 to 254) of each of row.width pixels into counts and
+// returns how many of them period detection ended early. A kernel that this CPU
+// lacks falls back to the best one it has.
+int CountRow(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool detectPeriods);
 
-// Counts rows one after another. A per-row kernel chooses groups or refill for each
-// row from the counts of the row that this counter computed before (a neighbour
-// when rows are handed out in order), groups for its first row. Which one runs
-// never changes a count, only the time.
+// Counts rows one after another. With WhereItPays it decides for each row from the
+// row this counter computed before (a neighbour when rows are handed out in order):
+// it detects after a row with pixels at the limit, and after a detecting row where
+// too few of those repeated it stops for 1, 2, 4, ... up to kMaxRowsWithoutDetection
+// rows. It does not detect in its first row. Detection never changes a count, only
+// the time.
 class RowCounter
 {
 public:
-    explicit RowCounter(Kernel kernel);
+    RowCounter(Kernel kernel, PeriodDetection detection);
     void Count(const RowSpan &row, std::uint8_t *counts);
-    // Whether the next row of a per-row kernel will use lane refill.
-    bool RefillsNext() const { return m_refillNext; }
+    // Whether the next row will be counted with period detection.
+    bool DetectsNext() const { return m_detectNext; }
+
+    static constexpr int kMaxRowsWithoutDetection = 32;
 
 private:
     Kernel m_kernel;
-    bool m_refillNext = false;
+    PeriodDetection m_detection;
+    bool m_detectNext;
+    int m_rowsToSkip = 0; // rows left without detection after it did not pay
+    int m_nextSkip = 1; // rows to skip the next time it does not pay
 };
-
-// Whether lane refill is expected to beat fixed groups of `group` lanes on a row
-// with these counts: groups spend their slowest pixel's count on every lane, refill
-// about each pixel's own count plus its bookkeeping.
-bool RefillPays(const std::uint8_t *counts, int width, int group);
-
-// RefillPays when the row's pixels need less than this share, in percent, of the
-// lane-iterations that fixed groups spend on it.
-inline constexpr int kRefillPaysBelowPercent = 75;

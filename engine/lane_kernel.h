@@ -1,8 +1,8 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The vector escape-time kernel in fixed groups of lanes, with and without period detection.
 #pragma once
 
-// The vector escape-time kernel shared by the SIMD instruction sets. It is a
-// template over an Ops type that wraps one instruction set's intrinsics; each
+// A template over an Ops type that wraps one instruction set's intrinsics; each
 // instruction set instantiates it in its own translation unit with an Ops type of
 // internal linkage, so no code built for one CPU feature leaks into another.
 //
@@ -15,6 +15,12 @@
 // then |x|, |y| < 2 before each iteration, so the squared magnitude is +0, a
 // positive number or +inf, never NaN. Groups with a non-finite sample point are
 // left to the plain loop by the caller.
+//
+// Period detection: (p, d) is the whole state a lane carries, so a lane whose
+// p and d come back bit for bit, with no escape in between, repeats the same
+// iterations for ever and ends at the limit (see EscapeCountDetectingPeriods).
+// The comparison is an integer one, off the add pipes, once per
+// kPeriodCheckInterval iterations for the whole group.
 
 #include "escape_time.h"
 
@@ -23,77 +29,128 @@
 namespace zorve::lanes {
 
 // One fixed group of kVectors * Ops::kLanes pixels on the same row, all started
-// together. cx holds a sample x for every lane; lanes from `pixels` on are
+// together. c holds a sample x for every lane; lanes from `pixels` on are
 // padding whose counts are not written. A lane stops being recorded when it
-// escapes; the group ends when every lane has escaped or the limit is reached.
-template<class Ops, int kVectors>
-inline void CountGroup(const double *cx, double cy, int pixels, std::uint8_t *counts)
+// escapes or, with kDetectPeriods, when its state repeats; the group ends when
+// every lane has ended or the limit is reached. Returns the lanes found to repeat.
+template<class Ops, int kVectors, bool kDetectPeriods>
+inline int CountGroup(const typename Ops::Vec *c, double cy, int pixels, std::uint8_t *counts)
 {
     using Vec = typename Ops::Vec;
     constexpr int kLanes = Ops::kLanes;
-    constexpr unsigned kLaneMask = (1u << kLanes) - 1;
     static_assert(kVectors * kLanes <= 32);
 
     // Bit v * kLanes + l is set while lane l of vector v still iterates.
     unsigned pending = pixels >= 32 ? ~0u : (1u << pixels) - 1;
-    Vec p[kVectors], d[kVectors], c[kVectors];
+    int repeating = 0;
+    Vec p[kVectors], d[kVectors];
+    // The state last saved for period detection; zero is the state before the first
+    // iteration, which every orbit really has.
+    Vec savedP[kDetectPeriods ? kVectors : 1], savedD[kDetectPeriods ? kVectors : 1];
 #pragma GCC unroll 8
     for (int v = 0; v < kVectors; ++v) {
         p[v] = Ops::Zero();
         d[v] = Ops::Zero();
-        c[v] = Ops::Load(cx + v * kLanes);
+        if constexpr (kDetectPeriods) {
+            savedP[v] = Ops::Zero();
+            savedD[v] = Ops::Zero();
+        }
     }
     const Vec cyv = Ops::Broadcast(cy);
 
-    for (int n = 2; n <= kIterationLimit; ++n) {
+    // Iterations run in blocks between two period checks; without detection the
+    // whole loop is one block.
+    constexpr int kBlock = kDetectPeriods ? kPeriodCheckInterval : kIterationLimit;
+    int block = 0;
+    for (int n = 2;;) {
+        const int blockEnd = n + kBlock <= kIterationLimit + 1 ? n + kBlock : kIterationLimit + 1;
+        for (; n < blockEnd; ++n) {
+            // One branch an iteration for the whole group: a branch per vector is
+            // mispredicted more often where neighbours escape in the same iteration.
+            unsigned escaped = 0;
 #pragma GCC unroll 8
-        for (int v = 0; v < kVectors; ++v) {
-            const Vec y = Ops::Add(Ops::Add(p[v], p[v]), cyv);
-            const Vec x = Ops::Add(d[v], c[v]);
-            const Vec yy = Ops::Mul(y, y);
-            const Vec xx = Ops::Mul(x, x);
-            p[v] = Ops::Mul(y, x);
-            d[v] = Ops::Sub(xx, yy);
-            unsigned fresh
-                = Ops::EscapeMask(Ops::Add(yy, xx)) & (pending >> (v * kLanes)) & kLaneMask;
+            for (int v = 0; v < kVectors; ++v) {
+                const Vec y = Ops::Add(Ops::Add(p[v], p[v]), cyv);
+                const Vec x = Ops::Add(d[v], c[v]);
+                const Vec yy = Ops::Mul(y, y);
+                const Vec xx = Ops::Mul(x, x);
+                p[v] = Ops::Mul(y, x);
+                d[v] = Ops::Sub(xx, yy);
+                escaped |= Ops::EscapeMask(Ops::Add(yy, xx)) << (v * kLanes);
+            }
+            unsigned fresh = escaped & pending;
             if (fresh != 0) [[unlikely]] {
-                pending &= ~(fresh << (v * kLanes));
+                pending &= ~fresh;
                 for (; fresh != 0; fresh &= fresh - 1)
-                    counts[v * kLanes + __builtin_ctz(fresh)] = std::uint8_t(n);
+                    counts[__builtin_ctz(fresh)] = std::uint8_t(n);
                 if (pending == 0)
-                    return;
+                    return repeating;
+            }
+        }
+        if (n > kIterationLimit)
+            break;
+        if constexpr (kDetectPeriods) {
+            unsigned repeated = 0;
+#pragma GCC unroll 8
+            for (int v = 0; v < kVectors; ++v)
+                repeated |= Ops::SameBits(p[v], savedP[v], d[v], savedD[v]) << (v * kLanes);
+            repeated &= pending;
+            if (repeated != 0) {
+                pending &= ~repeated;
+                repeating += __builtin_popcount(repeated);
+                for (; repeated != 0; repeated &= repeated - 1)
+                    counts[__builtin_ctz(repeated)] = std::uint8_t(kIterationLimit);
+                if (pending == 0)
+                    return repeating;
+            }
+            if (SavesStateAfterCheck(++block)) {
+#pragma GCC unroll 8
+                for (int v = 0; v < kVectors; ++v) {
+                    savedP[v] = p[v];
+                    savedD[v] = d[v];
+                }
             }
         }
     }
     // What is left reached the limit; n = 254 also for an escape in the last iteration.
     for (; pending != 0; pending &= pending - 1)
         counts[__builtin_ctz(pending)] = std::uint8_t(kIterationLimit);
+    return repeating;
 }
 
-// A whole row in groups; a group whose sample points are not all finite goes to
-// the plain loop, whose NaN and infinity behaviour the bit-pattern test does not share.
-template<class Ops, int kVectors>
-inline void CountRowInGroups(double x0, double step, double cy, int width, std::uint8_t *counts)
+// A whole row in groups. The sample points are computed in the vectors, as
+// (column * step) + x0 like the plain loop's; a group with a pixel whose point is
+// not finite goes to the plain loop, whose NaN and infinity behaviour the
+// bit-pattern test does not share. Padding lanes past the row are never recorded.
+// Returns the pixels found to repeat.
+template<class Ops, int kVectors, bool kDetectPeriods>
+inline int CountRowInGroups(double x0, double step, double cy, int width, std::uint8_t *counts)
 {
-    constexpr int kGroup = kVectors * Ops::kLanes;
+    using Vec = typename Ops::Vec;
+    constexpr int kLanes = Ops::kLanes;
+    constexpr int kGroup = kVectors * kLanes;
     const bool rowFinite = __builtin_isfinite(cy);
-    double cx[kGroup];
+    const Vec stepv = Ops::Broadcast(step);
+    const Vec x0v = Ops::Broadcast(x0);
+    int repeating = 0;
     for (int start = 0; start < width; start += kGroup) {
         const int pixels = width - start < kGroup ? width - start : kGroup;
-        bool finite = rowFinite;
-        for (int k = 0; k < kGroup; ++k) {
-            // Padding lanes repeat the last pixel, a harmless finite point.
-            const int column = start + (k < pixels ? k : pixels - 1);
-            cx[k] = (double(column) * step) + x0;
-            finite = finite && __builtin_isfinite(cx[k]);
+        Vec c[kVectors];
+        unsigned finite = 0;
+#pragma GCC unroll 8
+        for (int v = 0; v < kVectors; ++v) {
+            c[v] = Ops::Add(Ops::Mul(Ops::Columns(start + v * kLanes), stepv), x0v);
+            finite |= Ops::FiniteMask(c[v]) << (v * kLanes);
         }
-        if (finite) {
-            CountGroup<Ops, kVectors>(cx, cy, pixels, counts + start);
+        const unsigned real = pixels >= 32 ? ~0u : (1u << pixels) - 1;
+        if (rowFinite && (finite & real) == real) {
+            repeating += CountGroup<Ops, kVectors, kDetectPeriods>(c, cy, pixels, counts + start);
         } else {
             for (int k = 0; k < pixels; ++k)
-                counts[start + k] = std::uint8_t(EscapeCount(cx[k], cy));
+                counts[start + k] = std::uint8_t(EscapeCount((double(start + k) * step) + x0, cy));
         }
     }
+    return repeating;
 }
 
 } // namespace zorve::lanes

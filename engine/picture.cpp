@@ -94,7 +94,7 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
     // Workers touch only raw rows, never the QImage itself.
     uchar *const pixels = m_bitmap->bits();
     const qsizetype bytesPerLine = m_bitmap->bytesPerLine();
-    // One counter per computing thread, so that a per-row kernel chooses from the
+    // One counter per computing thread, so that period detection is switched by the
     // row that the same thread computed before; a line of its own each.
     struct alignas(64) Participant
     {
@@ -103,7 +103,7 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
     };
     std::vector<Participant> participants(
         std::size_t(WorkerPool::MaxParticipants(settings.threads)),
-        Participant {RowCounter(settings.kernel), {}});
+        Participant {RowCounter(settings.kernel, settings.periods), {}});
     const std::function<void(int, int)> computeRow = [&](int row, int participant) {
         Participant &own = participants[std::size_t(participant)];
         own.counts.resize(std::size_t(width));

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Thread counts from the environment and the default render settings.
 #include "render_settings.h"
 
 #include <charconv>
@@ -29,5 +30,5 @@ int DefaultThreadCount()
 
 RenderSettings DefaultRenderSettings()
 {
-    return RenderSettings {BestKernel(), DefaultThreadCount()};
+    return RenderSettings {BestKernel(), DefaultThreadCount(), PeriodDetection::WhereItPays};
 }

@@ -1,15 +1,17 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// How a picture is computed: kernel, period detection, threads.
 #pragma once
 
 #include "kernels.h"
 
 // How a picture is computed; never what it shows. Tests and the benchmark choose
-// both fields; everything else renders with DefaultRenderSettings().
+// the fields; everything else renders with DefaultRenderSettings().
 struct RenderSettings
 {
     Kernel kernel = Kernel::Scalar;
     // Worker threads that compute rows; 1 computes every row on the calling thread.
     int threads = 1;
+    PeriodDetection periods = PeriodDetection::WhereItPays;
 };
 
 // The largest thread count a render uses, whatever is asked for.
@@ -24,5 +26,6 @@ int ThreadCountFrom(const char *text, unsigned hardwareThreads);
 // otherwise one thread per hardware thread. Read once per process.
 int DefaultThreadCount();
 
-// The best kernel of this CPU on DefaultThreadCount() threads.
+// The best kernel of this CPU on DefaultThreadCount() threads, detecting periods
+// in the rows after rows that reach the limit.
 RenderSettings DefaultRenderSettings();

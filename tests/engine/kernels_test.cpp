@@ -1,4 +1,6 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the row kernels, period detection and threads against the literal loop.
+#include "engine/escape_time.h"
 #include "engine/kernels.h"
 #include "engine/location.h"
 #include "engine/picture.h"
@@ -37,16 +39,42 @@ const View kViews[] = {
     {"one_pixel", {-0.75, 0.1, 40.0}, 1, 1, true},
     {"one_row", {-0.75, 0.0, 3.0}, 77, 1, false},
     {"one_column", {-0.75, 0.0, 3.0}, 1, 29, false},
+    // Orbits that are found to repeat only at the later checks (iterations 201 and
+    // 249), most at 153.
+    {"late_cycles", {-0.0896875, -0.7328125, 3000.0}, 64, 40, true},
+    // The period-three bulb's edge: repeating orbits next to pixels that reach the
+    // limit without repeating, so rows switch detection on and off.
+    {"period_three_bulb", {-0.1225, 0.7448, 30.0}, 90, 60, true},
+    // The cusp: pixels at the limit, none of which repeat.
+    {"cusp", {0.25, 0.0, 300.0}, 80, 50, false},
 };
+
+constexpr PeriodDetection kEveryDetection[]
+    = {PeriodDetection::Off, PeriodDetection::WhereItPays, PeriodDetection::Always};
+
+const char *DetectionTag(PeriodDetection detection)
+{
+    switch (detection) {
+    case PeriodDetection::Off:
+        return "off";
+    case PeriodDetection::WhereItPays:
+        return "where_it_pays";
+    case PeriodDetection::Always:
+        return "always";
+    }
+    return "unknown";
+}
 
 struct RenderCase
 {
     const View *view;
     Kernel kernel;
     int threads;
+    PeriodDetection detection;
     friend std::ostream &operator<<(std::ostream &out, const RenderCase &setup)
     {
-        return out << setup.view->name << "/" << KernelName(setup.kernel) << "/" << setup.threads;
+        return out << setup.view->name << "/" << KernelName(setup.kernel) << "/" << setup.threads
+                   << "/" << DetectionTag(setup.detection);
     }
 };
 
@@ -58,7 +86,8 @@ std::vector<RenderCase> EveryRenderCase()
     for (const View &view : kViews)
         for (const Kernel kernel : AvailableKernels())
             for (const int threads : {1, 2, manyThreads})
-                setups.push_back({&view, kernel, threads});
+                for (const PeriodDetection detection : kEveryDetection)
+                    setups.push_back({&view, kernel, threads, detection});
     return setups;
 }
 
@@ -106,7 +135,7 @@ TEST_P(EveryKernelAndThreadCount, EqualsTheLiteralLoopAndStepsEachRowInOrder)
     picture.bounded = view.bounded;
     CheckingProgress progress(picture, expected);
     picture.Render(progress, view.width, view.height, grid.x0, grid.y0, grid.step,
-                   RenderSettings {setup.kernel, setup.threads});
+                   RenderSettings {setup.kernel, setup.threads, setup.detection});
     ASSERT_TRUE(picture.HasBitmap());
     EXPECT_EQ(progress.steps, view.height);
     EXPECT_EQ(progress.rowsUnfinishedAtStep, 0);
@@ -121,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Views, EveryKernelAndThreadCount, ::testing::ValuesIn(E
                          [](const auto &testInfo) {
                              const RenderCase &setup = testInfo.param;
                              return std::string(setup.view->name) + "_" + KernelName(setup.kernel)
-                                 + "_" + std::to_string(setup.threads);
+                                 + "_" + std::to_string(setup.threads) + "_"
+                                 + DetectionTag(setup.detection);
                          });
 
 // Rows whose sample points are huge, infinite or not numbers: the squares overflow
@@ -153,51 +183,97 @@ const SpecialRow kSpecialRows[] = {
     {"just_inside_radius_imaginary", {0.0, 0.0, 0x1.fffffffffffffp0, 5}},
     // Counts of every size next to each other, some just at the limit.
     {"boundary", {-0.7454, 1e-6, 0.1130, 61}},
+    // Orbits found to repeat at the last check, iteration 249, next to ones found
+    // at 201 and 153; and c = 0, whose first state already repeats.
+    {"late_repeat", {-0x1.6f5c28f5c28ep-4, 0x1p-40, -0x1.7733333333334p-1, 31}},
+    {"origin", {0.0, 0.0, 0.0, 27}},
 };
 
-bool IsPerRow(Kernel kernel)
-{
-    return kernel == Kernel::Sse2PerRow || kernel == Kernel::Avx2PerRow;
-}
-
-// Rows that make a per-row kernel choose for the row after them: a lone pixel
-// inside the set (groups would idle on all but one lane) and a row of equal
-// pixels (groups waste nothing).
+// Rows that set the row counter's detection for the row after them.
 struct Primer
 {
     const char *name;
     RowSpan row;
-    bool refillNext;
 };
-const Primer kPrimers[] = {
-    {"after a lone inside pixel", {0.0, 0.0, 0.0, 1}, true},
-    {"after equal pixels", {0.0, 0.0, 0.0, 48}, false},
-};
+const Primer kInsideRow {"inside, repeating", {-0.2, 0.001, 0.0, 40}};
+const Primer kCuspRow {"at the limit, not repeating", {0.25, 0x1p-30, 0x1p-40, 40}};
+const Primer kOutsideRow {"outside", {1.0, 0.001, 1.0, 40}};
+
+void ExpectLiteralCounts(const RowSpan &row, const std::vector<std::uint8_t> &counts,
+                         const std::string &context)
+{
+    for (int column = 0; column < row.width; ++column) {
+        const double cx = (double(column) * row.step) + row.x0;
+        EXPECT_EQ(int(counts[std::size_t(column)]), zorve::test::LiteralCount(cx, row.cy))
+            << context << " column " << column;
+    }
+}
+
+bool Repeats(double cx, double cy)
+{
+    bool repeated = false;
+    EscapeCountDetectingPeriods(cx, cy, repeated);
+    return repeated;
+}
 
 class SpecialPoints : public ::testing::TestWithParam<Kernel>
 {
 };
 
-TEST_P(SpecialPoints, GiveTheLiteralCount)
+TEST_P(SpecialPoints, GiveTheLiteralCountWithAndWithoutPeriodDetection)
 {
-    // Through a RowCounter, so that a per-row kernel meets every row both with
-    // lane refill and with fixed groups.
-    RowCounter counter(GetParam());
-    for (const Primer &primer : kPrimers) {
-        for (const SpecialRow &special : kSpecialRows) {
-            std::vector<std::uint8_t> primed(std::size_t(primer.row.width));
-            counter.Count(primer.row, primed.data());
-            if (IsPerRow(GetParam())) {
-                EXPECT_EQ(counter.RefillsNext(), primer.refillNext) << primer.name;
-            }
+    for (const SpecialRow &special : kSpecialRows) {
+        for (const bool detect : {false, true}) {
             const RowSpan &row = special.row;
             std::vector<std::uint8_t> counts(std::size_t(row.width), 0);
-            counter.Count(row, counts.data());
-            for (int column = 0; column < row.width; ++column) {
-                const double cx = (double(column) * row.step) + row.x0;
-                EXPECT_EQ(int(counts[std::size_t(column)]), zorve::test::LiteralCount(cx, row.cy))
-                    << special.name << " column " << column << ", " << primer.name;
-            }
+            CountRow(GetParam(), row, counts.data(), detect);
+            ExpectLiteralCounts(row, counts,
+                                std::string(special.name) + (detect ? ", detecting" : ""));
+        }
+    }
+}
+
+TEST_P(SpecialPoints, GiveTheLiteralCountWhicheverWayTheRowsBeforeSwitchDetection)
+{
+    struct Sequence
+    {
+        std::vector<Primer> rows;
+        bool detectsAfter;
+    };
+    // A fresh counter for every sequence; its first row never detects.
+    const Sequence sequences[] = {
+        {{}, false},
+        {{kInsideRow}, true},
+        {{kOutsideRow}, false},
+        {{kInsideRow, kInsideRow}, true},
+        // A detecting row without pixels at the limit stops it for a row.
+        {{kInsideRow, kOutsideRow}, false},
+        {{kCuspRow}, true},
+        // Detecting at the cusp finds no repeats: it stops for one row, then two.
+        {{kCuspRow, kCuspRow}, false},
+        {{kCuspRow, kCuspRow, kCuspRow}, true},
+        {{kCuspRow, kCuspRow, kCuspRow, kCuspRow}, false},
+        {{kCuspRow, kCuspRow, kCuspRow, kCuspRow, kCuspRow}, false},
+        {{kCuspRow, kCuspRow, kCuspRow, kCuspRow, kCuspRow, kCuspRow}, true},
+        // A row where it pays again brings the pause back to one row.
+        {{kCuspRow, kCuspRow, kCuspRow, kInsideRow, kCuspRow}, false},
+        {{kCuspRow, kCuspRow, kCuspRow, kInsideRow, kCuspRow, kCuspRow}, true},
+    };
+    for (const Sequence &sequence : sequences) {
+        std::string context = "after: ";
+        RowCounter counter(GetParam(), PeriodDetection::WhereItPays);
+        for (const Primer &primer : sequence.rows) {
+            std::vector<std::uint8_t> primed(std::size_t(primer.row.width));
+            counter.Count(primer.row, primed.data());
+            context += std::string(primer.name) + "; ";
+            ExpectLiteralCounts(primer.row, primed, context);
+        }
+        ASSERT_EQ(counter.DetectsNext(), sequence.detectsAfter) << context;
+        for (const SpecialRow &special : kSpecialRows) {
+            RowCounter copy = counter;
+            std::vector<std::uint8_t> counts(std::size_t(special.row.width), 0);
+            copy.Count(special.row, counts.data());
+            ExpectLiteralCounts(special.row, counts, special.name + (", " + context));
         }
     }
 }
@@ -207,6 +283,24 @@ INSTANTIATE_TEST_SUITE_P(Kernels, SpecialPoints, ::testing::ValuesIn(AvailableKe
                              return std::string(KernelName(testInfo.param));
                          });
 
+// The fixtures cover what they claim: orbits that repeat, also at the last check,
+// and pixels at the limit that never repeat; the reported repeats are right.
+TEST(PeriodDetection, FixturesHoldLateRepeatsAndLimitPixelsThatNeverRepeat)
+{
+    EXPECT_TRUE(Repeats(-0x1.6f5c28f5c28ep-4, -0x1.7733333333334p-1));
+    EXPECT_TRUE(Repeats(0.0, 0.0));
+    EXPECT_TRUE(Repeats(kInsideRow.row.x0, kInsideRow.row.cy));
+    EXPECT_EQ(zorve::test::LiteralCount(kCuspRow.row.x0, kCuspRow.row.cy), kIterationLimit);
+    EXPECT_FALSE(Repeats(kCuspRow.row.x0, kCuspRow.row.cy));
+    EXPECT_FALSE(Repeats(kOutsideRow.row.x0, kOutsideRow.row.cy));
+    for (const Kernel kernel : AvailableKernels()) {
+        std::vector<std::uint8_t> counts(40);
+        EXPECT_EQ(CountRow(kernel, kInsideRow.row, counts.data(), true), 40) << KernelName(kernel);
+        EXPECT_EQ(CountRow(kernel, kInsideRow.row, counts.data(), false), 0) << KernelName(kernel);
+        EXPECT_EQ(CountRow(kernel, kCuspRow.row, counts.data(), true), 0) << KernelName(kernel);
+    }
+}
+
 TEST(Kernels, ScalarComesFirstAndTheBestLast)
 {
     const std::vector<Kernel> &kernels = AvailableKernels();
@@ -214,41 +308,12 @@ TEST(Kernels, ScalarComesFirstAndTheBestLast)
     EXPECT_EQ(kernels.front(), Kernel::Scalar);
     EXPECT_EQ(BestKernel(), kernels.back());
 #if defined(__x86_64__)
-    // The x86-64 baseline is always there, with its refill and per-row variants.
-    for (const Kernel kernel : {Kernel::Sse2, Kernel::Sse2Refill, Kernel::Sse2PerRow})
-        EXPECT_NE(std::find(kernels.begin(), kernels.end(), kernel), kernels.end())
-            << KernelName(kernel);
+    // The x86-64 baseline is always there.
+    EXPECT_NE(std::find(kernels.begin(), kernels.end(), Kernel::Sse2), kernels.end());
+    EXPECT_LE(kernels.size(), 3u);
 #endif
     EXPECT_GE(DefaultThreadCount(), 1);
     EXPECT_LE(DefaultThreadCount(), kMaxRenderThreads);
-}
-
-TEST(Kernels, RefillPaysWhereFixedGroupsWouldIdle)
-{
-    struct Case
-    {
-        const char *name;
-        std::vector<std::uint8_t> counts;
-        int group;
-        bool refill;
-    };
-    std::vector<std::uint8_t> alternating(48);
-    for (std::size_t k = 0; k < alternating.size(); ++k)
-        alternating[k] = k % 2 == 0 ? 254 : 2;
-    std::vector<std::uint8_t> oneSlowPerGroup(48, 10);
-    oneSlowPerGroup[5] = oneSlowPerGroup[30] = 200;
-    // 3 of 4 lanes busy: exactly the share at which refill stops paying.
-    const std::vector<std::uint8_t> threeQuarters {100, 100, 100, 100, 100, 100, 0, 0};
-    for (const Case &c : {
-             Case {"equal counts", std::vector<std::uint8_t>(48, 254), 24, false},
-             Case {"alternating 254 and 2", alternating, 24, true},
-             Case {"one slow pixel per group", oneSlowPerGroup, 24, true},
-             Case {"the same in groups of one lane", oneSlowPerGroup, 1, false},
-             Case {"a short row still takes a whole group", {254, 254, 254, 2}, 12, true},
-             Case {"busy three quarters", threeQuarters, 8, false},
-         }) {
-        EXPECT_EQ(RefillPays(c.counts.data(), int(c.counts.size()), c.group), c.refill) << c.name;
-    }
 }
 
 TEST(Threads, CountComesFromTheEnvironmentValueOrTheHardware)
