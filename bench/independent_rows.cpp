@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Bare threads computing the rows of a grid, timed from one signal to the last thread.
 #include "independent_rows.h"
 
 #include <algorithm>
@@ -8,9 +9,10 @@
 #include <thread>
 #include <vector>
 
-double IndependentRowsMilliseconds(RowDealing dealing, Kernel kernel, int threads, double x0,
+double IndependentRowsMilliseconds(RowDealing dealing, const RenderSettings &settings, double x0,
                                    double y0, double step, int width, int height)
 {
+    const int threads = settings.threads;
     using Clock = std::chrono::steady_clock;
     std::atomic<int> ready {0};
     std::atomic<bool> go {false};
@@ -20,7 +22,7 @@ double IndependentRowsMilliseconds(RowDealing dealing, Kernel kernel, int thread
     for (int first = 0; first < threads; ++first) {
         workers.emplace_back([&, first] {
             std::vector<std::uint8_t> counts(static_cast<std::size_t>(width));
-            RowCounter counter(kernel, PeriodDetection::WhereItPays);
+            RowCounter counter(settings.kernel, settings.periods);
             ready.fetch_add(1);
             while (!go.load(std::memory_order_acquire))
                 std::this_thread::yield();

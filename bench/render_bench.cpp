@@ -1,13 +1,13 @@
-// Zorve - an explorer of the Mandelbrot set.
-// Prints, for a few views, the time per picture and the iteration rate of the
-// plain scalar loop, of the best kernel on one thread and of the best kernel on
-// every thread, and what writing the pixels and stepping progress cost.
+// SPDX-License-Identifier: MIT
+// The renderer's speed table: kernels with and without period detection, the pool against bare
+// threads.
 #include "engine/kernels.h"
 #include "engine/location.h"
 #include "engine/picture.h"
 #include "engine/render_settings.h"
 #include "engine/worker_pool.h"
 #include "independent_rows.h"
+#include "machine_bound.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,20 +31,14 @@ struct BenchView
     int width, height;
 };
 
-const BenchView kViews[] = {
-    {"640x480 home", kHomeLocation, 640, 480},
-    {"1920x1080 home", kHomeLocation, 1920, 1080},
-    {"1920x1080 inside (-0.1, 0, 8)", {-0.1, 0.0, 8.0}, 1920, 1080},
-    {"4800x3600 page home", kHomeLocation, 4800, 3600},
-};
-
-// Views for comparing the ways of keeping lanes busy: few, many and mixed counts.
-const BenchView kLaneViews[] = {
-    kViews[1],
-    kViews[2],
-    {"1920x1080 boundary deep", {-0.743643887037151, 0.131825904205330, 2.0e5}, 1920, 1080},
-    {"1920x1080 seahorse valley", {-0.7453, 0.1127, 6.5e2}, 1920, 1080},
-};
+const BenchView kHome {"1920x1080 home", kHomeLocation, 1920, 1080};
+const BenchView kInside {"1920x1080 inside (-0.1, 0, 8)", {-0.1, 0.0, 8.0}, 1920, 1080};
+const BenchView kDeep {
+    "1920x1080 deep spiral", {-0.743643887037151, 0.131825904205330, 2.0e5}, 1920, 1080};
+// Escaping and inside pixels side by side: the period-three bulb's edge.
+const BenchView kMixed {"1920x1080 mixed (bulb edge)", {-0.1225, 0.7448, 30.0}, 1920, 1080};
+const BenchView kPage {"4800x3600 page home", kHomeLocation, 4800, 3600};
+const BenchView kKernelViews[] = {kHome, kInside, kDeep, kMixed};
 
 // A run returns the milliseconds it took by its own clock.
 using Run = std::function<double()>;
@@ -152,13 +146,14 @@ Run IndependentRowsRun(const BenchView &view, const RenderSettings &settings, Ro
 {
     return [&view, settings, dealing] {
         const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
-        return IndependentRowsMilliseconds(dealing, settings.kernel, settings.threads, grid.x0,
-                                           grid.y0, grid.step, view.width, view.height);
+        return IndependentRowsMilliseconds(dealing, settings, grid.x0, grid.y0, grid.step,
+                                           view.width, view.height);
     };
 }
 
-// Iterations performed: a pixel's count is one more than its iterations.
-double TotalIterations(const BenchView &view)
+// Iterations the literal loop performs: a pixel's count is one more than its
+// iterations. Kernels that detect periods perform fewer and are credited with these.
+double LiteralIterations(const BenchView &view)
 {
     const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
     std::vector<std::uint8_t> counts(std::size_t(view.width));
@@ -196,66 +191,108 @@ std::string CpuModel()
     return "unknown CPU";
 }
 
-void PrintRow(const char *view, const std::string &method, double ms, double iterations,
-              double literalMs)
+struct Method
 {
-    std::printf("%-31s %-22s %10.1f %9.3f %9.2fx\n", view, method.c_str(), ms,
-                iterations / (ms * 1e6), literalMs / ms);
+    std::string name;
+    RenderSettings settings;
+};
+
+// On one thread: the literal loop, then each kernel without period detection, with
+// it where it pays (the default) and always; the scalar kernel with detection too.
+std::vector<Method> OneThreadMethods()
+{
+    std::vector<Method> methods {
+        {"scalar, periods where they pay", {Kernel::Scalar, 1, PeriodDetection::WhereItPays}}};
+    for (const Kernel kernel : AvailableKernels()) {
+        if (kernel == Kernel::Scalar)
+            continue;
+        for (const PeriodDetection periods :
+             {PeriodDetection::Off, PeriodDetection::WhereItPays, PeriodDetection::Always})
+            methods.push_back(
+                {std::string(KernelName(kernel)) + ", " + PeriodDetectionName(periods),
+                 {kernel, 1, periods}});
+    }
+    return methods;
 }
 
-void PrintSpeedTable(const RenderSettings &best, const RenderSettings &oneThread)
+void PrintKernelTable(const AddPipeBound &bound)
 {
-    const RenderSettings literal {Kernel::Scalar, 1};
-    std::printf("\nRenders into the same picture, as the view does while its size stays:\n");
-    std::printf("%-31s %-22s %10s %9s %10s\n", "view", "method", "ms/pic", "G it/s", "vs literal");
-    for (const BenchView &view : kViews) {
-        const double iterations = TotalIterations(view);
+    std::printf("\nOne thread, renders into the same picture. G it/s counts the iterations the"
+                " literal loop performs,\nper second, also for kernels that skip some; bound ="
+                " %.2f G it/s (see above):\n",
+                bound.IterationsPerSecond() / 1e9);
+    std::printf("%-29s %-33s %8s %7s %6s %7s %8s\n", "view", "method", "ms/pic", "G it/s", "bound",
+                "literal", "same w/o");
+    const RenderSettings literal {Kernel::Scalar, 1, PeriodDetection::Off};
+    const std::vector<Method> methods = OneThreadMethods();
+    for (const BenchView &view : kKernelViews) {
+        const double iterations = LiteralIterations(view);
         const double literalMs = BestMilliseconds({ReusedRenderRun(view, literal)}, 0.0)[0];
-        const std::vector<double> kernelMs
-            = BestMilliseconds({ReusedRenderRun(view, oneThread), ReusedRenderRun(view, best)});
-        const double oneMs = kernelMs[0];
-        const double allMs = kernelMs[1];
-        PrintRow(view.name, "literal scalar loop", literalMs, iterations, literalMs);
-        PrintRow("", std::string(KernelName(best.kernel)) + ", 1 thread", oneMs, iterations,
-                 literalMs);
-        PrintRow("",
-                 std::string(KernelName(best.kernel)) + ", " + std::to_string(best.threads)
-                     + " threads",
-                 allMs, iterations, literalMs);
-        std::printf("%-31s %-22s %10s %9s %9.2fx of %d x 1 thread\n", "", "thread scaling", "", "",
-                    oneMs / allMs / best.threads, best.threads);
+        std::vector<Run> runs;
+        for (const Method &method : methods)
+            runs.push_back(ReusedRenderRun(view, method.settings));
+        const std::vector<double> ms = BestMilliseconds(runs, 4.0);
+        const auto printRow = [&](const char *viewName, const std::string &method, double time,
+                                  double withoutMs) {
+            const double rate = iterations / (time * 1e-3);
+            std::printf("%-29s %-33s %8.1f %7.3f %5.0f%% %6.2fx", viewName, method.c_str(), time,
+                        rate / 1e9, 100.0 * rate / bound.IterationsPerSecond(), literalMs / time);
+            if (withoutMs > 0.0)
+                std::printf(" %7.2fx", withoutMs / time);
+            std::printf("\n");
+        };
+        printRow(view.name, "literal loop", literalMs, 0.0);
+        for (std::size_t k = 0; k < methods.size(); ++k) {
+            // "same w/o": the same kernel without period detection over this one.
+            double withoutMs = literalMs;
+            for (std::size_t other = 0; other < methods.size(); ++other)
+                if (methods[other].settings.kernel == methods[k].settings.kernel
+                    && methods[other].settings.periods == PeriodDetection::Off)
+                    withoutMs = ms[other];
+            printRow("", methods[k].name, ms[k], withoutMs);
+        }
     }
 }
 
-// Rows spread over threads: by threads that share nothing (the machine's ceiling),
-// by the pool for the counts alone, and by whole renders. Scaling is the one-thread
-// counts time over (time x threads).
+// Rows spread over all threads: by bare threads that are already running when the
+// clock starts and share a row counter (the machine's ceiling), and by the pool
+// right after another job (warm) and after 10 ms without work. Scaling is the
+// one-thread time over (time x threads).
 void PrintThreadScaling(const RenderSettings &best)
 {
-    const RenderSettings oneThread {best.kernel, 1};
+    const RenderSettings oneThread {best.kernel, 1, best.periods};
     std::printf("\nSpreading rows over %d threads (ms/picture; scaling = counts on 1 thread over"
-                " time x threads).\nBare threads are running when the clock starts; pool workers"
-                " have slept 10 ms unless back to back:\n",
+                " time x threads;\n'behind' = ms behind bare threads with a shared counter):\n",
                 best.threads);
-    for (const BenchView &view : {kViews[1], kViews[2], kViews[3]}) {
+    for (const BenchView &view : {kHome, kInside, kPage}) {
         const std::vector<double> ms = BestMilliseconds(
             {CountsOnlyRun(view, oneThread),
-             IndependentRowsRun(view, best, RowDealing::Interleaved),
              IndependentRowsRun(view, best, RowDealing::SharedCounter),
-             AfterIdle(CountsOnlyRun(view, best)), BackToBack(CountsOnlyRun(view, best)),
-             AfterIdle(ReusedRenderRun(view, best)), AfterIdle(RenderRun(view, best))},
+             BackToBack(CountsOnlyRun(view, best)), AfterIdle(CountsOnlyRun(view, best)),
+             BackToBack(ReusedRenderRun(view, best)), AfterIdle(ReusedRenderRun(view, best)),
+             AfterIdle(RenderRun(view, best))},
             3.0);
         const char *const methods[] = {
-            "counts, 1 thread",    "counts, bare threads, t+k*T", "counts, bare threads, shared",
-            "counts, pool",        "counts, pool, back to back",  "render, same picture",
-            "render, new picture",
+            "counts, 1 thread",
+            "counts, bare threads, shared",
+            "counts, pool, warm",
+            "counts, pool, after idle",
+            "render, warm",
+            "render, after idle",
+            "render, new picture, idle",
         };
-        for (std::size_t k = 0; k < ms.size(); ++k)
-            std::printf("%-31s %-28s %8.2f %6.2fx\n", k == 0 ? view.name : "", methods[k], ms[k],
+        for (std::size_t k = 0; k < ms.size(); ++k) {
+            std::printf("%-29s %-29s %8.2f %6.2fx", k == 0 ? view.name : "", methods[k], ms[k],
                         ms[0] / (ms[k] * (k == 0 ? 1 : best.threads)));
+            if (k >= 2 && k <= 3)
+                std::printf("  behind %+.2f ms", ms[k] - ms[1]);
+            std::printf("\n");
+        }
     }
-    const std::vector<double> wake = BestMilliseconds({AfterIdle(EmptyJobRun(best.threads))}, 0.5);
-    std::printf("%-31s %-28s %8.2f\n", "no rows to compute", "pool, wake and finish", wake[0]);
+    const std::vector<double> wake
+        = BestMilliseconds({AfterIdle(EmptyJobRun(best.threads)), EmptyJobRun(best.threads)}, 0.5);
+    std::printf("%-29s %-29s %8.2f (warm %.2f)\n", "no rows to compute", "pool, after idle",
+                wake[0], wake[1]);
 }
 
 // Writing pixels + progress = a whole render minus computing the counts alone,
@@ -263,7 +300,7 @@ void PrintThreadScaling(const RenderSettings &best)
 void PrintOverhead(const RenderSettings &best, const RenderSettings &oneThread)
 {
     std::printf("\nPixel writing and progress steps, share of a whole render:\n");
-    for (const BenchView &view : {kViews[1], kViews[2]}) {
+    for (const BenchView &view : {kHome, kInside}) {
         for (const RenderSettings &settings : {oneThread, best}) {
             const std::vector<double> ms = BestMilliseconds(
                 {ReusedRenderRun(view, settings), CountsOnlyRun(view, settings)});
@@ -289,21 +326,27 @@ bool Wanted(int argc, char **argv, const char *section)
 
 } // namespace
 
-// Sections to print may be named: speed, lanes, threads, overhead (default: all).
+// Sections to print may be named: kernels, threads, overhead (default: all).
 int main(int argc, char **argv)
 {
     const RenderSettings best = DefaultRenderSettings();
-    const RenderSettings oneThread {best.kernel, 1};
+    const RenderSettings oneThread {best.kernel, 1, best.periods};
     std::printf("CPU: %s; %d render threads (ZORVE_THREADS or one per hardware thread)\n",
                 CpuModel().c_str(), best.threads);
     std::printf("Kernels on this CPU:");
     for (const Kernel kernel : AvailableKernels())
         std::printf(" %s", KernelName(kernel));
-    std::printf("; best: %s. Times are the best of at least 3 runs taken in turns.\n",
-                KernelName(best.kernel));
+    std::printf("; best: %s, %s. Times are the best of runs taken in turns.\n",
+                KernelName(best.kernel), PeriodDetectionName(best.periods));
     std::printf("Load average before: %s\n", LoadAverage().c_str());
-    if (Wanted(argc, argv, "speed"))
-        PrintSpeedTable(best, oneThread);
+    const AddPipeBound bound = MeasureAddPipeBound();
+    std::printf("Add-pipe bound: %.2f G lane-adds/s measured (%d-lane adds, independent chains) / 5"
+                " adds an iteration = %.2f G it/s;\n  the clock measures %.2f GHz, so %.2f vector"
+                " adds a cycle (add pipes)\n",
+                bound.laneAddsPerSecond / 1e9, bound.lanes, bound.IterationsPerSecond() / 1e9,
+                bound.cyclesPerSecond / 1e9, bound.AddsPerCycle());
+    if (Wanted(argc, argv, "kernels"))
+        PrintKernelTable(bound);
     if (Wanted(argc, argv, "threads"))
         PrintThreadScaling(best);
     if (Wanted(argc, argv, "overhead"))

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CPicture's rendering: bitmap memory, colours and rows spread over the render threads.
 #include "picture.h"
 
 #include "escape_time.h"
@@ -99,22 +100,28 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
     struct alignas(64) Participant
     {
         RowCounter counter;
-        std::vector<std::uint8_t> counts;
     };
     std::vector<Participant> participants(
         std::size_t(WorkerPool::MaxParticipants(settings.threads)),
-        Participant {RowCounter(settings.kernel, settings.periods), {}});
+        Participant {RowCounter(settings.kernel, settings.periods)});
     const std::function<void(int, int)> computeRow = [&](int row, int participant) {
-        Participant &own = participants[std::size_t(participant)];
-        own.counts.resize(std::size_t(width));
+        // Kept by each thread from render to render: no allocation per picture.
+        thread_local std::vector<std::uint8_t> counts;
+        if (counts.size() < std::size_t(width))
+            counts.resize(std::size_t(width));
         const RowSpan span {x0, step, y0 - (double(row) * step), width};
-        own.counter.Count(span, own.counts.data());
+        participants[std::size_t(participant)].counter.Count(span, counts.data());
         auto *line = reinterpret_cast<QRgb *>(pixels + bytesPerLine * row);
         for (int column = 0; column < width; ++column)
-            line[column] = colors[own.counts[std::size_t(column)]];
+            line[column] = colors[counts[std::size_t(column)]];
     };
     WorkerPool::Instance().RunRows(settings.threads, height, computeRow,
                                    [&progress] { progress.StepIt(); });
+}
+
+void WarmUpRenderThreads()
+{
+    WorkerPool::Instance().WarmUp(DefaultThreadCount());
 }
 
 COLORREF CPicture::PixelColor(int column, int row) const

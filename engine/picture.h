@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CPicture: the picture of one location and size, computed row by row.
 #pragma once
 
 #include "colors.h"
@@ -56,3 +57,8 @@ private:
     double m_y0 = 0.0;
     double m_step = 0.0;
 };
+
+// Starts the render threads now and keeps them awake for a moment, for a program
+// that renders soon after it starts and has other start-up work to do meanwhile:
+// its first picture then costs what a later one does.
+void WarmUpRenderThreads();

@@ -1,22 +1,35 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The process's row workers: waking, handing out rows and waiting for the last of them.
 #include "worker_pool.h"
 
 #include "render_settings.h"
 
-#include <atomic>
-#include <memory>
+#include <algorithm>
 #include <system_error>
 
-struct WorkerPool::Job
+namespace {
+
+// One short pause in a wait loop, kind to the other hardware thread of the core.
+inline void Relax()
 {
-    const std::function<void(int, int)> *computeRow = nullptr;
-    int rows = 0;
-    // On a cache line of its own: every participant writes it once per row.
-    alignas(64) std::atomic<int> nextRow {0};
-    // done[row] becomes true once the row is computed. Nobody waits on a flag: the
-    // caller reads them between its own rows, so workers never wake it per row.
-    alignas(64) std::unique_ptr<std::atomic<bool>[]> done;
-};
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Waits until ready() holds: a few thousand pauses, then giving the core away in
+// between, so that a loaded machine runs whoever the wait is for.
+template<class Ready> void SpinUntil(Ready ready)
+{
+    for (int spins = 0; !ready(); ++spins) {
+        if (spins < 4096)
+            Relax();
+        else
+            std::this_thread::yield();
+    }
+}
+
+} // namespace
 
 WorkerPool &WorkerPool::Instance()
 {
@@ -26,28 +39,26 @@ WorkerPool &WorkerPool::Instance()
 
 WorkerPool::~WorkerPool()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
+    m_stopping.store(true);
+    m_wakeups.fetch_add(1);
+    m_wakeups.notify_all();
     for (std::thread &worker : m_workers)
         worker.join();
 }
 
 int WorkerPool::WorkerCount()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_workersMutex);
     return int(m_workers.size());
 }
 
 int WorkerPool::EnsureWorkers(int wanted)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_workersMutex);
     while (int(m_workers.size()) < wanted) {
         try {
             m_workers.emplace_back(&WorkerPool::WorkerLoop, this, int(m_workers.size()),
-                                   m_generation);
+                                   m_wakeups.load());
         } catch (const std::system_error &) {
             break; // the system refuses more threads: render with those there are
         }
@@ -58,6 +69,13 @@ int WorkerPool::EnsureWorkers(int wanted)
 int WorkerPool::MaxParticipants(int threads)
 {
     return threads < 1 ? 1 : threads > kMaxRenderThreads ? kMaxRenderThreads : threads;
+}
+
+void WorkerPool::WarmUp(int threads)
+{
+    const Clock::time_point until = Clock::now() + kWarmUpAwake;
+    m_awakeUntil.store(until.time_since_epoch().count());
+    EnsureWorkers(MaxParticipants(threads) - 1);
 }
 
 void WorkerPool::RunRows(int threads, int rows, const std::function<void(int, int)> &computeRow,
@@ -73,72 +91,104 @@ void WorkerPool::RunRows(int threads, int rows, const std::function<void(int, in
         return;
     }
 
-    Job job;
-    job.computeRow = &computeRow;
-    job.rows = rows;
-    job.done = std::make_unique<std::atomic<bool>[]>(std::size_t(rows));
-    {
-        std::lock_guard lock(m_mutex);
-        m_job = &job;
-        m_participants = workers;
-        m_unfinished = workers;
-        ++m_generation;
+    // No worker is inside a job here (the last RunRows waited for that), so the job
+    // can be written without a lock.
+    if (rows > m_doneCapacity) {
+        m_doneTags = std::make_unique<std::atomic<std::uint64_t>[]>(std::size_t(rows));
+        m_doneCapacity = rows;
     }
-    m_wake.notify_all();
+    m_computeRow = &computeRow;
+    m_rows = rows;
+    m_participatingWorkers = workers;
+    const std::uint64_t tag = ++m_jobTag;
+    m_nextRow.store(0, std::memory_order_relaxed);
+    m_open.store(true);
+    m_wakeups.fetch_add(1, std::memory_order_release);
+    m_wakeups.notify_all();
 
+    // The caller takes rows at once, and steps progress between them for the rows
+    // that are done in order.
     int stepped = 0;
     const auto stepFinishedRows = [&] {
-        while (stepped < rows && job.done[stepped].load(std::memory_order_acquire)) {
+        while (stepped < rows && m_doneTags[stepped].load(std::memory_order_acquire) == tag) {
             rowDone();
             ++stepped;
         }
     };
     for (;;) {
-        const int row = job.nextRow.fetch_add(1, std::memory_order_relaxed);
+        const int row = m_nextRow.fetch_add(1, std::memory_order_relaxed);
         if (row >= rows)
             break;
         computeRow(row, 0);
-        job.done[row].store(true, std::memory_order_release);
+        m_doneTags[row].store(tag, std::memory_order_release);
         stepFinishedRows();
     }
+    // Every row is taken: wait for those that workers still compute.
+    SpinUntil([&] {
+        stepFinishedRows();
+        return stepped == rows;
+    });
 
-    // Every worker must have left before the job goes out of scope; after that
-    // every row is done.
-    {
-        std::unique_lock lock(m_mutex);
-        m_finished.wait(lock, [this] { return m_unfinished == 0; });
-        m_job = nullptr;
-    }
-    stepFinishedRows();
+    // Close the job, then wait for workers inside it to leave. A worker enters
+    // (m_inside) before it looks at m_open, and both are sequentially consistent:
+    // either it sees the job closed, or this sees it inside and waits for it.
+    m_open.store(false);
+    SpinUntil([this] { return m_inside.load() == 0; });
 }
 
-void WorkerPool::ComputeRows(Job &job, int participant)
+void WorkerPool::TakeRows(int participant)
 {
+    const std::function<void(int, int)> &computeRow = *m_computeRow;
+    const int rows = m_rows;
+    const std::uint64_t tag = m_jobTag;
     for (;;) {
-        const int row = job.nextRow.fetch_add(1, std::memory_order_relaxed);
-        if (row >= job.rows)
+        const int row = m_nextRow.fetch_add(1, std::memory_order_relaxed);
+        if (row >= rows)
             return;
-        (*job.computeRow)(row, participant);
-        job.done[row].store(true, std::memory_order_release);
+        computeRow(row, participant);
+        m_doneTags[row].store(tag, std::memory_order_release);
     }
 }
 
-void WorkerPool::WorkerLoop(int index, std::uint64_t firstGeneration)
+void WorkerPool::AwaitWakeup(std::uint32_t &seen)
 {
-    std::uint64_t seen = firstGeneration;
-    std::unique_lock lock(m_mutex);
+    // Awake for a while first: polling costs a core, but a job that comes meanwhile
+    // starts without the system's wake-up latency.
+    const Clock::rep awakeUntil
+        = std::max(m_awakeUntil.load(std::memory_order_relaxed),
+                   (Clock::now() + kAwakeAfterJob).time_since_epoch().count());
     for (;;) {
-        m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
-        if (m_stopping)
+        for (int spin = 0; spin < 64; ++spin) {
+            const std::uint32_t now = m_wakeups.load(std::memory_order_acquire);
+            if (now != seen) {
+                seen = now;
+                return;
+            }
+            Relax();
+        }
+        if (Clock::now().time_since_epoch().count() >= awakeUntil)
+            break;
+    }
+    for (;;) {
+        m_wakeups.wait(seen, std::memory_order_acquire);
+        const std::uint32_t now = m_wakeups.load(std::memory_order_acquire);
+        if (now != seen) {
+            seen = now;
             return;
-        seen = m_generation;
-        if (index >= m_participants)
-            continue;
-        Job *job = m_job;
-        lock.unlock();
-        ComputeRows(*job, index + 1);
-        lock.lock();
-        if (--m_unfinished == 0)
-            m_finished.notify_one();
+        }
+    }
+}
+
+void WorkerPool::WorkerLoop(int index, std::uint32_t firstWakeup)
+{
+    std::uint32_t seen = firstWakeup;
+    for (;;) {
+        AwaitWakeup(seen);
+        if (m_stopping.load())
+            return;
+        m_inside.fetch_add(1);
+        if (m_open.load() && index < m_participatingWorkers)
+            TakeRows(index + 1);
+        m_inside.fetch_sub(1, std::memory_order_release);
     }
 }

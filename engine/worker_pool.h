@@ -1,16 +1,25 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The process's row workers: rows of a job handed out one at a time to the caller and the workers.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// The process's row workers: threads created on first use and kept for later
-// renders, shut down when the process exits. Only one caller at a time may run
-// rows (the user-interface thread renders one picture after another).
+// Threads created on first use and kept for later renders, shut down when the
+// process exits. Only one caller at a time may run rows (the user-interface thread
+// renders one picture after another).
+//
+// A job costs no more than its rows: nothing is allocated per job, the calling
+// thread starts on the rows at once while the workers wake, and it waits only for
+// rows, never for a worker that has not woken yet. A worker that wakes after the
+// last row was taken finds nothing to do; one that wakes during a later job joins
+// that job.
 class WorkerPool
 {
 public:
@@ -20,16 +29,21 @@ public:
     WorkerPool &operator=(const WorkerPool &) = delete;
     ~WorkerPool();
 
-    // Runs computeRow(row, participant) for every row 0 to rows - 1 on `threads`
-    // computing threads: the calling thread (participant 0) and threads - 1 workers
-    // (participants 1 on), each taking the next row not yet taken. Calls rowDone()
-    // on the calling thread once per row, in row order, for rows that are computed
-    // together with every row before them: between the caller's own rows, and for
-    // the last rows once they are done. Returns when all rows are done and no
-    // worker touches the job any more. When no worker can be started the calling
+    // Runs computeRow(row, participant) for every row 0 to rows - 1 on up to
+    // `threads` computing threads: the calling thread (participant 0) and workers
+    // (participants 1 to threads - 1), each taking the next row not yet taken. Calls
+    // rowDone() on the calling thread once per row, in row order, for rows that are
+    // computed together with every row before them: between the caller's own rows,
+    // and for the last rows once they are done. Returns when all rows are done and
+    // no worker touches the job any more. When no worker can be started the calling
     // thread computes the rows itself.
     void RunRows(int threads, int rows, const std::function<void(int, int)> &computeRow,
                  const std::function<void()> &rowDone);
+
+    // Starts the workers that `threads` computing threads need and keeps them awake
+    // for about kWarmUpAwake, so that a job soon after does not wait for threads to
+    // be created or woken.
+    void WarmUp(int threads);
 
     // The most participants RunRows(threads, ...) uses: threads clamped to 1 to
     // kMaxRenderThreads. Participant numbers lie below it.
@@ -38,21 +52,40 @@ public:
     // Workers started so far.
     int WorkerCount();
 
+    // How long workers look for a next job before they sleep: renders that follow
+    // each other at once find them awake.
+    static constexpr std::chrono::microseconds kAwakeAfterJob {300};
+    static constexpr std::chrono::milliseconds kWarmUpAwake {200};
+
 private:
-    struct Job;
+    using Clock = std::chrono::steady_clock;
 
     WorkerPool() = default;
     int EnsureWorkers(int wanted);
-    void WorkerLoop(int index, std::uint64_t firstGeneration);
-    static void ComputeRows(Job &job, int participant);
+    void WorkerLoop(int index, std::uint32_t firstWakeup);
+    void AwaitWakeup(std::uint32_t &seen);
+    void TakeRows(int participant);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake; // a new job or the end
-    std::condition_variable m_finished; // a worker has left the job
+    std::mutex m_workersMutex;
     std::vector<std::thread> m_workers;
-    Job *m_job = nullptr;
-    std::uint64_t m_generation = 0;
-    int m_participants = 0; // workers 0 to m_participants - 1 take part in m_job
-    int m_unfinished = 0; // workers that have not yet left m_job
-    bool m_stopping = false;
+
+    // The job. The caller writes these only while no worker is inside a job
+    // (m_open false and m_inside 0); workers read them only while inside one.
+    const std::function<void(int, int)> *m_computeRow = nullptr;
+    int m_rows = 0;
+    int m_participatingWorkers = 0; // workers 0 to this - 1 may take rows
+    std::uint64_t m_jobTag = 0;
+    // doneTags[row] becomes the job's tag once the row is computed, so the flags of
+    // earlier jobs never need clearing. Grows with the largest job, never shrinks.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> m_doneTags;
+    int m_doneCapacity = 0;
+
+    // Each on a cache line of its own: every participant writes m_nextRow once per
+    // row, and workers poll m_wakeups while they wait.
+    alignas(64) std::atomic<int> m_nextRow {0};
+    alignas(64) std::atomic<bool> m_open {false};
+    std::atomic<int> m_inside {0}; // workers between entering and leaving a job
+    alignas(64) std::atomic<std::uint32_t> m_wakeups {0}; // one more for each job, and the end
+    std::atomic<bool> m_stopping {false};
+    std::atomic<Clock::rep> m_awakeUntil {0}; // workers stay awake until then
 };
