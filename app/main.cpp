@@ -1,5 +1,6 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "command_line.h"
+#include "engine/picture.h"
 #include "picture_export.h"
 #include "shell_open.h"
 #include "view/view_settings.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(VersionText()));
         return 0;
     case CommandLineRequest::Action::Render: {
+        WarmUpRenderThreads(); // they start while the settings and Qt's image code load
         // What the command line leaves out comes from where the view was last left.
         CWinApp settings(QStringLiteral("Zorve"));
         settings.SetRegistryKey(QStringLiteral("Orlent Software"));

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -314,6 +315,55 @@ void PrintOverhead(const RenderSettings &best, const RenderSettings &oneThread)
     }
 }
 
+// The first picture of a process, as `--render` computes it: with the threads created
+// by the render itself, or started by WarmUpRenderThreads() before `startUpMs` of
+// other start-up work (Qt's, in the program). Prints the render's milliseconds.
+int FirstPicture(bool warmUp, int startUpMs)
+{
+    if (warmUp)
+        WarmUpRenderThreads();
+    std::this_thread::sleep_for(std::chrono::milliseconds(startUpMs));
+    const RenderSettings settings = DefaultRenderSettings();
+    std::printf("%.3f\n", RenderRun(kHome, settings)());
+    return 0;
+}
+
+// Runs FirstPicture in fresh processes of this program, in turns, and prints the
+// best and the median of each way against warm renders in this process.
+void PrintFirstPicture(const char *self)
+{
+    constexpr int kStartUpMs = 20;
+    const auto firstPictureMs = [self](bool warmUp) {
+        const std::string command = std::string("'") + self + "' first-picture "
+            + (warmUp ? "warm-up " : "cold ") + std::to_string(kStartUpMs);
+        double ms = -1.0;
+        if (FILE *child = popen(command.c_str(), "r")) {
+            if (std::fscanf(child, "%lf", &ms) != 1)
+                ms = -1.0;
+            pclose(child);
+        }
+        return ms;
+    };
+    std::vector<double> cold, warmedUp;
+    for (int round = 0; round < 7; ++round) {
+        cold.push_back(firstPictureMs(false));
+        warmedUp.push_back(firstPictureMs(true));
+    }
+    const RenderSettings best = DefaultRenderSettings();
+    const std::vector<double> warm = BestMilliseconds({BackToBack(RenderRun(kHome, best))}, 1.0);
+    const auto printWay = [](const char *way, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-29s %-29s %8.2f  median %.2f\n", "", way, ms.front(), ms[ms.size() / 2]);
+    };
+    std::printf(
+        "\nThe first picture of a process (1920x1080 home, new picture, %d threads, best of 7"
+        " processes):\n",
+        best.threads);
+    printWay("threads started by the render", cold);
+    printWay("warmed up, then 20 ms start-up", warmedUp);
+    std::printf("%-29s %-29s %8.2f\n", "", "a later picture, warm", warm[0]);
+}
+
 bool Wanted(int argc, char **argv, const char *section)
 {
     if (argc <= 1)
@@ -326,9 +376,11 @@ bool Wanted(int argc, char **argv, const char *section)
 
 } // namespace
 
-// Sections to print may be named: kernels, threads, overhead (default: all).
+// Sections to print may be named: kernels, threads, start, overhead (default: all).
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "first-picture")
+        return FirstPicture(std::string(argv[2]) == "warm-up", std::atoi(argv[3]));
     const RenderSettings best = DefaultRenderSettings();
     const RenderSettings oneThread {best.kernel, 1, best.periods};
     std::printf("CPU: %s; %d render threads (ZORVE_THREADS or one per hardware thread)\n",
@@ -349,6 +401,8 @@ int main(int argc, char **argv)
         PrintKernelTable(bound);
     if (Wanted(argc, argv, "threads"))
         PrintThreadScaling(best);
+    if (Wanted(argc, argv, "start"))
+        PrintFirstPicture(argv[0]);
     if (Wanted(argc, argv, "overhead"))
         PrintOverhead(best, oneThread);
     std::printf("\nLoad average after: %s\n", LoadAverage().c_str());

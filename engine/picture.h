@@ -58,7 +58,7 @@ private:
     double m_step = 0.0;
 };
 
-// Starts the render threads now and keeps them awake for a moment, for a program
-// that renders soon after it starts and has other start-up work to do meanwhile:
-// its first picture then costs what a later one does.
+// Starts the render threads now, for a program that renders soon after it starts
+// and has other start-up work to do meanwhile: its first picture then does not
+// wait for threads to be created.
 void WarmUpRenderThreads();

@@ -4,7 +4,6 @@
 
 #include "render_settings.h"
 
-#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -73,8 +72,6 @@ int WorkerPool::MaxParticipants(int threads)
 
 void WorkerPool::WarmUp(int threads)
 {
-    const Clock::time_point until = Clock::now() + kWarmUpAwake;
-    m_awakeUntil.store(until.time_since_epoch().count());
     EnsureWorkers(MaxParticipants(threads) - 1);
 }
 
@@ -154,9 +151,7 @@ void WorkerPool::AwaitWakeup(std::uint32_t &seen)
 {
     // Awake for a while first: polling costs a core, but a job that comes meanwhile
     // starts without the system's wake-up latency.
-    const Clock::rep awakeUntil
-        = std::max(m_awakeUntil.load(std::memory_order_relaxed),
-                   (Clock::now() + kAwakeAfterJob).time_since_epoch().count());
+    const Clock::time_point awakeUntil = Clock::now() + kAwakeAfterJob;
     for (;;) {
         for (int spin = 0; spin < 64; ++spin) {
             const std::uint32_t now = m_wakeups.load(std::memory_order_acquire);
@@ -166,7 +161,7 @@ void WorkerPool::AwaitWakeup(std::uint32_t &seen)
             }
             Relax();
         }
-        if (Clock::now().time_since_epoch().count() >= awakeUntil)
+        if (Clock::now() >= awakeUntil)
             break;
     }
     for (;;) {

@@ -40,9 +40,10 @@ public:
     void RunRows(int threads, int rows, const std::function<void(int, int)> &computeRow,
                  const std::function<void()> &rowDone);
 
-    // Starts the workers that `threads` computing threads need and keeps them awake
-    // for about kWarmUpAwake, so that a job soon after does not wait for threads to
-    // be created or woken.
+    // Starts the workers that `threads` computing threads need, so that the first
+    // job does not wait for threads to be created. They sleep until it comes: kept
+    // polling, they would only take cores from the start-up work meanwhile (measured:
+    // a first picture no faster, often slower on a loaded machine).
     void WarmUp(int threads);
 
     // The most participants RunRows(threads, ...) uses: threads clamped to 1 to
@@ -55,7 +56,6 @@ public:
     // How long workers look for a next job before they sleep: renders that follow
     // each other at once find them awake.
     static constexpr std::chrono::microseconds kAwakeAfterJob {300};
-    static constexpr std::chrono::milliseconds kWarmUpAwake {200};
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -87,5 +87,4 @@ private:
     std::atomic<int> m_inside {0}; // workers between entering and leaving a job
     alignas(64) std::atomic<std::uint32_t> m_wakeups {0}; // one more for each job, and the end
     std::atomic<bool> m_stopping {false};
-    std::atomic<Clock::rep> m_awakeUntil {0}; // workers stay awake until then
 };
