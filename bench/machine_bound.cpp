@@ -34,8 +34,9 @@ constexpr long kRounds = 4 << 20;
         s0 = add(s0, step), s1 = add(s1, step), s2 = add(s2, step), s3 = add(s3, step);            \
         s4 = add(s4, step), s5 = add(s5, step), s6 = add(s6, step), s7 = add(s7, step);            \
         s8 = add(s8, step), s9 = add(s9, step), s10 = add(s10, step), s11 = add(s11, step);        \
-        __asm__ volatile("" : "+x"(s0), "+x"(s1), "+x"(s2), "+x"(s3), "+x"(s4), "+x"(s5),         \
-                         "+x"(s6), "+x"(s7), "+x"(s8), "+x"(s9), "+x"(s10), "+x"(s11));            \
+        __asm__ volatile(""                                                                        \
+                         : "+x"(s0), "+x"(s1), "+x"(s2), "+x"(s3), "+x"(s4), "+x"(s5), "+x"(s6),   \
+                           "+x"(s7), "+x"(s8), "+x"(s9), "+x"(s10), "+x"(s11));                    \
     }                                                                                              \
     return double(kRounds) * 12 * lanes / Seconds(start)
 
@@ -73,10 +74,10 @@ AddPipeBound MeasureAddPipeBound()
 #if defined(__x86_64__) || defined(__i386__)
     // The best of a few tries: other processes only ever make it slower.
     const bool avx2 = __builtin_cpu_supports("avx2");
-    bound.lanes = avx2 ? 4 : 2;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        bound.laneAddsPerSecond = std::max(
-            bound.laneAddsPerSecond, avx2 ? Avx2LaneAddsPerSecond() : Sse2LaneAddsPerSecond());
+        bound.laneAddsPerSecond = std::max(bound.laneAddsPerSecond, Sse2LaneAddsPerSecond());
+        if (avx2)
+            bound.laneAddsPerSecond = std::max(bound.laneAddsPerSecond, Avx2LaneAddsPerSecond());
         bound.cyclesPerSecond = std::max(bound.cyclesPerSecond, CyclesPerSecond());
     }
 #endif

@@ -392,11 +392,12 @@ int main(int argc, char **argv)
                 KernelName(best.kernel), PeriodDetectionName(best.periods));
     std::printf("Load average before: %s\n", LoadAverage().c_str());
     const AddPipeBound bound = MeasureAddPipeBound();
-    std::printf("Add-pipe bound: %.2f G lane-adds/s measured (%d-lane adds, independent chains) / 5"
-                " adds an iteration = %.2f G it/s;\n  the clock measures %.2f GHz, so %.2f vector"
-                " adds a cycle (add pipes)\n",
-                bound.laneAddsPerSecond / 1e9, bound.lanes, bound.IterationsPerSecond() / 1e9,
-                bound.cyclesPerSecond / 1e9, bound.AddsPerCycle());
+    std::printf("Two-add-pipe bound: %.2f G doubles added a second (independent SSE2 and AVX2"
+                " adds, the better)\n  / 5 adds an iteration = %.2f G it/s; at the %.2f GHz"
+                " measured (dependent integer adds) that is\n  2 pipes x %.1f doubles a cycle"
+                " (4 on 256-bit pipes, 2 on 128-bit ones, less on a shared core)\n",
+                bound.laneAddsPerSecond / 1e9, bound.IterationsPerSecond() / 1e9,
+                bound.cyclesPerSecond / 1e9, bound.LanesPerPipe());
     if (Wanted(argc, argv, "kernels"))
         PrintKernelTable(bound);
     if (Wanted(argc, argv, "threads"))
