@@ -5,32 +5,17 @@
 #include <bit>
 #include <cstdint>
 
-int EscapeCount(double cx, double cy)
-{
-    double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
-    int n = 1;
-    while (n < kIterationLimit) {
-        const double nextY = ((y * x) * 2.0) + cy;
-        ++n;
-        const double nextX = (xx - yy) + cx;
-        x = nextX;
-        y = nextY;
-        yy = y * y;
-        xx = x * x;
-        if ((yy + xx) >= 4.0)
-            break;
-    }
-    return n;
-}
+namespace {
 
-int EscapeCountDetectingPeriods(double cx, double cy, bool &repeated)
+// The loop as written, with period detection where kDetectPeriods.
+template<bool kDetectPeriods> int CountEscape(double cx, double cy, bool &repeated)
 {
-    repeated = false;
     double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
     // The state before the first iteration is one the orbit really has.
     std::uint64_t savedX = 0, savedY = 0;
     int n = 1;
     int block = 0;
+    repeated = false;
     while (n < kIterationLimit) {
         const double nextY = ((y * x) * 2.0) + cy;
         ++n;
@@ -41,7 +26,7 @@ int EscapeCountDetectingPeriods(double cx, double cy, bool &repeated)
         xx = x * x;
         if ((yy + xx) >= 4.0)
             break;
-        if (((n - 1) % kPeriodCheckInterval) == 0) {
+        if (kDetectPeriods && ((n - 1) % kPeriodCheckInterval) == 0) {
             const auto bitsX = std::bit_cast<std::uint64_t>(x);
             const auto bitsY = std::bit_cast<std::uint64_t>(y);
             if (bitsX == savedX && bitsY == savedY) {
@@ -55,4 +40,17 @@ int EscapeCountDetectingPeriods(double cx, double cy, bool &repeated)
         }
     }
     return n;
+}
+
+} // namespace
+
+int EscapeCount(double cx, double cy)
+{
+    bool repeated = false;
+    return CountEscape<false>(cx, cy, repeated);
+}
+
+int EscapeCountDetectingPeriods(double cx, double cy, bool &repeated)
+{
+    return CountEscape<true>(cx, cy, repeated);
 }

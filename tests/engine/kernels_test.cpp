@@ -52,17 +52,12 @@ const View kViews[] = {
 constexpr PeriodDetection kEveryDetection[]
     = {PeriodDetection::Off, PeriodDetection::WhereItPays, PeriodDetection::Always};
 
-const char *DetectionTag(PeriodDetection detection)
+// PeriodDetectionName as a test name: letters, digits and underscores.
+std::string DetectionTag(PeriodDetection detection)
 {
-    switch (detection) {
-    case PeriodDetection::Off:
-        return "off";
-    case PeriodDetection::WhereItPays:
-        return "where_it_pays";
-    case PeriodDetection::Always:
-        return "always";
-    }
-    return "unknown";
+    std::string tag = PeriodDetectionName(detection);
+    std::replace(tag.begin(), tag.end(), ' ', '_');
+    return tag;
 }
 
 struct RenderCase
