@@ -94,21 +94,25 @@ Run ReusedRenderRun(const BenchView &view, const RenderSettings &settings)
     });
 }
 
-// Only the escape counts of every row, into one buffer: no image, no colours, no
-// progress. Rows are spread over the same pool as a render.
+// Only the escape counts of every row, each into a row buffer of the thread that
+// computes it, as bare threads do: no image, no colours, no progress. Rows are spread
+// over the same pool as a render.
 Run CountsOnlyRun(const BenchView &view, const RenderSettings &settings)
 {
-    auto counts = std::make_shared<std::vector<std::uint8_t>>(std::size_t(view.width)
-                                                              * std::size_t(view.height));
-    return Timed([&view, settings, counts] {
+    const std::size_t participants = std::size_t(WorkerPool::MaxParticipants(settings.threads));
+    // A row buffer per participant, each starting on a cache line of its own.
+    const std::size_t stride = (std::size_t(view.width) + 63) / 64 * 64;
+    auto rows = std::make_shared<std::vector<std::uint8_t>>(stride * participants + 64);
+    return Timed([&view, settings, participants, stride, rows] {
         const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
-        std::vector<RowCounter> counters(std::size_t(WorkerPool::MaxParticipants(settings.threads)),
+        std::vector<RowCounter> counters(participants,
                                          RowCounter(settings.kernel, settings.periods));
+        std::uint8_t *const first = rows->data() + (64 - std::uintptr_t(rows->data()) % 64);
         const std::function<void(int, int)> countRow = [&](int row, int participant) {
             const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step),
                                 view.width};
-            counters[std::size_t(participant)].Count(
-                span, counts->data() + std::size_t(row) * std::size_t(view.width));
+            counters[std::size_t(participant)].Count(span,
+                                                     first + stride * std::size_t(participant));
         };
         WorkerPool::Instance().RunRows(settings.threads, view.height, countRow, [] {});
     });
@@ -290,6 +294,21 @@ void PrintThreadScaling(const RenderSettings &best)
             std::printf("\n");
         }
     }
+    // Best times can favour either side when the machine's load changes between runs;
+    // the median of differences taken right after each other does not.
+    const Run bare = IndependentRowsRun(kHome, best, RowDealing::SharedCounter);
+    const Run warm = BackToBack(CountsOnlyRun(kHome, best));
+    const Run idle = AfterIdle(CountsOnlyRun(kHome, best));
+    std::vector<double> warmBehind, idleBehind;
+    for (int round = 0; round < 41; ++round) {
+        const double bareMs = bare();
+        warmBehind.push_back(warm() - bareMs);
+        idleBehind.push_back(idle() - bare());
+    }
+    std::sort(warmBehind.begin(), warmBehind.end());
+    std::sort(idleBehind.begin(), idleBehind.end());
+    std::printf("%-29s %-29s warm %+.2f ms, after idle %+.2f ms (medians of 41 pairs)\n",
+                kHome.name, "pool behind bare threads", warmBehind[20], idleBehind[20]);
     const std::vector<double> wake
         = BestMilliseconds({AfterIdle(EmptyJobRun(best.threads)), EmptyJobRun(best.threads)}, 0.5);
     std::printf("%-29s %-29s %8.2f (warm %.2f)\n", "no rows to compute", "pool, after idle",
