@@ -121,7 +121,13 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
 
 void WarmUpRenderThreads()
 {
-    WorkerPool::Instance().WarmUp(DefaultThreadCount());
+    // A small picture on every thread: it creates the workers and has each of them
+    // run the row code once (stacks, row buffers, the allocator's per-thread memory).
+    const int threads = DefaultThreadCount();
+    WorkerPool::Instance().WarmUp(threads);
+    CPicture picture;
+    NoProgress progress;
+    picture.Render(progress, 64, 4 * threads, 1.0, 1.0, 1.0 / 32.0, DefaultRenderSettings());
 }
 
 COLORREF CPicture::PixelColor(int column, int row) const

@@ -58,7 +58,8 @@ private:
     double m_step = 0.0;
 };
 
-// Starts the render threads now, for a program that renders soon after it starts
-// and has other start-up work to do meanwhile: its first picture then does not
-// wait for threads to be created.
+// Starts the render threads now and has each of them compute a few rows of a tiny
+// picture (about 0.1 ms), for a program that renders soon after it starts and has
+// other start-up work to do meanwhile: its first picture then does not wait for
+// threads to be created or for their first memory.
 void WarmUpRenderThreads();
