@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// Saving streamed picture files through QSaveFile: nothing replaces the target unless whole.
+#include "picture_files.h"
+
+#include "indexed_png.h"
+#include "tiled_tiff.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+// Deflate's densest output: 258 bytes of one value in about a quarter of a byte.
+constexpr double kDeflateBestRatio = 1032.0;
+
+double SmallestFileBytes(StreamedFormat, int width, int height)
+{
+    // Rows of width + 1 bytes (a filter byte each) for PNG, the bare pixels for TIFF:
+    // the same order of size either way.
+    return (double(width) + 1.0) * double(height) / kDeflateBestRatio;
+}
+
+QString Gigabytes(double bytes)
+{
+    return QString::number(bytes / 1e9, 'f', bytes < 1e9 ? 3 : 1);
+}
+
+} // namespace
+
+std::optional<StreamedFormat> StreamedFormatFor(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return StreamedFormat::Png;
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        return StreamedFormat::Tiff;
+    return std::nullopt;
+}
+
+QString CheckRoomFor(const QString &path, StreamedFormat format, int width, int height)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    struct statvfs system
+    {
+    };
+    if (statvfs(QFile::encodeName(folder).constData(), &system) != 0)
+        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const double smallest = SmallestFileBytes(format, width, height);
+    const double available = double(system.f_bavail) * double(system.f_frsize);
+    if (smallest > available)
+        return QStringLiteral("%1: a picture of %2 x %3 pixels needs at least %4 GB, and its "
+                              "file system has %5 GB free")
+            .arg(path)
+            .arg(width)
+            .arg(height)
+            .arg(Gigabytes(smallest), Gigabytes(available));
+    const long bits = pathconf(QFile::encodeName(folder).constData(), _PC_FILESIZEBITS);
+    if (bits > 0 && bits < 64 && smallest >= std::ldexp(1.0, int(bits) - 1))
+        return QStringLiteral("%1: a picture of %2 x %3 pixels is larger than the largest file "
+                              "its file system can hold")
+            .arg(path)
+            .arg(width)
+            .arg(height);
+    return {};
+}
+
+QString SavePicture(const QString &path, StreamedFormat format, const PictureLayout &layout,
+                    const RowWriter &writeRows)
+{
+    const auto failed = [&path](const QString &reason) {
+        return QStringLiteral("%1: %2").arg(path, reason);
+    };
+    QSaveFile file(path);
+    // TIFF writes its directory's place back into the header, so it reads as well.
+    const QIODevice::OpenMode mode
+        = format == StreamedFormat::Tiff ? QIODevice::ReadWrite : QIODevice::WriteOnly;
+    if (!file.open(mode))
+        return failed(file.errorString());
+    std::unique_ptr<PictureSink> sink;
+    if (format == StreamedFormat::Png) {
+        auto png = std::make_unique<IndexedPngWriter>(file, layout);
+        if (!png->Ok())
+            return failed(png->ErrorString());
+        sink = std::move(png);
+    } else {
+        auto tiff = std::make_unique<TiledTiffWriter>(file, layout);
+        if (!tiff->Ok())
+            return failed(tiff->ErrorString());
+        sink = std::move(tiff);
+    }
+    QString error;
+    if (!writeRows(*sink, error))
+        return failed(error.isEmpty() ? sink->ErrorString() : error);
+    if (!sink->Finish())
+        return failed(sink->ErrorString());
+    // QSaveFile::commit() can report success after a failed buffered write: every
+    // byte must be out and the device clean before the file is put in place.
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return failed(file.errorString());
+    if (!file.commit())
+        return failed(file.errorString());
+    return {};
+}
