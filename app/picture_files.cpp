@@ -2,12 +2,12 @@
 // Saving streamed picture files through QSaveFile: nothing replaces the target unless whole.
 #include "picture_files.h"
 
+#include "framework/checked_save.h"
 #include "indexed_png.h"
 #include "tiled_tiff.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -74,14 +74,13 @@ QString CheckRoomFor(const QString &path, StreamedFormat format, int width, int 
 QString SavePicture(const QString &path, StreamedFormat format, const PictureLayout &layout,
                     const RowWriter &writeRows)
 {
-    const auto failed = [&path](const QString &reason) {
-        return QStringLiteral("%1: %2").arg(path, reason);
+    CheckedSaveFile file(path);
+    // The file knows the system's reason for a failed write; the writers only that it failed.
+    const auto failed = [&path, &file](const QString &reason) {
+        const QString cause = file.failure();
+        return QStringLiteral("%1: %2").arg(path, cause.isEmpty() ? reason : cause);
     };
-    QSaveFile file(path);
-    // TIFF writes its directory's place back into the header, so it reads as well.
-    const QIODevice::OpenMode mode
-        = format == StreamedFormat::Tiff ? QIODevice::ReadWrite : QIODevice::WriteOnly;
-    if (!file.open(mode))
+    if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
     std::unique_ptr<PictureSink> sink;
     if (format == StreamedFormat::Png) {
@@ -97,14 +96,10 @@ QString SavePicture(const QString &path, StreamedFormat format, const PictureLay
     }
     QString error;
     if (!writeRows(*sink, error))
-        return failed(error.isEmpty() ? sink->ErrorString() : error);
+        return error.isEmpty() ? failed(sink->ErrorString()) : error;
     if (!sink->Finish())
         return failed(sink->ErrorString());
-    // QSaveFile::commit() can report success after a failed buffered write: every
-    // byte must be out and the device clean before the file is put in place.
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return failed(file.errorString());
-    if (!file.commit())
-        return failed(file.errorString());
+    if (const QString failure = file.commitChecked(); !failure.isEmpty())
+        return QStringLiteral("%1: %2").arg(path, failure);
     return {};
 }

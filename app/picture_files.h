@@ -19,7 +19,7 @@ std::optional<StreamedFormat> StreamedFormatFor(const QString &path);
 QString CheckRoomFor(const QString &path, StreamedFormat format, int width, int height);
 
 // Writes path through a sink of the format: writeRows hands it every row and returns
-// false when it has to stop (with the sink's error, or its own in `error`). The file
+// false when it has to stop (with the sink's error, or its own whole line in `error`). The file
 // replaces path only when everything was written; otherwise the old file stays and the
 // result names the reason. Empty on success.
 using RowWriter = std::function<bool(PictureSink &sink, QString &error)>;

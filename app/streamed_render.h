@@ -5,6 +5,7 @@
 #include "engine/location.h"
 #include "engine/render_progress.h"
 #include "engine/render_settings.h"
+#include "band_ring.h"
 #include "picture_sink.h"
 
 #include <QSize>
@@ -45,7 +46,6 @@ RowRange TileRows(int height, TileChoice tile);
 // kBandsInFlight * kBandBytes (or 3 rows when a row alone is larger) plus the
 // format's own: for PNG about 2 rows and 1.5 MiB, for TIFF a row of 256-pixel tiles.
 inline constexpr std::size_t kBandBytes = std::size_t(4) << 20;
-inline constexpr int kBandsInFlight = 3;
 int BandRows(int width);
 
 // The texts that say which picture a file shows, and which tile of it.

@@ -13,8 +13,8 @@ public:
     // Tiles are this many pixels a side; the writer holds one row of tiles.
     static constexpr int kTileSide = 256;
 
-    // Writes to device, which must be open for reading and writing (the directory is
-    // placed at the end and its offset written back to the header) and seekable.
+    // Writes to device, which must be seekable: the directory goes at the end and its
+    // offset is written back into the header.
     TiledTiffWriter(QIODevice &device, const PictureLayout &layout);
     ~TiledTiffWriter() override;
     bool Ok() const;
