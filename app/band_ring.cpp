@@ -15,14 +15,16 @@ namespace {
 class BandRing
 {
 public:
-    BandRing(PictureSink &sink, int width) : m_sink(sink), m_width(width) { }
+    BandRing(PictureSink &sink, int width)
+        : m_sink(sink)
+        , m_width(width)
+    { }
 
     // The next band to fill, or null once the writer has failed.
     Band *NextEmpty()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock,
-                       [this] { return m_failed || m_filled - m_written < kBandsInFlight; });
+        m_changed.wait(lock, [this] { return m_failed || m_filled - m_written < kBandsInFlight; });
         return m_failed ? nullptr : &m_bands[std::size_t(m_filled % kBandsInFlight)];
     }
 

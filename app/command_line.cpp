@@ -156,7 +156,8 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
             while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-')))
                 request.tilePaths.append(arguments[++i]);
             if (request.tilePaths.isEmpty())
-                return Failure(QStringLiteral("--merge needs the tiles to join after %1").arg(*path));
+                return Failure(
+                    QStringLiteral("--merge needs the tiles to join after %1").arg(*path));
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
             return Failure(QStringLiteral("unknown option %1 (try --help)").arg(argument));
         } else {
@@ -178,16 +179,18 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
     }
     if (!render) {
         if (sizeGiven || request.location || request.bounded)
-            return Failure(QStringLiteral("--size, --location and --bounded go with --render FILE"));
-        if (request.tile || framesAsked || request.quiet)
             return Failure(
-                QStringLiteral("--tile, --zoom-to, --frames, --frame and --quiet go with --render FILE"));
+                QStringLiteral("--size, --location and --bounded go with --render FILE"));
+        if (request.tile || framesAsked || request.quiet)
+            return Failure(QStringLiteral(
+                "--tile, --zoom-to, --frames, --frame and --quiet go with --render FILE"));
         return request;
     }
     if (!request.documentPath.isEmpty())
         return Failure(QStringLiteral("--render takes no document"));
     if (request.size.width() > kMaxRenderSide || request.size.height() > kMaxRenderSide)
-        return Failure(QStringLiteral("--size allows at most %1 pixels a side").arg(kMaxRenderSide));
+        return Failure(
+            QStringLiteral("--size allows at most %1 pixels a side").arg(kMaxRenderSide));
     if (request.tile) {
         if (request.tile->count > request.size.height())
             return Failure(QStringLiteral("--tile: a picture of %1 rows has at most %1 tiles")

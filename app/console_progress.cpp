@@ -21,8 +21,11 @@ void PrintDuration(std::FILE *stream, double seconds)
 } // namespace
 
 ConsoleProgress::ConsoleProgress(long long totalRows, bool shown, std::FILE *stream)
-    : m_total(totalRows), m_shown(shown), m_stream(stream),
-      m_start(std::chrono::steady_clock::now()), m_lastShown(m_start)
+    : m_total(totalRows)
+    , m_shown(shown)
+    , m_stream(stream)
+    , m_start(std::chrono::steady_clock::now())
+    , m_lastShown(m_start)
 { }
 
 ConsoleProgress::~ConsoleProgress()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Pictures written whole from memory: indexed PNG and TIFF straight from the counts, other formats through Qt.
+// Pictures written whole from memory: indexed PNG and TIFF straight from the counts, other formats
+// through Qt.
 #include "picture_export.h"
 
 #include "engine/count_palette.h"

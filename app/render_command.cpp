@@ -39,7 +39,8 @@ int RunRenderCommand(const CommandLineRequest &request, const Location &location
     const bool shown = ConsoleProgress::WantedOn(stderr, request.quiet);
     if (!request.zoomTarget) {
         const PictureRequest picture {request.size, location, bounded};
-        const int rows = TileRows(request.size.height(), request.tile.value_or(TileChoice {})).Rows();
+        const int rows
+            = TileRows(request.size.height(), request.tile.value_or(TileChoice {})).Rows();
         ConsoleProgress progress(rows, shown);
         return Report(progress, RenderOne(request.outputPath, picture, request.tile, progress));
     }

@@ -3,8 +3,8 @@
 // one before.
 #include "streamed_render.h"
 
-#include "engine/count_palette.h"
 #include "band_ring.h"
+#include "engine/count_palette.h"
 #include "engine/row_band.h"
 #include "picture_files.h"
 

@@ -2,10 +2,10 @@
 // Pictures of any size rendered in bands of rows, each band written while the next is computed.
 #pragma once
 
+#include "band_ring.h"
 #include "engine/location.h"
 #include "engine/render_progress.h"
 #include "engine/render_settings.h"
-#include "band_ring.h"
 #include "picture_sink.h"
 
 #include <QSize>

@@ -123,8 +123,7 @@ QString PlanMerge(const QString &path, const QStringList &tiles, MergePlan &plan
         if (!mismatch.isEmpty())
             return mismatch;
     }
-    if (const QString room
-        = CheckRoomFor(path, *format, first.size.width(), first.size.height());
+    if (const QString room = CheckRoomFor(path, *format, first.size.width(), first.size.height());
         !room.isEmpty())
         return room;
     plan = {path, *format, tiles, first.picture, first.size, first.palette};
@@ -158,31 +157,31 @@ QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
                 || reader->Height()
                     != TileRows(plan.size.height(), {int(current) + 1, count}).Rows()) {
                 error = QStringLiteral("%1: %2").arg(
-                    tiles[current], reader->Ok() ? QStringLiteral("changed while being joined")
-                                                 : reader->ErrorString());
+                    tiles[current],
+                    reader->Ok() ? QStringLiteral("changed while being joined")
+                                 : reader->ErrorString());
                 return false;
             }
             rowsLeft = reader->Height();
             return true;
         };
-        return WriteBands(
-            sink, width, plan.size.height(), BandRows(width), [&](Band &band, int) {
-                int done = 0;
-                while (done < band.rows) {
-                    if (rowsLeft == 0 && !nextTile())
-                        return false;
-                    const int rows = std::min(rowsLeft, band.rows - done);
-                    if (!reader->ReadRows(band.indices.data() + std::size_t(done) * std::size_t(width),
-                                          width, rows)) {
-                        error = QStringLiteral("%1: %2").arg(tiles[current], reader->ErrorString());
-                        return false;
-                    }
-                    for (int k = 0; k < rows; ++k)
-                        progress.StepIt();
-                    done += rows;
-                    rowsLeft -= rows;
+        return WriteBands(sink, width, plan.size.height(), BandRows(width), [&](Band &band, int) {
+            int done = 0;
+            while (done < band.rows) {
+                if (rowsLeft == 0 && !nextTile())
+                    return false;
+                const int rows = std::min(rowsLeft, band.rows - done);
+                if (!reader->ReadRows(band.indices.data() + std::size_t(done) * std::size_t(width),
+                                      width, rows)) {
+                    error = QStringLiteral("%1: %2").arg(tiles[current], reader->ErrorString());
+                    return false;
                 }
-                return true;
-            });
+                for (int k = 0; k < rows; ++k)
+                    progress.StepIt();
+                done += rows;
+                rowsLeft -= rows;
+            }
+            return true;
+        });
     });
 }

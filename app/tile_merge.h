@@ -2,9 +2,8 @@
 // Joining the row tiles of one picture, made as separate jobs, into the whole picture.
 #pragma once
 
-#include "engine/render_progress.h"
-
 #include "engine/colors.h"
+#include "engine/render_progress.h"
 #include "picture_files.h"
 
 #include <QByteArray>
