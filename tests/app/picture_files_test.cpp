@@ -95,9 +95,9 @@ TEST_F(PictureFiles, StreamedAndInMemoryFilesDecodeToTheRenderedPicture)
         ASSERT_EQ(StreamPicture(Path(name), c.request, std::nullopt, progress), QString());
         EXPECT_EQ(Decoded(Path(name)), expected) << c.name;
         const QString memory = QStringLiteral("memory-") + name;
-        ASSERT_EQ(ExportPicture(Path(memory), c.request.size, c.request.location,
-                                c.request.bounded),
-                  QString());
+        ASSERT_EQ(
+            ExportPicture(Path(memory), c.request.size, c.request.location, c.request.bounded),
+            QString());
         EXPECT_EQ(Decoded(Path(memory)), expected) << c.name;
         if (name.endsWith(QLatin1String(".png"))) {
             const QImage indexed(Path(name));
@@ -166,7 +166,8 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
     {
         QFile file(Path("tall.png"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        IndexedPngWriter writer(file, {97, 21, IndexedPalette(false), PictureIdentity(picture, TileChoice {2, 3})});
+        IndexedPngWriter writer(
+            file, {97, 21, IndexedPalette(false), PictureIdentity(picture, TileChoice {2, 3})});
         const std::vector<std::uint8_t> rows(97 * 21, 1);
         ASSERT_TRUE(writer.WriteRows(rows.data(), 97, 21) && writer.Finish());
     }
@@ -246,8 +247,8 @@ TEST_F(PictureFiles, APosterNeedsOnlyAFewBandsOfMemory)
         ASSERT_TRUE(reader.ReadRows(row.data(), 20000, 1));
         if (y != 0 && y != 7499 && y != 14999)
             continue;
-        CountRowBand(progress, 20000, grid.x0, grid.y0, grid.step, y, y + 1, expected.data(),
-                     20000, DefaultRenderSettings());
+        CountRowBand(progress, 20000, grid.x0, grid.y0, grid.step, y, y + 1, expected.data(), 20000,
+                     DefaultRenderSettings());
         for (std::uint8_t &index : expected)
             index = indexOf[index];
         EXPECT_TRUE(row == expected) << "row " << y;
