@@ -44,31 +44,38 @@ std::optional<StreamedFormat> StreamedFormatFor(const QString &path)
     return std::nullopt;
 }
 
-QString CheckRoomFor(const QString &path, StreamedFormat format, int width, int height)
+QString RoomRefusal(const QString &path, StreamedFormat format, int width, int height,
+                    double availableBytes, long fileSizeBits)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    struct statvfs system
-    {
-    };
-    if (statvfs(QFile::encodeName(folder).constData(), &system) != 0)
-        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     const double smallest = SmallestFileBytes(format, width, height);
-    const double available = double(system.f_bavail) * double(system.f_frsize);
-    if (smallest > available)
+    if (smallest > availableBytes)
         return QStringLiteral("%1: a picture of %2 x %3 pixels needs at least %4 GB, and its "
                               "file system has %5 GB free")
             .arg(path)
             .arg(width)
             .arg(height)
-            .arg(Gigabytes(smallest), Gigabytes(available));
-    const long bits = pathconf(QFile::encodeName(folder).constData(), _PC_FILESIZEBITS);
-    if (bits > 0 && bits < 64 && smallest >= std::ldexp(1.0, int(bits) - 1))
+            .arg(Gigabytes(smallest), Gigabytes(availableBytes));
+    // File offsets are signed: FILESIZEBITS of n allow files below 2^(n - 1) bytes.
+    if (fileSizeBits > 0 && fileSizeBits < 64 && smallest >= std::ldexp(1.0, int(fileSizeBits) - 1))
         return QStringLiteral("%1: a picture of %2 x %3 pixels is larger than the largest file "
                               "its file system can hold")
             .arg(path)
             .arg(width)
             .arg(height);
     return {};
+}
+
+QString CheckRoomFor(const QString &path, StreamedFormat format, int width, int height)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct statvfs system
+    {
+    };
+    if (statvfs(folder.constData(), &system) != 0)
+        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return RoomRefusal(path, format, width, height,
+                       double(system.f_bavail) * double(system.f_frsize),
+                       pathconf(folder.constData(), _PC_FILESIZEBITS));
 }
 
 QString SavePicture(const QString &path, StreamedFormat format, const PictureLayout &layout,

@@ -17,6 +17,10 @@ std::optional<StreamedFormat> StreamedFormatFor(const QString &path);
 // names; otherwise one line saying why not. Compressed formats are checked with the
 // smallest file they could be, so a refusal is certain.
 QString CheckRoomFor(const QString &path, StreamedFormat format, int width, int height);
+// The same judgement for a file system with availableBytes free whose files may have
+// fileSizeBits bits of size (as pathconf's FILESIZEBITS; 0 or less: unknown).
+QString RoomRefusal(const QString &path, StreamedFormat format, int width, int height,
+                    double availableBytes, long fileSizeBits);
 
 // Writes path through a sink of the format: writeRows hands it every row and returns
 // false when it has to stop (with the sink's error, or its own whole line in `error`). The file

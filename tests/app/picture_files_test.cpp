@@ -2,6 +2,7 @@
 // Tests of picture files made in bands: PNG and TIFF contents, tiles and their merge, memory.
 #include "app/indexed_png.h"
 #include "app/picture_export.h"
+#include "app/picture_files.h"
 #include "app/streamed_render.h"
 #include "app/tile_merge.h"
 #include "engine/count_palette.h"
@@ -215,6 +216,40 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         EXPECT_EQ(out.readAll(), previous) << qPrintable(error);
         out.close();
     }
+}
+
+// A file that cannot fit is refused before anything is computed; the check uses the
+// smallest file the picture could compress to, so a refusal is never wrong.
+TEST_F(PictureFiles, APictureThatCannotFitIsRefusedBeforehand)
+{
+    struct Case
+    {
+        int width, height;
+        double available;
+        long bits;
+        const char *says; // empty: fits
+    };
+    const Case cases[] = {
+        {1000000, 1000000, 500e6, 64,
+         "needs at least 0.969 GB, and its file system has 0.500 GB free"},
+        {1000000, 1000000, 2e9, 64, ""},
+        {1000000, 1000000, 2e9, 30, "larger than the largest file"},
+        {1000000, 1000000, 2e9, 32, ""},
+        {1000000, 1000000, 2e9, -1, ""},
+        {640, 480, 0.0, 64, "needs at least"},
+    };
+    for (const Case &c : cases) {
+        const QString refusal
+            = RoomRefusal("big.png", StreamedFormat::Png, c.width, c.height, c.available, c.bits);
+        if (*c.says == 0) {
+            EXPECT_TRUE(refusal.isEmpty()) << qPrintable(refusal);
+        } else {
+            EXPECT_TRUE(refusal.startsWith("big.png: a picture of ")) << qPrintable(refusal);
+            EXPECT_TRUE(refusal.contains(QLatin1String(c.says))) << qPrintable(refusal);
+        }
+    }
+    EXPECT_EQ(CheckRoomFor(Path("fits.png"), StreamedFormat::Tiff, 20000, 15000), QString());
+    EXPECT_FALSE(CheckRoomFor(Path("no/such/folder/a.png"), StreamedFormat::Png, 8, 8).isEmpty());
 }
 
 // Memory for a poster is a few bands, whatever its height: the process's own peak grows
