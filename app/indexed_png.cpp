@@ -15,21 +15,48 @@ constexpr std::size_t kCompressionBufferBytes = std::size_t(256) << 10;
 
 void IgnoreWarning(png_structp, png_const_charp) { }
 
-} // namespace
-
-struct IndexedPngWriter::State
+// What reading and writing share: the device, libpng's structures and the first error.
+struct PngState
 {
-    explicit State(QIODevice &target)
-        : device(target)
+    explicit PngState(QIODevice &file)
+        : device(file)
     { }
     QIODevice &device;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::vector<unsigned char> pending;
     QString error;
     bool failed = false;
     int width = 0;
     int height = 0;
+
+    // After png_create_*_struct: makes the info structure; false when memory ran out.
+    bool Created()
+    {
+        if (png != nullptr)
+            info = png_create_info_struct(png);
+        if (info == nullptr) {
+            error = QStringLiteral("out of memory");
+            failed = true;
+        }
+        return !failed;
+    }
+
+    // libpng's error handler: keeps the first reason and leaves through longjmp.
+    static void OnError(png_structp png, png_const_charp message)
+    {
+        auto *state = static_cast<PngState *>(png_get_error_ptr(png));
+        if (state->error.isEmpty())
+            state->error = QString::fromUtf8(message);
+        png_longjmp(png, 1);
+    }
+};
+
+} // namespace
+
+struct IndexedPngWriter::State : PngState
+{
+    using PngState::PngState;
+    std::vector<unsigned char> pending;
     int rowsWritten = 0;
 
     bool Drain()
@@ -47,14 +74,6 @@ struct IndexedPngWriter::State
         }
         pending.clear();
         return true;
-    }
-
-    static void OnError(png_structp png, png_const_charp message)
-    {
-        auto *state = static_cast<State *>(png_get_error_ptr(png));
-        if (state->error.isEmpty())
-            state->error = QString::fromUtf8(message);
-        png_longjmp(png, 1);
     }
 
     static void OnWrite(png_structp png, png_bytep data, size_t length)
@@ -99,15 +118,10 @@ IndexedPngWriter::IndexedPngWriter(QIODevice &device, const PictureLayout &layou
     state.width = layout.width;
     state.height = layout.height;
     state.pending.reserve(kDeviceWriteBytes + kCompressionBufferBytes);
-    state.png
-        = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, &State::OnError, &IgnoreWarning);
-    if (state.png != nullptr)
-        state.info = png_create_info_struct(state.png);
-    if (state.info == nullptr) {
-        state.error = QStringLiteral("out of memory");
-        state.failed = true;
+    state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, static_cast<PngState *>(&state),
+                                        &PngState::OnError, &IgnoreWarning);
+    if (!state.Created())
         return;
-    }
     std::vector<png_color> colors;
     for (const COLORREF color : layout.palette)
         colors.push_back(png_color {png_byte(GetRValue(color)), png_byte(GetGValue(color)),
@@ -180,28 +194,12 @@ QString IndexedPngWriter::ErrorString() const
     return m_state->error;
 }
 
-struct IndexedPngReader::State
+struct IndexedPngReader::State : PngState
 {
-    explicit State(QIODevice &source)
-        : device(source)
-    { }
-    QIODevice &device;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    QString error;
-    bool failed = false;
-    int width = 0;
-    int height = 0;
+    using PngState::PngState;
+    int rowsRead = 0;
     std::vector<COLORREF> palette;
     PictureTexts texts;
-
-    static void OnError(png_structp png, png_const_charp message)
-    {
-        auto *state = static_cast<State *>(png_get_error_ptr(png));
-        if (state->error.isEmpty())
-            state->error = QString::fromUtf8(message);
-        png_longjmp(png, 1);
-    }
 
     static void OnRead(png_structp png, png_bytep data, size_t length)
     {
@@ -256,15 +254,10 @@ IndexedPngReader::IndexedPngReader(QIODevice &device)
     : m_state(std::make_unique<State>(device))
 {
     State &state = *m_state;
-    state.png
-        = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, &State::OnError, &IgnoreWarning);
-    if (state.png != nullptr)
-        state.info = png_create_info_struct(state.png);
-    if (state.info == nullptr) {
-        state.error = QStringLiteral("out of memory");
-        state.failed = true;
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, static_cast<PngState *>(&state),
+                                       &PngState::OnError, &IgnoreWarning);
+    if (!state.Created())
         return;
-    }
     state.failed = !state.ReadHeader();
 }
 
@@ -306,12 +299,18 @@ bool IndexedPngReader::ReadRows(std::uint8_t *indices, std::ptrdiff_t stride, in
     State &state = *m_state;
     if (state.failed)
         return false;
+    if (rows > state.height - state.rowsRead) {
+        state.error = QStringLiteral("the picture has fewer rows");
+        state.failed = true;
+        return false;
+    }
     if (setjmp(png_jmpbuf(state.png))) {
         state.failed = true;
         return false;
     }
     for (int k = 0; k < rows; ++k)
         png_read_row(state.png, indices + stride * k, nullptr);
+    state.rowsRead += rows;
     return true;
 }
 
