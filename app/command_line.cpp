@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Parsing the command line into a request or one line of error, and the help text.
 #include "command_line.h"
 
 #include "picture_files.h"

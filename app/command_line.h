@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// What the command line asks for, parsed without a window.
 #pragma once
 
 #include "engine/location.h"

@@ -41,6 +41,15 @@ struct PngState
         return !failed;
     }
 
+    // Marks the file failed, keeping the first reason; returns false.
+    bool Refuse(const QString &reason)
+    {
+        if (error.isEmpty())
+            error = reason;
+        failed = true;
+        return false;
+    }
+
     // libpng's error handler: keeps the first reason and leaves through longjmp.
     static void OnError(png_structp png, png_const_charp message)
     {
@@ -152,11 +161,8 @@ bool IndexedPngWriter::WriteRows(const std::uint8_t *indices, std::ptrdiff_t str
     State &state = *m_state;
     if (state.failed)
         return false;
-    if (rows > state.height - state.rowsWritten) {
-        state.error = QStringLiteral("more rows than the picture holds");
-        state.failed = true;
-        return false;
-    }
+    if (rows > state.height - state.rowsWritten)
+        return state.Refuse(QStringLiteral("more rows than the picture holds"));
     if (setjmp(png_jmpbuf(state.png))) {
         state.failed = true;
         return false;
@@ -172,21 +178,14 @@ bool IndexedPngWriter::Finish()
     State &state = *m_state;
     if (state.failed)
         return false;
-    if (state.rowsWritten != state.height) {
-        state.error = QStringLiteral("the picture is missing rows");
-        state.failed = true;
-        return false;
-    }
+    if (state.rowsWritten != state.height)
+        return state.Refuse(QStringLiteral("the picture is missing rows"));
     if (setjmp(png_jmpbuf(state.png))) {
         state.failed = true;
         return false;
     }
     png_write_end(state.png, state.info);
-    if (!state.Drain()) {
-        state.failed = true;
-        return false;
-    }
-    return true;
+    return state.Drain() || state.Refuse({});
 }
 
 QString IndexedPngWriter::ErrorString() const
@@ -299,11 +298,8 @@ bool IndexedPngReader::ReadRows(std::uint8_t *indices, std::ptrdiff_t stride, in
     State &state = *m_state;
     if (state.failed)
         return false;
-    if (rows > state.height - state.rowsRead) {
-        state.error = QStringLiteral("the picture has fewer rows");
-        state.failed = true;
-        return false;
-    }
+    if (rows > state.height - state.rowsRead)
+        return state.Refuse(QStringLiteral("the picture has fewer rows"));
     if (setjmp(png_jmpbuf(state.png))) {
         state.failed = true;
         return false;

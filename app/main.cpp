@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The program: the command line's work without a display, or the window.
 #include "command_line.h"
 #include "render_command.h"
 #include "shell_open.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the command line, its parsing, and --render run as a program.
 #include "app/command_line.h"
 #include "app/picture_export.h"
 #include "engine/escape_time.h"
