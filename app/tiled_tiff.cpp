@@ -108,7 +108,7 @@ bool TiledTiffWriter::NeedsBigTiff(int width, int height)
     return pixels * 1.01 + tiles * 8.0 + double(1 << 20) > 4294967295.0;
 }
 
-TiledTiffWriter::TiledTiffWriter(QIODevice &device, const PictureLayout &layout)
+TiledTiffWriter::TiledTiffWriter(QIODevice &device, const PictureLayout &layout, Offsets offsets)
     : m_state(std::make_unique<State>(device))
 {
     State &state = *m_state;
@@ -117,7 +117,8 @@ TiledTiffWriter::TiledTiffWriter(QIODevice &device, const PictureLayout &layout)
     TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, &State::OnMessage, &state);
     TIFFOpenOptionsSetWarningHandlerExtR(options, &State::OnWarning, &state);
-    const char *mode = NeedsBigTiff(layout.width, layout.height) ? "w8" : "w";
+    const bool big = offsets == Offsets::Big || NeedsBigTiff(layout.width, layout.height);
+    const char *mode = big ? "w8" : "w";
     state.tiff = TIFFClientOpenExt("picture", mode, &state, &State::OnRead, &State::OnWrite,
                                    &State::OnSeek, &State::OnClose, &State::OnSize, &State::OnMap,
                                    &State::OnUnmap, options);

@@ -15,7 +15,11 @@ public:
 
     // Writes to device, which must be seekable: the directory goes at the end and its
     // offset is written back into the header.
-    TiledTiffWriter(QIODevice &device, const PictureLayout &layout);
+    // Offsets of 64 bits (BigTIFF) where the size needs them, or always.
+    enum class Offsets { AsNeeded, Big };
+
+    TiledTiffWriter(QIODevice &device, const PictureLayout &layout,
+                    Offsets offsets = Offsets::AsNeeded);
     ~TiledTiffWriter() override;
     bool Ok() const;
     bool WriteRows(const std::uint8_t *indices, std::ptrdiff_t stride, int rows) override;

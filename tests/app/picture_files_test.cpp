@@ -5,6 +5,7 @@
 #include "app/picture_files.h"
 #include "app/streamed_render.h"
 #include "app/tile_merge.h"
+#include "app/tiled_tiff.h"
 #include "engine/count_palette.h"
 #include "engine/picture.h"
 #include "engine/row_band.h"
@@ -110,6 +111,40 @@ TEST_F(PictureFiles, StreamedAndInMemoryFilesDecodeToTheRenderedPicture)
             EXPECT_TRUE(streamed.readAll() == whole.readAll()) << c.name;
         }
     }
+}
+
+// Pictures whose file could pass 4 GB get 64-bit offsets; such a file reads back whole.
+TEST_F(PictureFiles, LargeTiffPicturesAreBigTiff)
+{
+    EXPECT_FALSE(TiledTiffWriter::NeedsBigTiff(20000, 15000));
+    EXPECT_FALSE(TiledTiffWriter::NeedsBigTiff(60000, 60000));
+    EXPECT_TRUE(TiledTiffWriter::NeedsBigTiff(65536, 65536));
+    EXPECT_TRUE(TiledTiffWriter::NeedsBigTiff(1000000, 5000));
+
+    const PictureRequest request {QSize(300, 520), kDeep, true};
+    const QImage expected = WholeRender(request);
+    std::vector<std::uint8_t> indices(300 * 520);
+    const PlaneGrid grid = PlaneGridFor(request.location, 300, 520);
+    CountRowBand(progress, 300, grid.x0, grid.y0, grid.step, 0, 520, indices.data(), 300,
+                 DefaultRenderSettings());
+    const auto indexOf = CountIndexTable(true);
+    for (std::uint8_t &index : indices)
+        index = indexOf[index];
+    QFile file(Path("big.tif"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    TiledTiffWriter writer(file, {300, 520, IndexedPalette(true), {}},
+                           TiledTiffWriter::Offsets::Big);
+    // In uneven bands, as a render hands them over.
+    ASSERT_TRUE(writer.WriteRows(indices.data(), 300, 7));
+    ASSERT_TRUE(writer.WriteRows(indices.data() + 7 * 300, 300, 500));
+    ASSERT_TRUE(writer.WriteRows(indices.data() + 507 * 300, 300, 13));
+    ASSERT_TRUE(writer.Finish()) << qPrintable(writer.ErrorString());
+    file.close();
+    QFile written(Path("big.tif"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(4), QByteArray("II+\0", 4)) << "the BigTIFF mark";
+    written.close();
+    EXPECT_EQ(Decoded(Path("big.tif")), expected);
 }
 
 // Tiles made on one thread with the scalar loop or on all threads with the best kernel
