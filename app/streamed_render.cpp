@@ -8,6 +8,7 @@
 #include "engine/row_band.h"
 #include "picture_files.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <vector>
 
@@ -15,8 +16,8 @@ namespace {
 
 QByteArray ExactNumber(double value)
 {
-    // 17 significant digits read back as the same double.
-    return QByteArray::number(value, 'g', 17);
+    // The shortest text that reads back as the same double.
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace
