@@ -31,6 +31,8 @@ chmod 755 "$work"
 pids=()
 finish() {
     local status=$?
+    # Jobs still queued or running go first, so that no job step outlives its daemon.
+    [ -f "$work/slurm.conf" ] && scancel --quiet --user="$(id -un)" 2>/dev/null || true
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
