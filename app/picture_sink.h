@@ -35,6 +35,4 @@ public:
     // After the last row: completes the file. False on failure, as WriteRows.
     virtual bool Finish() = 0;
     virtual QString ErrorString() const = 0;
-    // The rows a band should hold so that it suits this format's own blocks: 0 for any.
-    virtual int PreferredBandRows() const { return 0; }
 };

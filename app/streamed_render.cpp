@@ -30,9 +30,12 @@ RowRange TileRows(int height, TileChoice tile)
     return {boundary(tile.index - 1), boundary(tile.index)};
 }
 
-int BandRows(int width)
+int BandRows(int width, int rows)
 {
-    return int(std::max<std::size_t>(1, kBandBytes / std::size_t(std::max(width, 1))));
+    const auto byMemory
+        = int(std::max<std::size_t>(1, kBandBytes / std::size_t(std::max(width, 1))));
+    const int byShare = std::max(1, (rows + kBandsAPicture - 1) / kBandsAPicture);
+    return std::min(byMemory, byShare);
 }
 
 PictureTexts PictureIdentity(const PictureRequest &request, std::optional<TileChoice> tile)
@@ -66,7 +69,7 @@ QString StreamPicture(const QString &path, const PictureRequest &request,
     const std::array<std::uint8_t, 256> indexOf = CountIndexTable(request.bounded);
     const PictureLayout layout {width, rows.Rows(), IndexedPalette(request.bounded),
                                 PictureIdentity(request, tile)};
-    const int bandRows = BandRows(width);
+    const int bandRows = BandRows(width, rows.Rows());
     const auto fill = [&](Band &band, int first) {
         CountRowBand(progress, width, grid.x0, grid.y0, grid.step, first, first + band.rows,
                      band.indices.data(), width, settings);

@@ -41,12 +41,16 @@ struct RowRange
 // Band I of N holds rows floor((I - 1) * H / N) up to floor(I * H / N).
 RowRange TileRows(int height, TileChoice tile);
 
-// Memory for rows in flight: kBandsInFlight bands of BandRows(width) rows, each a byte
-// a pixel. Peak memory beyond the program itself stays within about
+// Memory for rows in flight: kBandsInFlight bands of BandRows rows, each a byte a
+// pixel. Peak memory beyond the program itself stays within about
 // kBandsInFlight * kBandBytes (or 3 rows when a row alone is larger) plus the
 // format's own: for PNG about 2 rows and 1.5 MiB, for TIFF a row of 256-pixel tiles.
 inline constexpr std::size_t kBandBytes = std::size_t(4) << 20;
-int BandRows(int width);
+// A picture comes in at least this many bands (rows allowing), so that encoding even a
+// small one overlaps computing its later bands.
+inline constexpr int kBandsAPicture = 8;
+// The rows of each band (the last may hold fewer) of a picture of width x rows.
+int BandRows(int width, int rows);
 
 // The texts that say which picture a file shows, and which tile of it.
 PictureTexts PictureIdentity(const PictureRequest &request, std::optional<TileChoice> tile);

@@ -165,23 +165,26 @@ QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
             rowsLeft = reader->Height();
             return true;
         };
-        return WriteBands(sink, width, plan.size.height(), BandRows(width), [&](Band &band, int) {
-            int done = 0;
-            while (done < band.rows) {
-                if (rowsLeft == 0 && !nextTile())
-                    return false;
-                const int rows = std::min(rowsLeft, band.rows - done);
-                if (!reader->ReadRows(band.indices.data() + std::size_t(done) * std::size_t(width),
-                                      width, rows)) {
-                    error = QStringLiteral("%1: %2").arg(tiles[current], reader->ErrorString());
-                    return false;
+        return WriteBands(
+            sink, width, plan.size.height(), BandRows(width, plan.size.height()),
+            [&](Band &band, int) {
+                int done = 0;
+                while (done < band.rows) {
+                    if (rowsLeft == 0 && !nextTile())
+                        return false;
+                    const int rows = std::min(rowsLeft, band.rows - done);
+                    if (!reader->ReadRows(band.indices.data()
+                                              + std::size_t(done) * std::size_t(width),
+                                          width, rows)) {
+                        error = QStringLiteral("%1: %2").arg(tiles[current], reader->ErrorString());
+                        return false;
+                    }
+                    for (int k = 0; k < rows; ++k)
+                        progress.StepIt();
+                    done += rows;
+                    rowsLeft -= rows;
                 }
-                for (int k = 0; k < rows; ++k)
-                    progress.StepIt();
-                done += rows;
-                rowsLeft -= rows;
-            }
-            return true;
-        });
+                return true;
+            });
     });
 }

@@ -25,7 +25,6 @@ public:
     bool WriteRows(const std::uint8_t *indices, std::ptrdiff_t stride, int rows) override;
     bool Finish() override;
     QString ErrorString() const override;
-    int PreferredBandRows() const override { return kTileSide; }
 
     // Whether a picture of this size is written as BigTIFF: its file could pass the
     // 4 GB that classic TIFF's 32-bit offsets reach.

@@ -91,7 +91,10 @@ TEST_F(PictureFiles, StreamedAndInMemoryFilesDecodeToTheRenderedPicture)
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         if (name.startsWith(QLatin1String("tall"))) {
-            ASSERT_GT(c.request.size.height(), 3 * BandRows(c.request.size.width())) << c.name;
+            // More than the bands in flight, even at their largest.
+            ASSERT_GT(std::size_t(c.request.size.width()) * std::size_t(c.request.size.height()),
+                      kBandsInFlight * kBandBytes)
+                << c.name;
         }
         const QImage expected = WholeRender(c.request);
         ASSERT_EQ(StreamPicture(Path(name), c.request, std::nullopt, progress), QString());
