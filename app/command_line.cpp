@@ -189,9 +189,9 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
     }
     if (!request.documentPath.isEmpty())
         return Failure(QStringLiteral("--render takes no document"));
-    if (request.size.width() > kMaxRenderSide || request.size.height() > kMaxRenderSide)
+    if (request.size.width() > kMaxPictureSide || request.size.height() > kMaxPictureSide)
         return Failure(
-            QStringLiteral("--size allows at most %1 pixels a side").arg(kMaxRenderSide));
+            QStringLiteral("--size allows at most %1 pixels a side").arg(kMaxPictureSide));
     if (request.tile) {
         if (request.tile->count > request.size.height())
             return Failure(QStringLiteral("--tile: a picture of %1 rows has at most %1 tiles")

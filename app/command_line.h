@@ -43,9 +43,6 @@ struct CommandLineRequest
     QString error;
 };
 
-// The largest picture side --render accepts, in pixels.
-inline constexpr int kMaxRenderSide = 1000000;
-
 // arguments excludes the program name.
 CommandLineRequest ParseCommandLine(const QStringList &arguments);
 

@@ -61,6 +61,11 @@ QString StreamPicture(const QString &path, const PictureRequest &request,
     if (!format)
         return QStringLiteral("%1: pictures are made in bands only as .png or .tif").arg(path);
     const int width = request.size.width();
+    if (width <= 0 || request.size.height() <= 0 || width > kMaxPictureSide
+        || request.size.height() > kMaxPictureSide)
+        return QStringLiteral("%1: pictures are made from 1 to %2 pixels a side")
+            .arg(path)
+            .arg(kMaxPictureSide);
     const RowRange rows = TileRows(request.size.height(), tile.value_or(TileChoice {}));
     if (const QString room = CheckRoomFor(path, *format, width, rows.Rows()); !room.isEmpty())
         return room;

@@ -21,6 +21,9 @@ struct PictureRequest
     bool bounded = false;
 };
 
+// The largest picture side made in bands, in pixels.
+inline constexpr int kMaxPictureSide = 1000000;
+
 // Band index of count row bands (index from 1 to count).
 struct TileChoice
 {

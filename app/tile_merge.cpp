@@ -31,7 +31,9 @@ std::optional<QSize> PictureSize(const QByteArray &identity)
     if (!match.hasMatch())
         return std::nullopt;
     const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
-    if (size.width() <= 0 || size.height() <= 0)
+    // Sizes no tile can have are refused before they size any memory.
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxPictureSide
+        || size.height() > kMaxPictureSide)
         return std::nullopt;
     return size;
 }

@@ -210,6 +210,16 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         const std::vector<std::uint8_t> rows(97 * 21, 1);
         ASSERT_TRUE(writer.WriteRows(rows.data(), 97, 21) && writer.Finish());
     }
+    // A file that claims a picture wider than any made, to make the merge allocate.
+    {
+        QFile file(Path("claims.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        PictureTexts texts {{"Zorve picture", "2000000000x61 at -0.7453,0.1127,650 unbounded"},
+                            {"Zorve tile", "2/3"}};
+        IndexedPngWriter writer(file, {97, 20, IndexedPalette(false), texts});
+        const std::vector<std::uint8_t> rows(97 * 20, 1);
+        ASSERT_TRUE(writer.WriteRows(rows.data(), 97, 20) && writer.Finish());
+    }
     QFile cut(Path("cut.png"));
     {
         QFile source(a2);
@@ -234,6 +244,7 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         {{a1, Path("plain.png"), a3}, Path("plain.png"), "not"},
         {{a1, Path("missing.png"), a3}, Path("missing.png"), ""},
         {{a1, Path("tall.png"), a3}, Path("tall.png"), "97 x 21"},
+        {{a1, Path("claims.png"), a3}, Path("claims.png"), "not a tile"},
         {{a1, Path("cut.png"), a3}, Path("cut.png"), ""},
     };
     const QByteArray previous = "the merge before";
