@@ -113,8 +113,8 @@ void PrintCompressionChoice()
 void PrintPngAgainstPpm(const QString &folder)
 {
     std::printf("\nWhole pictures to a file, ms (best of 5 in turns):\n");
-    std::printf("%-30s %10s %10s %10s %9s %9s\n", "picture", "ppm (Qt)", "png memory", "png bands",
-                "mem/ppm", "band/ppm");
+    std::printf("%-30s %9s %9s %9s %9s %9s %9s %9s\n", "picture", "ppm (Qt)", "png mem",
+                "png bands", "tif mem", "tif bands", "png/ppm", "bands/mem");
     const struct
     {
         const char *name;
@@ -131,16 +131,21 @@ void PrintPngAgainstPpm(const QString &folder)
         const QString ppm = folder + QStringLiteral("/p.ppm");
         const QString memory = folder + QStringLiteral("/m.png");
         const QString bands = folder + QStringLiteral("/b.png");
+        const QString tiffMemory = folder + QStringLiteral("/m.tif");
+        const QString tiffBands = folder + QStringLiteral("/b.tif");
         NoProgress progress;
+        const PictureRequest request {size, picture.location, false};
         const std::vector<double> ms = BestOfTurns({
             [&] { ExportPicture(ppm, size, picture.location, false); },
             [&] { ExportPicture(memory, size, picture.location, false); },
-            [&] {
-                StreamPicture(bands, {size, picture.location, false}, {}, progress);
-            },
+            [&] { StreamPicture(bands, request, {}, progress); },
+            [&] { ExportPicture(tiffMemory, size, picture.location, false); },
+            [&] { StreamPicture(tiffBands, request, {}, progress); },
         });
-        std::printf("%-30s %10.1f %10.1f %10.1f %8.2fx %8.2fx\n", picture.name, ms[0], ms[1], ms[2],
-                    ms[1] / ms[0], ms[2] / ms[0]);
+        // png/ppm: what --render PNG costs against PPM; bands/mem: PNG in bands against
+        // the same PNG made whole in memory.
+        std::printf("%-30s %9.1f %9.1f %9.1f %9.1f %9.1f %8.2fx %8.2fx\n", picture.name, ms[0],
+                    ms[1], ms[2], ms[3], ms[4], ms[2] / ms[0], ms[2] / ms[1]);
     }
 }
 
