@@ -104,6 +104,75 @@ QString Mismatch(const QString &path, const TileHeader &tile, const TileHeader &
     return {};
 }
 
+// The rows of the plan's tiles, one tile after another, each file opened when its
+// first row is wanted.
+class TileReader
+{
+public:
+    explicit TileReader(const MergePlan &plan)
+        : m_plan(plan)
+    { }
+
+    // The next rows rows of the picture, a row of the picture's width each; on failure
+    // error names the tile and the reason.
+    bool Read(std::uint8_t *indices, int rows, QString &error)
+    {
+        const int width = m_plan.size.width();
+        for (int done = 0; done < rows;) {
+            if (m_rowsLeft == 0 && !OpenNext(error))
+                return false;
+            const int part = std::min(m_rowsLeft, rows - done);
+            if (!m_reader->ReadRows(indices + std::size_t(done) * std::size_t(width), width,
+                                    part)) {
+                error = QStringLiteral("%1: %2").arg(Current(), m_reader->ErrorString());
+                return false;
+            }
+            done += part;
+            m_rowsLeft -= part;
+        }
+        return true;
+    }
+
+private:
+    QString Current() const { return m_plan.tiles[m_current]; }
+
+    bool OpenNext(QString &error)
+    {
+        m_reader.reset();
+        if (m_current + 1 >= m_plan.tiles.size()) {
+            error
+                = QStringLiteral("%1: the tiles hold fewer rows than the picture").arg(m_plan.path);
+            return false;
+        }
+        m_file = std::make_unique<QFile>(m_plan.tiles[++m_current]);
+        if (!m_file->open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("%1: %2").arg(Current(), m_file->errorString());
+            return false;
+        }
+        m_reader = std::make_unique<IndexedPngReader>(*m_file);
+        if (!m_reader->Ok()) {
+            error = QStringLiteral("%1: %2").arg(Current(), m_reader->ErrorString());
+            return false;
+        }
+        // The file may have changed since its header was checked.
+        const TileChoice tile {int(m_current) + 1, int(m_plan.tiles.size())};
+        if (m_reader->Width() != m_plan.size.width()
+            || m_reader->Height() != TileRows(m_plan.size.height(), tile).Rows()
+            || m_reader->Palette() != m_plan.palette) {
+            error = QStringLiteral("%1: changed while being joined").arg(Current());
+            return false;
+        }
+        m_rowsLeft = m_reader->Height();
+        return true;
+    }
+
+    const MergePlan &m_plan;
+    qsizetype m_current = -1;
+    int m_rowsLeft = 0;
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<IndexedPngReader> m_reader;
+};
+
 } // namespace
 
 QString PlanMerge(const QString &path, const QStringList &tiles, MergePlan &plan)
@@ -134,59 +203,19 @@ QString PlanMerge(const QString &path, const QStringList &tiles, MergePlan &plan
 
 QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
 {
-    const QStringList &tiles = plan.tiles;
     const int width = plan.size.width();
-    const int count = int(tiles.size());
     PictureTexts identity;
     identity.append({"Zorve picture", plan.picture});
     const PictureLayout layout {width, plan.size.height(), plan.palette, identity};
     return SavePicture(plan.path, plan.format, layout, [&](PictureSink &sink, QString &error) {
-        // Tiles are read one after another; the band being read may span two of them.
-        qsizetype current = -1;
-        int rowsLeft = 0;
-        std::unique_ptr<QFile> file;
-        std::unique_ptr<IndexedPngReader> reader;
-        const auto nextTile = [&]() -> bool {
-            reader.reset();
-            file = std::make_unique<QFile>(tiles[++current]);
-            if (!file->open(QIODevice::ReadOnly)) {
-                error = QStringLiteral("%1: %2").arg(tiles[current], file->errorString());
-                return false;
-            }
-            reader = std::make_unique<IndexedPngReader>(*file);
-            // The file may have changed since its header was checked.
-            if (!reader->Ok() || reader->Width() != width
-                || reader->Height()
-                    != TileRows(plan.size.height(), {int(current) + 1, count}).Rows()) {
-                error = QStringLiteral("%1: %2").arg(
-                    tiles[current],
-                    reader->Ok() ? QStringLiteral("changed while being joined")
-                                 : reader->ErrorString());
-                return false;
-            }
-            rowsLeft = reader->Height();
-            return true;
-        };
-        return WriteBands(
-            sink, width, plan.size.height(), BandRows(width, plan.size.height()),
-            [&](Band &band, int) {
-                int done = 0;
-                while (done < band.rows) {
-                    if (rowsLeft == 0 && !nextTile())
-                        return false;
-                    const int rows = std::min(rowsLeft, band.rows - done);
-                    if (!reader->ReadRows(band.indices.data()
-                                              + std::size_t(done) * std::size_t(width),
-                                          width, rows)) {
-                        error = QStringLiteral("%1: %2").arg(tiles[current], reader->ErrorString());
-                        return false;
-                    }
-                    for (int k = 0; k < rows; ++k)
-                        progress.StepIt();
-                    done += rows;
-                    rowsLeft -= rows;
-                }
-                return true;
-            });
+        TileReader tiles(plan);
+        return WriteBands(sink, width, plan.size.height(), BandRows(width, plan.size.height()),
+                          [&](Band &band, int) {
+                              if (!tiles.Read(band.indices.data(), band.rows, error))
+                                  return false;
+                              for (int k = 0; k < band.rows; ++k)
+                                  progress.StepIt();
+                              return true;
+                          });
     });
 }
