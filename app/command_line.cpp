@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -77,138 +79,194 @@ CommandLineRequest Failure(const QString &message)
 
 } // namespace
 
-CommandLineRequest ParseCommandLine(const QStringList &arguments)
+namespace {
+
+// The request being read and what only the parser needs to know of it.
+struct Parse
 {
     CommandLineRequest request;
     bool render = false;
     bool merge = false;
     bool sizeGiven = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments[++i];
-        };
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            request.action = CommandLineRequest::Action::ShowHelp;
-            return request;
-        }
-        if (argument == QLatin1String("--version")) {
-            request.action = CommandLineRequest::Action::ShowVersion;
-            return request;
-        }
-        if (argument == QLatin1String("--render")) {
-            const auto path = value();
-            if (!path || path->isEmpty())
-                return Failure(QStringLiteral("--render needs the name of the file to write"));
-            render = true;
-            request.outputPath = *path;
-        } else if (argument == QLatin1String("--size")) {
-            const auto text = value();
-            const auto size = text ? ParseSize(*text) : std::nullopt;
-            if (!size)
-                return Failure(
-                    QStringLiteral("--size needs two positive whole numbers, as in 640x480"));
-            request.size = *size;
-            sizeGiven = true;
-        } else if (argument == QLatin1String("--location")) {
-            const auto text = value();
-            const auto location = text ? ParseLocation(*text) : std::nullopt;
-            if (!location)
-                return Failure(QStringLiteral("--location needs three numbers X,Y,SCALE with a "
-                                              "positive scale, as in -0.75,0.1,20"));
-            request.location = location;
-        } else if (argument == QLatin1String("--bounded")) {
-            request.bounded = true;
-        } else if (argument == QLatin1String("--tile")) {
-            const auto text = value();
-            const auto tile = text ? ParseTile(*text) : std::nullopt;
-            if (!tile)
-                return Failure(QStringLiteral("--tile needs I/N with I from 1 to N, as in 3/8"));
-            request.tile = tile;
-        } else if (argument == QLatin1String("--zoom-to")) {
-            const auto text = value();
-            const auto target = text ? ParseLocation(*text) : std::nullopt;
-            if (!target)
-                return Failure(QStringLiteral("--zoom-to needs three numbers X,Y,SCALE with a "
-                                              "positive scale, as in -0.75,0.1,2000"));
-            request.zoomTarget = target;
-        } else if (argument == QLatin1String("--frames")) {
-            const auto text = value();
-            const auto frames = text ? ParseCount(*text, 2) : std::nullopt;
-            if (!frames)
-                return Failure(QStringLiteral("--frames needs a whole number of at least 2"));
-            request.frames = *frames;
-        } else if (argument == QLatin1String("--frame")) {
-            const auto text = value();
-            const auto frame = text ? ParseCount(*text, 0) : std::nullopt;
-            if (!frame)
-                return Failure(QStringLiteral("--frame needs a frame number from 0 on"));
-            request.frame = frame;
-        } else if (argument == QLatin1String("--quiet")) {
-            request.quiet = true;
-        } else if (argument == QLatin1String("--merge")) {
-            const auto path = value();
-            if (!path || path->isEmpty())
-                return Failure(QStringLiteral("--merge needs the file to write and the tiles"));
-            merge = true;
-            request.outputPath = *path;
-            while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-')))
-                request.tilePaths.append(arguments[++i]);
-            if (request.tilePaths.isEmpty())
-                return Failure(
-                    QStringLiteral("--merge needs the tiles to join after %1").arg(*path));
-        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return Failure(QStringLiteral("unknown option %1 (try --help)").arg(argument));
-        } else {
-            if (!request.documentPath.isEmpty())
-                return Failure(QStringLiteral("only one document can be opened"));
-            request.documentPath = argument;
-        }
+
+    bool FramesAsked() const { return request.zoomTarget || request.frames > 0 || request.frame; }
+};
+
+// An option followed by one value: it takes the value, or refuses it with its line.
+struct ValueOption
+{
+    const char *name;
+    const char *refusal;
+    std::function<bool(const QString &, Parse &)> take;
+};
+
+template<typename Value, typename Store>
+std::function<bool(const QString &, Parse &)> Taking(std::optional<Value> (*parse)(const QString &),
+                                                     Store store)
+{
+    return [parse, store](const QString &text, Parse &state) {
+        const std::optional<Value> value = parse(text);
+        if (value)
+            store(state, *value);
+        return value.has_value();
+    };
+}
+
+std::optional<int> ParseFrames(const QString &text)
+{
+    return ParseCount(text, 2);
+}
+
+std::optional<int> ParseFrameNumber(const QString &text)
+{
+    return ParseCount(text, 0);
+}
+
+const std::vector<ValueOption> &ValueOptions()
+{
+    static const std::vector<ValueOption> options = {
+        {"--size", "--size needs two positive whole numbers, as in 640x480",
+         Taking(&ParseSize,
+                [](Parse &state, QSize size) {
+                    state.request.size = size;
+                    state.sizeGiven = true;
+                })},
+        {"--location",
+         "--location needs three numbers X,Y,SCALE with a positive scale, as in -0.75,0.1,20",
+         Taking(&ParseLocation,
+                [](Parse &state, Location location) { state.request.location = location; })},
+        {"--tile", "--tile needs I/N with I from 1 to N, as in 3/8",
+         Taking(&ParseTile, [](Parse &state, TileChoice tile) { state.request.tile = tile; })},
+        {"--zoom-to",
+         "--zoom-to needs three numbers X,Y,SCALE with a positive scale, as in -0.75,0.1,2000",
+         Taking(&ParseLocation,
+                [](Parse &state, Location target) { state.request.zoomTarget = target; })},
+        {"--frames", "--frames needs a whole number of at least 2",
+         Taking(&ParseFrames, [](Parse &state, int frames) { state.request.frames = frames; })},
+        {"--frame", "--frame needs a frame number from 0 on",
+         Taking(&ParseFrameNumber, [](Parse &state, int frame) { state.request.frame = frame; })},
+    };
+    return options;
+}
+
+// Reads arguments[i] (and the values it takes, moving i past them) into state.
+// Returns the refusal, or an empty string.
+QString ReadArgument(const QStringList &arguments, qsizetype &i, Parse &state)
+{
+    CommandLineRequest &request = state.request;
+    const QString &argument = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
+    for (const ValueOption &option : ValueOptions()) {
+        if (argument != QLatin1String(option.name))
+            continue;
+        if (!hasValue || !option.take(arguments[++i], state))
+            return QString::fromLatin1(option.refusal);
+        return {};
     }
-    const bool framesAsked = request.zoomTarget || request.frames > 0 || request.frame;
-    if (merge) {
-        if (render)
-            return Failure(QStringLiteral("--merge and --render do not go together"));
+    if (argument == QLatin1String("--render")) {
+        if (!hasValue || arguments[i + 1].isEmpty())
+            return QStringLiteral("--render needs the name of the file to write");
+        state.render = true;
+        request.outputPath = arguments[++i];
+    } else if (argument == QLatin1String("--merge")) {
+        if (!hasValue || arguments[i + 1].isEmpty())
+            return QStringLiteral("--merge needs the file to write and the tiles");
+        state.merge = true;
+        request.outputPath = arguments[++i];
+        while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-')))
+            request.tilePaths.append(arguments[++i]);
+        if (request.tilePaths.isEmpty())
+            return QStringLiteral("--merge needs the tiles to join after %1")
+                .arg(request.outputPath);
+    } else if (argument == QLatin1String("--bounded")) {
+        request.bounded = true;
+    } else if (argument == QLatin1String("--quiet")) {
+        request.quiet = true;
+    } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+        return QStringLiteral("unknown option %1 (try --help)").arg(argument);
+    } else {
         if (!request.documentPath.isEmpty())
-            return Failure(QStringLiteral("--merge takes no document"));
-        if (sizeGiven || request.location || request.bounded || request.tile || framesAsked)
-            return Failure(QStringLiteral("--merge takes its picture from the tiles alone"));
-        request.action = CommandLineRequest::Action::Merge;
-        return request;
+            return QStringLiteral("only one document can be opened");
+        request.documentPath = argument;
     }
-    if (!render) {
-        if (sizeGiven || request.location || request.bounded)
-            return Failure(
-                QStringLiteral("--size, --location and --bounded go with --render FILE"));
-        if (request.tile || framesAsked || request.quiet)
-            return Failure(QStringLiteral(
-                "--tile, --zoom-to, --frames, --frame and --quiet go with --render FILE"));
-        return request;
-    }
+    return {};
+}
+
+// What the options of --render ask for together; an empty string when they fit.
+QString RenderRefusal(const Parse &state)
+{
+    const CommandLineRequest &request = state.request;
     if (!request.documentPath.isEmpty())
-        return Failure(QStringLiteral("--render takes no document"));
+        return QStringLiteral("--render takes no document");
     if (request.size.width() > kMaxPictureSide || request.size.height() > kMaxPictureSide)
-        return Failure(
-            QStringLiteral("--size allows at most %1 pixels a side").arg(kMaxPictureSide));
+        return QStringLiteral("--size allows at most %1 pixels a side").arg(kMaxPictureSide);
     if (request.tile) {
         if (request.tile->count > request.size.height())
-            return Failure(QStringLiteral("--tile: a picture of %1 rows has at most %1 tiles")
-                               .arg(request.size.height()));
+            return QStringLiteral("--tile: a picture of %1 rows has at most %1 tiles")
+                .arg(request.size.height());
         if (StreamedFormatFor(request.outputPath) != StreamedFormat::Png)
-            return Failure(QStringLiteral("--tile writes .png files, which --merge joins"));
-        if (framesAsked)
-            return Failure(QStringLiteral("--tile and --frames do not go together"));
+            return QStringLiteral("--tile writes .png files, which --merge joins");
+        if (state.FramesAsked())
+            return QStringLiteral("--tile and --frames do not go together");
     }
-    if (framesAsked) {
+    if (state.FramesAsked()) {
         if (!request.zoomTarget || request.frames == 0)
-            return Failure(QStringLiteral("a zoom needs both --zoom-to X,Y,SCALE and --frames N"));
+            return QStringLiteral("a zoom needs both --zoom-to X,Y,SCALE and --frames N");
         if (request.frame && *request.frame >= request.frames)
-            return Failure(QStringLiteral("--frame must lie from 0 to %1").arg(request.frames - 1));
+            return QStringLiteral("--frame must lie from 0 to %1").arg(request.frames - 1);
     }
-    request.action = CommandLineRequest::Action::Render;
-    return request;
+    return {};
+}
+
+// What the arguments ask for as a whole; an empty string when it makes sense.
+QString CombinationRefusal(const Parse &state)
+{
+    const CommandLineRequest &request = state.request;
+    const bool pictureGiven = state.sizeGiven || request.location || request.bounded;
+    if (state.merge) {
+        if (state.render)
+            return QStringLiteral("--merge and --render do not go together");
+        if (!request.documentPath.isEmpty())
+            return QStringLiteral("--merge takes no document");
+        if (pictureGiven || request.tile || state.FramesAsked())
+            return QStringLiteral("--merge takes its picture from the tiles alone");
+        return {};
+    }
+    if (state.render)
+        return RenderRefusal(state);
+    if (pictureGiven)
+        return QStringLiteral("--size, --location and --bounded go with --render FILE");
+    if (request.tile || state.FramesAsked() || request.quiet)
+        return QStringLiteral(
+            "--tile, --zoom-to, --frames, --frame and --quiet go with --render FILE");
+    return {};
+}
+
+} // namespace
+
+CommandLineRequest ParseCommandLine(const QStringList &arguments)
+{
+    Parse state;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            state.request.action = CommandLineRequest::Action::ShowHelp;
+            return state.request;
+        }
+        if (argument == QLatin1String("--version")) {
+            state.request.action = CommandLineRequest::Action::ShowVersion;
+            return state.request;
+        }
+        if (const QString refusal = ReadArgument(arguments, i, state); !refusal.isEmpty())
+            return Failure(refusal);
+    }
+    if (const QString refusal = CombinationRefusal(state); !refusal.isEmpty())
+        return Failure(refusal);
+    if (state.merge)
+        state.request.action = CommandLineRequest::Action::Merge;
+    else if (state.render)
+        state.request.action = CommandLineRequest::Action::Render;
+    return state.request;
 }
 
 QString CommandLineHelpText()
