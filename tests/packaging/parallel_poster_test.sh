@@ -16,9 +16,18 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo -n)
     echo "Installing: ${missing[*]}"
-    { "${sudo[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" \
-        apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >/dev/null 2>&1 ||
-        { echo "SKIPPED: could not install ${missing[*]}"; exit 77; }
+    installed=""
+    # Other tests may be installing too: wait for the package lock, try again a while.
+    for _ in $(seq 20); do
+        if { "${sudo[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" \
+            apt-get install -y -qq -o DPkg::Lock::Timeout=60 --no-install-recommends \
+            "${missing[@]}"; } >/dev/null 2>&1; then
+            installed=yes
+            break
+        fi
+        sleep 3
+    done
+    [ -n "$installed" ] || { echo "SKIPPED: could not install ${missing[*]}"; exit 77; }
 fi
 
 work=$(mktemp -d /tmp/zorve-parallel.XXXXXX)

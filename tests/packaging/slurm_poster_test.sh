@@ -21,9 +21,17 @@ for package in slurm-wlm munge; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-        --no-install-recommends "${missing[@]}"; } >/dev/null 2>&1 ||
-        skip "could not install ${missing[*]}"
+    installed=""
+    # Other tests may be installing too: wait for the package lock, try again a while.
+    for _ in $(seq 20); do
+        if { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+            -o DPkg::Lock::Timeout=60 --no-install-recommends "${missing[@]}"; } >/dev/null 2>&1; then
+            installed=yes
+            break
+        fi
+        sleep 3
+    done
+    [ -n "$installed" ] || skip "could not install ${missing[*]}"
 fi
 
 work=$(mktemp -d /tmp/zorve-slurm.XXXXXX)
