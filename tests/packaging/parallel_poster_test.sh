@@ -7,28 +7,10 @@ set -euo pipefail
 zorve=$1
 scripts=$2
 
-missing=()
-for package in parallel rsync; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
+# The farm_tools set-up installs them.
+for tool in parallel rsync; do
+    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
 done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo -n)
-    echo "Installing: ${missing[*]}"
-    installed=""
-    # Other tests may be installing too: wait for the package lock, try again a while.
-    for _ in $(seq 20); do
-        if { "${sudo[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" \
-            apt-get install -y -qq -o DPkg::Lock::Timeout=60 --no-install-recommends \
-            "${missing[@]}"; } >/dev/null 2>&1; then
-            installed=yes
-            break
-        fi
-        sleep 3
-    done
-    [ -n "$installed" ] || { echo "SKIPPED: could not install ${missing[*]}"; exit 77; }
-fi
 
 work=$(mktemp -d /tmp/zorve-parallel.XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -14,25 +14,10 @@ skip() {
 }
 
 [ "$(id -u)" -eq 0 ] || skip "starting munge and Slurm needs root"
-missing=()
-for package in slurm-wlm munge; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
+# The farm_tools set-up installs them; without them there is nothing to start.
+for tool in munged slurmctld slurmd sbatch; do
+    command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || skip "$tool is not installed (slurm-wlm, munge)"
 done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    installed=""
-    # Other tests may be installing too: wait for the package lock, try again a while.
-    for _ in $(seq 20); do
-        if { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-            -o DPkg::Lock::Timeout=60 --no-install-recommends "${missing[@]}"; } >/dev/null 2>&1; then
-            installed=yes
-            break
-        fi
-        sleep 3
-    done
-    [ -n "$installed" ] || skip "could not install ${missing[*]}"
-fi
 
 work=$(mktemp -d /tmp/zorve-slurm.XXXXXX)
 chmod 755 "$work"
