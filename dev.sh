@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 build_dir=${ZORVE_BUILD_DIR:-build}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libpng-dev libtiff-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
 install_missing() {
     local missing=()
@@ -63,7 +63,11 @@ case "$command" in
         install_missing
         build
         cd "$build_dir"
-        exec ctest --output-on-failure --parallel "$(nproc)" "$@"
+        status=0
+        ctest --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+        # ctest hides a skipped test's output; its reason belongs in sight.
+        grep -h '^SKIPPED: ' Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
+        exit $status
         ;;
     bench)
         install_missing

@@ -1,7 +1,9 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// What the command line asks for, parsed without a window.
 #pragma once
 
 #include "engine/location.h"
+#include "streamed_render.h"
 
 #include <QSize>
 #include <QString>
@@ -11,7 +13,7 @@
 // What the command line asks for. Parsing is pure so it can be tested without a window.
 struct CommandLineRequest
 {
-    enum class Action { StartWindow, Render, ShowHelp, ShowVersion };
+    enum class Action { StartWindow, Render, Merge, ShowHelp, ShowVersion };
     Action action = Action::StartWindow;
 
     // StartWindow: the document to open, empty for none.
@@ -23,6 +25,19 @@ struct CommandLineRequest
     QSize size {640, 480};
     std::optional<Location> location;
     std::optional<bool> bounded;
+    // --tile I/N: only band I of N row bands of the picture.
+    std::optional<TileChoice> tile;
+    // --zoom-to X,Y,SCALE --frames N [--frame K]: frames of a zoom from the location to
+    // zoomTarget; frame K alone when given.
+    std::optional<Location> zoomTarget;
+    int frames = 0;
+    std::optional<int> frame;
+
+    // Merge: the tiles to join into outputPath, in order.
+    QStringList tilePaths;
+
+    // --quiet: no progress line.
+    bool quiet = false;
 
     // Set when the arguments are not usable: one line for the user.
     QString error;

@@ -1,7 +1,8 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The program: the command line's work without a display, or the window.
 #include "command_line.h"
 #include "engine/picture.h"
-#include "picture_export.h"
+#include "render_command.h"
 #include "shell_open.h"
 #include "view/view_settings.h"
 #include "zorve_app.h"
@@ -33,15 +34,11 @@ int main(int argc, char *argv[])
         CWinApp settings(QStringLiteral("Zorve"));
         settings.SetRegistryKey(QStringLiteral("Orlent Software"));
         const InitialView initial = ReadInitialView(settings);
-        const QString error = ExportPicture(request.outputPath, request.size,
-                                            request.location.value_or(initial.location),
-                                            request.bounded.value_or(initial.bound != 0));
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
-            return 1;
-        }
-        return 0;
+        return RunRenderCommand(request, request.location.value_or(initial.location),
+                                request.bounded.value_or(initial.bound != 0));
     }
+    case CommandLineRequest::Action::Merge:
+        return RunMergeCommand(request);
     case CommandLineRequest::Action::StartWindow:
         break;
     }

@@ -1,31 +1,79 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Pictures written whole from memory: indexed PNG and TIFF straight from the counts, other formats
+// through Qt.
 #include "picture_export.h"
 
+#include "engine/count_palette.h"
 #include "engine/picture.h"
+#include "engine/row_band.h"
 #include "framework/checked_save.h"
+#include "picture_files.h"
+#include "streamed_render.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <new>
+#include <vector>
 
 namespace {
 
 QByteArray FormatForPath(const QString &path)
 {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    static const QList<QByteArray> offered = {"png", "bmp", "ppm", "jpg", "jpeg"};
+    static const QList<QByteArray> offered = {"bmp", "ppm", "jpg", "jpeg"};
     if (!offered.contains(suffix) || !QImageWriter::supportedImageFormats().contains(suffix))
         return {};
     return suffix;
+}
+
+QString TooLarge(const QString &path, QSize size)
+{
+    return QStringLiteral("%1: a picture of %2 x %3 pixels is too large to make in memory; "
+                          "--render makes .png and .tif pictures of any size in bands")
+        .arg(path)
+        .arg(size.width())
+        .arg(size.height());
+}
+
+// The counts of every row in memory, then the file written from their palette indices.
+QString ExportIndexed(const QString &path, StreamedFormat format, QSize size,
+                      const Location &location, bool bounded)
+{
+    const int width = size.width();
+    const int height = size.height();
+    if (width <= 0 || height <= 0 || (long long)(width)*height > CPicture::kMaxPixels)
+        return TooLarge(path, size);
+    std::vector<std::uint8_t> indices;
+    try {
+        indices.resize(std::size_t(width) * std::size_t(height));
+    } catch (const std::bad_alloc &) {
+        return TooLarge(path, size);
+    }
+    const PlaneGrid grid = PlaneGridFor(location, width, height);
+    NoProgress progress;
+    CountRowBand(progress, width, grid.x0, grid.y0, grid.step, 0, height, indices.data(), width,
+                 DefaultRenderSettings());
+    const std::array<std::uint8_t, 256> indexOf = CountIndexTable(bounded);
+    for (std::uint8_t &index : indices)
+        index = indexOf[index];
+    const PictureLayout layout {width, height, IndexedPalette(bounded),
+                                PictureIdentity({size, location, bounded}, std::nullopt)};
+    return SavePicture(path, format, layout, [&](PictureSink &sink, QString &) {
+        return sink.WriteRows(indices.data(), width, height);
+    });
 }
 
 } // namespace
 
 QString ExportPicture(const QString &path, QSize size, const Location &location, bool bounded)
 {
+    if (const auto indexed = StreamedFormatFor(path))
+        return ExportIndexed(path, *indexed, size, location, bounded);
     const QByteArray format = FormatForPath(path);
     if (format.isEmpty())
-        return QStringLiteral("%1: unknown picture format; use .png, .bmp, .ppm or .jpg").arg(path);
+        return QStringLiteral("%1: unknown picture format; use .png, .tif, .bmp, .ppm or .jpg")
+            .arg(path);
 
     CPicture picture;
     picture.bounded = bounded ? 1 : 0;
@@ -33,10 +81,7 @@ QString ExportPicture(const QString &path, QSize size, const Location &location,
     NoProgress progress;
     picture.Render(progress, size.width(), size.height(), grid.x0, grid.y0, grid.step);
     if (!picture.HasBitmap())
-        return QStringLiteral("%1: a picture of %2 x %3 pixels is too large to make")
-            .arg(path)
-            .arg(size.width())
-            .arg(size.height());
+        return TooLarge(path, size);
 
     CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Pictures rendered and written whole, from memory.
 #pragma once
 
 #include "engine/location.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the command line, its parsing, and --render run as a program.
 #include "app/command_line.h"
 #include "app/picture_export.h"
 #include "engine/escape_time.h"
@@ -43,6 +44,33 @@ TEST(CommandLine, ParsesTheRequests)
     EXPECT_EQ(full.bounded, true);
 }
 
+TEST(CommandLine, ParsesTilesMergesAndZooms)
+{
+    const auto tile = ParseCommandLine(
+        {"--render", "t.png", "--size", "20000x15000", "--tile", "3/8", "--quiet"});
+    ASSERT_TRUE(tile.error.isEmpty()) << qPrintable(tile.error);
+    EXPECT_EQ(tile.tile, (TileChoice {3, 8}));
+    EXPECT_TRUE(tile.quiet);
+    EXPECT_EQ(ParseCommandLine({"--render", "big.tif", "--size", "1000000x1000000"}).size,
+              QSize(1000000, 1000000));
+
+    const auto merge = ParseCommandLine({"--merge", "out.tif", "a.png", "b.png", "--quiet"});
+    ASSERT_TRUE(merge.error.isEmpty()) << qPrintable(merge.error);
+    EXPECT_EQ(merge.action, Action::Merge);
+    EXPECT_EQ(merge.outputPath, "out.tif");
+    EXPECT_EQ(merge.tilePaths, (QStringList {"a.png", "b.png"}));
+    EXPECT_TRUE(merge.quiet);
+
+    const auto zoom = ParseCommandLine(
+        {"--render", "z.png", "--zoom-to", "-0.75,0.1,2e3", "--frames", "120", "--frame", "119"});
+    ASSERT_TRUE(zoom.error.isEmpty()) << qPrintable(zoom.error);
+    EXPECT_EQ(zoom.zoomTarget, (Location {-0.75, 0.1, 2000.0}));
+    EXPECT_EQ(zoom.frames, 120);
+    EXPECT_EQ(zoom.frame, 119);
+    EXPECT_FALSE(ParseCommandLine({"--render", "z.png", "--zoom-to", "0,0,2", "--frames", "2"})
+                     .frame.has_value());
+}
+
 TEST(CommandLine, RejectsUnusableArgumentsWithOneLine)
 {
     const QList<QStringList> bad = {
@@ -58,6 +86,25 @@ TEST(CommandLine, RejectsUnusableArgumentsWithOneLine)
         {"--render", "a.png", "--frobnicate"},
         {"--size", "10x10"},
         {"one.zvr", "two.zvr"},
+        {"--render", "a.png", "--size", "1000001x10"},
+        {"--render", "a.png", "--tile", "0/3"},
+        {"--render", "a.png", "--tile", "4/3"},
+        {"--render", "a.png", "--tile", "3"},
+        {"--render", "a.png", "--size", "10x5", "--tile", "1/6"},
+        {"--render", "a.tif", "--tile", "1/2"},
+        {"--render", "a.png", "--tile", "1/2", "--zoom-to", "0,0,2", "--frames", "3"},
+        {"--tile", "1/2"},
+        {"--quiet"},
+        {"--merge", "out.png"},
+        {"--merge", "out.png", "--quiet"},
+        {"--merge", "out.png", "a.png", "--render", "b.png"},
+        {"--merge", "out.png", "a.png", "--size", "10x10"},
+        {"--render", "a.png", "--zoom-to", "0,0,2"},
+        {"--render", "a.png", "--frames", "10"},
+        {"--render", "a.png", "--zoom-to", "0,0,-2", "--frames", "10"},
+        {"--render", "a.png", "--zoom-to", "0,0,2", "--frames", "1"},
+        {"--render", "a.png", "--zoom-to", "0,0,2", "--frames", "10", "--frame", "10"},
+        {"--render", "a.png", "--zoom-to", "0,0,2", "--frames", "10", "--frame", "-1"},
     };
     for (const QStringList &arguments : bad) {
         const auto request = ParseCommandLine(arguments);
@@ -137,7 +184,7 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
 TEST_F(Export, AFullFileSystemFailsTheExportAndKeepsThePreviousFile)
 {
     const QByteArray previous(90, 'p');
-    for (const char *suffix : {"png", "bmp", "ppm", "jpg"}) {
+    for (const char *suffix : {"png", "tif", "bmp", "ppm", "jpg"}) {
         for (const char *size : {"16x12", "640x480"}) {
             for (int limitBlocks : {0, 8}) {
                 const QString target = Path("old.") + QLatin1String(suffix);
@@ -165,7 +212,12 @@ TEST_F(Export, AFullFileSystemFailsTheExportAndKeepsThePreviousFile)
                     EXPECT_NE(limitBlocks, 0) << qPrintable(what);
                     EXPECT_STRNE(size, "640x480") << qPrintable(what);
                     EXPECT_LE(bytes.size(), limitBlocks * 1024) << qPrintable(what);
-                    EXPECT_FALSE(QImage(target).isNull()) << qPrintable(what);
+                    // Qt reads no TIFF without an extra plugin: the header says enough.
+                    if (QLatin1String(suffix) == QLatin1String("tif")) {
+                        EXPECT_TRUE(bytes.startsWith("II*")) << qPrintable(what);
+                    } else {
+                        EXPECT_FALSE(QImage(target).isNull()) << qPrintable(what);
+                    }
                     continue;
                 }
                 EXPECT_EQ(process.exitCode(), 1) << qPrintable(what);
@@ -175,7 +227,7 @@ TEST_F(Export, AFullFileSystemFailsTheExportAndKeepsThePreviousFile)
             }
         }
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
 }
 
 TEST_F(Export, TheProgramDrawsWhereTheViewWasLeftUnlessTold)

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// 8-bit indexed PNG files written and read row by row with libpng.
+#pragma once
+
+#include "picture_sink.h"
+
+#include <QIODevice>
+#include <memory>
+
+// The deflate settings the writer uses unless told; chosen by measuring Zorve's pictures
+// (see README, "Picture files").
+struct PngCompression
+{
+    int level = 1;
+    int strategy = 3; // Z_RLE: runs of one index are what these pictures are made of
+};
+
+// Writes layout.height rows to device, which must stay open until Finish. Check Ok()
+// after construction: the header may already have failed.
+class IndexedPngWriter final : public PictureSink
+{
+public:
+    IndexedPngWriter(QIODevice &device, const PictureLayout &layout,
+                     PngCompression compression = {});
+    ~IndexedPngWriter() override;
+    bool Ok() const;
+    bool WriteRows(const std::uint8_t *indices, std::ptrdiff_t stride, int rows) override;
+    bool Finish() override;
+    QString ErrorString() const override;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// Reads an 8-bit indexed, non-interlaced PNG one row at a time.
+class IndexedPngReader
+{
+public:
+    explicit IndexedPngReader(QIODevice &device);
+    ~IndexedPngReader();
+    // False when the file is no such PNG or cannot be read; ErrorString says why.
+    bool Ok() const;
+    int Width() const;
+    int Height() const;
+    const std::vector<COLORREF> &Palette() const;
+    // The text stored under key, empty when none.
+    QByteArray Text(const QByteArray &key) const;
+    // The next rows rows into indices, row k at indices + k * stride.
+    bool ReadRows(std::uint8_t *indices, std::ptrdiff_t stride, int rows);
+    QString ErrorString() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// Joining the row tiles of one picture into the whole picture.
+#include "tile_merge.h"
+
+#include "band_ring.h"
+#include "indexed_png.h"
+#include "picture_files.h"
+#include "streamed_render.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <optional>
+
+namespace {
+
+// What a tile says of itself.
+struct TileHeader
+{
+    QByteArray picture; // the "Zorve picture" text: size, location, bounded
+    QSize size; // of the whole picture
+    TileChoice tile;
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> palette;
+};
+
+std::optional<QSize> PictureSize(const QByteArray &identity)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)x(\\d+) at "));
+    const auto match = pattern.match(QString::fromLatin1(identity));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    // Sizes no tile can have are refused before they size any memory.
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxPictureSide
+        || size.height() > kMaxPictureSide)
+        return std::nullopt;
+    return size;
+}
+
+std::optional<TileChoice> TileText(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return TileChoice {}; // a whole picture is its own only tile
+    const QList<QByteArray> parts = text.split('/');
+    bool okIndex = false, okCount = false;
+    const TileChoice tile {parts.value(0).toInt(&okIndex), parts.value(1).toInt(&okCount)};
+    if (parts.size() != 2 || !okIndex || !okCount || tile.index < 1 || tile.index > tile.count)
+        return std::nullopt;
+    return tile;
+}
+
+// The header of one tile, or the reason it is none.
+QString ReadHeader(const QString &path, TileHeader &header)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    IndexedPngReader reader(file);
+    if (!reader.Ok())
+        return QStringLiteral("%1: %2").arg(path, reader.ErrorString());
+    header.picture = reader.Text("Zorve picture");
+    const auto size = PictureSize(header.picture);
+    const auto tile = TileText(reader.Text("Zorve tile"));
+    if (!size || !tile)
+        return QStringLiteral("%1: not a tile made by zorve --render --tile").arg(path);
+    header.size = *size;
+    header.tile = *tile;
+    header.width = reader.Width();
+    header.height = reader.Height();
+    header.palette = reader.Palette();
+    return {};
+}
+
+// Empty when the tile at place (1 on) of count given tiles belongs after first.
+QString Mismatch(const QString &path, const TileHeader &tile, const TileHeader &first, int place,
+                 int given)
+{
+    if (tile.picture != first.picture || tile.palette != first.palette)
+        return QStringLiteral("%1 is a tile of another picture (%2), not of %3")
+            .arg(path, QString::fromLatin1(tile.picture), QString::fromLatin1(first.picture));
+    if (tile.tile.count != given)
+        return QStringLiteral("%1 is tile %2 of %3, but %4 tiles were given")
+            .arg(path)
+            .arg(tile.tile.index)
+            .arg(tile.tile.count)
+            .arg(given);
+    if (tile.tile.index != place)
+        return QStringLiteral("%1 is tile %2 of %3, but stands in place %4")
+            .arg(path)
+            .arg(tile.tile.index)
+            .arg(tile.tile.count)
+            .arg(place);
+    const RowRange rows = TileRows(tile.size.height(), tile.tile);
+    if (tile.width != tile.size.width() || tile.height != rows.Rows())
+        return QStringLiteral("%1 holds %2 x %3 pixels; tile %4 of %5 holds %6 x %7")
+            .arg(path)
+            .arg(tile.width)
+            .arg(tile.height)
+            .arg(tile.tile.index)
+            .arg(tile.tile.count)
+            .arg(tile.size.width())
+            .arg(rows.Rows());
+    return {};
+}
+
+// The rows of the plan's tiles, one tile after another, each file opened when its
+// first row is wanted.
+class TileReader
+{
+public:
+    explicit TileReader(const MergePlan &plan)
+        : m_plan(plan)
+    { }
+
+    // The next rows rows of the picture, a row of the picture's width each; on failure
+    // error names the tile and the reason.
+    bool Read(std::uint8_t *indices, int rows, QString &error)
+    {
+        const int width = m_plan.size.width();
+        for (int done = 0; done < rows;) {
+            if (m_rowsLeft == 0 && !OpenNext(error))
+                return false;
+            const int part = std::min(m_rowsLeft, rows - done);
+            if (!m_reader->ReadRows(indices + std::size_t(done) * std::size_t(width), width,
+                                    part)) {
+                error = QStringLiteral("%1: %2").arg(Current(), m_reader->ErrorString());
+                return false;
+            }
+            done += part;
+            m_rowsLeft -= part;
+        }
+        return true;
+    }
+
+private:
+    QString Current() const { return m_plan.tiles[m_current]; }
+
+    bool OpenNext(QString &error)
+    {
+        m_reader.reset();
+        if (m_current + 1 >= m_plan.tiles.size()) {
+            error
+                = QStringLiteral("%1: the tiles hold fewer rows than the picture").arg(m_plan.path);
+            return false;
+        }
+        m_file = std::make_unique<QFile>(m_plan.tiles[++m_current]);
+        if (!m_file->open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("%1: %2").arg(Current(), m_file->errorString());
+            return false;
+        }
+        m_reader = std::make_unique<IndexedPngReader>(*m_file);
+        if (!m_reader->Ok()) {
+            error = QStringLiteral("%1: %2").arg(Current(), m_reader->ErrorString());
+            return false;
+        }
+        // The file may have changed since its header was checked.
+        const TileChoice tile {int(m_current) + 1, int(m_plan.tiles.size())};
+        if (m_reader->Width() != m_plan.size.width()
+            || m_reader->Height() != TileRows(m_plan.size.height(), tile).Rows()
+            || m_reader->Palette() != m_plan.palette) {
+            error = QStringLiteral("%1: changed while being joined").arg(Current());
+            return false;
+        }
+        m_rowsLeft = m_reader->Height();
+        return true;
+    }
+
+    const MergePlan &m_plan;
+    qsizetype m_current = -1;
+    int m_rowsLeft = 0;
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<IndexedPngReader> m_reader;
+};
+
+} // namespace
+
+QString PlanMerge(const QString &path, const QStringList &tiles, MergePlan &plan)
+{
+    const auto format = StreamedFormatFor(path);
+    if (!format)
+        return QStringLiteral("%1: a merged picture is written as .png or .tif").arg(path);
+    if (tiles.isEmpty())
+        return QStringLiteral("%1: no tiles to join").arg(path);
+    TileHeader first;
+    for (qsizetype place = 0; place < tiles.size(); ++place) {
+        TileHeader header;
+        if (const QString error = ReadHeader(tiles[place], header); !error.isEmpty())
+            return error;
+        if (place == 0)
+            first = header;
+        const QString mismatch
+            = Mismatch(tiles[place], header, first, int(place) + 1, int(tiles.size()));
+        if (!mismatch.isEmpty())
+            return mismatch;
+    }
+    if (const QString room = CheckRoomFor(path, *format, first.size.width(), first.size.height());
+        !room.isEmpty())
+        return room;
+    plan = {path, *format, tiles, first.picture, first.size, first.palette};
+    return {};
+}
+
+QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
+{
+    const int width = plan.size.width();
+    PictureTexts identity;
+    identity.append({"Zorve picture", plan.picture});
+    const PictureLayout layout {width, plan.size.height(), plan.palette, identity};
+    return SavePicture(plan.path, plan.format, layout, [&](PictureSink &sink, QString &error) {
+        TileReader tiles(plan);
+        return WriteBands(sink, width, plan.size.height(), BandRows(width, plan.size.height()),
+                          [&](Band &band, int) {
+                              if (!tiles.Read(band.indices.data(), band.rows, error))
+                                  return false;
+                              for (int k = 0; k < band.rows; ++k)
+                                  progress.StepIt();
+                              return true;
+                          });
+    });
+}

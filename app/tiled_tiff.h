@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// Palette TIFF files in deflated tiles, BigTIFF where a classic TIFF could pass 4 GB.
+#pragma once
+
+#include "picture_sink.h"
+
+#include <QIODevice>
+#include <memory>
+
+class TiledTiffWriter final : public PictureSink
+{
+public:
+    // Tiles are this many pixels a side; the writer holds one row of tiles.
+    static constexpr int kTileSide = 256;
+
+    // Writes to device, which must be seekable: the directory goes at the end and its
+    // offset is written back into the header.
+    // Offsets of 64 bits (BigTIFF) where the size needs them, or always.
+    enum class Offsets { AsNeeded, Big };
+
+    TiledTiffWriter(QIODevice &device, const PictureLayout &layout,
+                    Offsets offsets = Offsets::AsNeeded);
+    ~TiledTiffWriter() override;
+    bool Ok() const;
+    bool WriteRows(const std::uint8_t *indices, std::ptrdiff_t stride, int rows) override;
+    bool Finish() override;
+    QString ErrorString() const override;
+
+    // Whether a picture of this size is written as BigTIFF: its file could pass the
+    // 4 GB that classic TIFF's 32-bit offsets reach.
+    static bool NeedsBigTiff(int width, int height);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

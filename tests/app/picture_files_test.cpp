@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: MIT
+// Tests of picture files made in bands: PNG and TIFF contents, tiles and their merge, memory.
+#include "app/indexed_png.h"
+#include "app/picture_export.h"
+#include "app/picture_files.h"
+#include "app/streamed_render.h"
+#include "app/tile_merge.h"
+#include "app/tiled_tiff.h"
+#include "engine/count_palette.h"
+#include "engine/picture.h"
+#include "engine/row_band.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <tiffio.h>
+
+namespace {
+
+const Location kSeahorse {-0.7453, 0.1127, 650.0};
+const Location kDeep {-0.743643887037151, 0.131825904205330, 2.0e5};
+
+QImage WholeRender(const PictureRequest &request)
+{
+    CPicture picture;
+    picture.bounded = request.bounded ? 1 : 0;
+    const PlaneGrid grid
+        = PlaneGridFor(request.location, request.size.width(), request.size.height());
+    NoProgress progress;
+    picture.Render(progress, request.size.width(), request.size.height(), grid.x0, grid.y0,
+                   grid.step);
+    return picture.Bitmap()->convertToFormat(QImage::Format_RGB32);
+}
+
+QImage DecodedTiff(const QString &path)
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (tiff == nullptr)
+        return {};
+    std::uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<std::uint32_t> abgr(std::size_t(width) * height);
+    const int ok = TIFFReadRGBAImageOriented(tiff, width, height, abgr.data(), ORIENTATION_TOPLEFT);
+    TIFFClose(tiff);
+    if (!ok)
+        return {};
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (std::uint32_t row = 0; row < height; ++row) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(int(row)));
+        for (std::uint32_t column = 0; column < width; ++column) {
+            const std::uint32_t pixel = abgr[std::size_t(row) * width + column];
+            line[column] = qRgb(int(TIFFGetR(pixel)), int(TIFFGetG(pixel)), int(TIFFGetB(pixel)));
+        }
+    }
+    return image;
+}
+
+QImage Decoded(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".tif")))
+        return DecodedTiff(path);
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+class PictureFiles : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    QString Path(const QString &name) const { return folder.filePath(name); }
+    NoProgress progress;
+};
+
+// Pictures several bands tall, partial tiles on both edges, bounded and not: both the
+// streamed and the in-memory file decode to exactly the rendered picture, as a palette.
+TEST_F(PictureFiles, StreamedAndInMemoryFilesDecodeToTheRenderedPicture)
+{
+    struct Case
+    {
+        const char *name;
+        PictureRequest request;
+    };
+    const Case cases[] = {
+        {"small.png", {QSize(64, 48), kHomeLocation, true}},
+        {"tall.png", {QSize(8192, 1800), kSeahorse, false}},
+        {"edges.tif", {QSize(700, 301), kDeep, true}},
+        {"tall.tif", {QSize(4096, 3073), kSeahorse, true}},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        if (name.startsWith(QLatin1String("tall"))) {
+            // More than the bands in flight, even at their largest.
+            ASSERT_GT(std::size_t(c.request.size.width()) * std::size_t(c.request.size.height()),
+                      kBandsInFlight * kBandBytes)
+                << c.name;
+        }
+        const QImage expected = WholeRender(c.request);
+        ASSERT_EQ(StreamPicture(Path(name), c.request, std::nullopt, progress), QString());
+        EXPECT_EQ(Decoded(Path(name)), expected) << c.name;
+        const QString memory = QStringLiteral("memory-") + name;
+        ASSERT_EQ(
+            ExportPicture(Path(memory), c.request.size, c.request.location, c.request.bounded),
+            QString());
+        EXPECT_EQ(Decoded(Path(memory)), expected) << c.name;
+        if (name.endsWith(QLatin1String(".png"))) {
+            const QImage indexed(Path(name));
+            EXPECT_EQ(indexed.format(), QImage::Format_Indexed8) << c.name;
+            EXPECT_EQ(indexed.colorCount(), c.request.bounded ? 15 : 14) << c.name;
+            // One writer serves both: the files are the same bytes.
+            QFile streamed(Path(name)), whole(Path(memory));
+            ASSERT_TRUE(streamed.open(QIODevice::ReadOnly) && whole.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(streamed.readAll() == whole.readAll()) << c.name;
+        }
+    }
+}
+
+// Pictures whose file could pass 4 GB get 64-bit offsets; such a file reads back whole.
+TEST_F(PictureFiles, LargeTiffPicturesAreBigTiff)
+{
+    EXPECT_FALSE(TiledTiffWriter::NeedsBigTiff(20000, 15000));
+    EXPECT_FALSE(TiledTiffWriter::NeedsBigTiff(60000, 60000));
+    EXPECT_TRUE(TiledTiffWriter::NeedsBigTiff(65536, 65536));
+    EXPECT_TRUE(TiledTiffWriter::NeedsBigTiff(1000000, 5000));
+
+    const PictureRequest request {QSize(300, 520), kDeep, true};
+    const QImage expected = WholeRender(request);
+    std::vector<std::uint8_t> indices(300 * 520);
+    const PlaneGrid grid = PlaneGridFor(request.location, 300, 520);
+    CountRowBand(progress, 300, grid.x0, grid.y0, grid.step, 0, 520, indices.data(), 300,
+                 DefaultRenderSettings());
+    const auto indexOf = CountIndexTable(true);
+    for (std::uint8_t &index : indices)
+        index = indexOf[index];
+    QFile file(Path("big.tif"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    TiledTiffWriter writer(file, {300, 520, IndexedPalette(true), {}},
+                           TiledTiffWriter::Offsets::Big);
+    // In uneven bands, as a render hands them over.
+    ASSERT_TRUE(writer.WriteRows(indices.data(), 300, 7));
+    ASSERT_TRUE(writer.WriteRows(indices.data() + 7 * 300, 300, 500));
+    ASSERT_TRUE(writer.WriteRows(indices.data() + 507 * 300, 300, 13));
+    ASSERT_TRUE(writer.Finish()) << qPrintable(writer.ErrorString());
+    file.close();
+    QFile written(Path("big.tif"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(4), QByteArray("II+\0", 4)) << "the BigTIFF mark";
+    written.close();
+    EXPECT_EQ(Decoded(Path("big.tif")), expected);
+}
+
+// Tiles made on one thread with the scalar loop or on all threads with the best kernel
+// hold exactly their rows of the whole picture, and their merge is the whole picture.
+TEST_F(PictureFiles, TilesHoldTheirRowsAndMergeIntoTheWholePicture)
+{
+    const PictureRequest request {QSize(97, 61), kSeahorse, true};
+    const QImage whole = WholeRender(request);
+    ASSERT_EQ(StreamPicture(Path("whole.png"), request, std::nullopt, progress), QString());
+    QFile wholeFile(Path("whole.png"));
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray wholeBytes = wholeFile.readAll();
+    for (const int count : {1, 3, 7}) {
+        QStringList tiles;
+        for (int index = 1; index <= count; ++index) {
+            const QString path = Path(QStringLiteral("tile-%1-of-%2.png").arg(index).arg(count));
+            const RenderSettings settings
+                = index % 2 == 0 ? RenderSettings {Kernel::Scalar, 1} : DefaultRenderSettings();
+            ASSERT_EQ(StreamPicture(path, request, TileChoice {index, count}, progress, settings),
+                      QString());
+            const RowRange rows = TileRows(61, {index, count});
+            EXPECT_EQ(rows, (RowRange {(index - 1) * 61 / count, index * 61 / count}));
+            EXPECT_EQ(Decoded(path), whole.copy(0, rows.first, 97, rows.Rows()))
+                << index << "/" << count;
+            tiles.append(path);
+        }
+        for (const QString &merged : {Path("merged.png"), Path("merged.tif")}) {
+            MergePlan plan;
+            ASSERT_EQ(PlanMerge(merged, tiles, plan), QString()) << count;
+            ASSERT_EQ(MergeTiles(plan, progress), QString()) << count;
+            EXPECT_EQ(Decoded(merged), whole) << count;
+        }
+        QFile merged(Path("merged.png"));
+        ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(merged.readAll() == wholeBytes) << count;
+    }
+}
+
+TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
+{
+    const PictureRequest picture {QSize(97, 61), kSeahorse, false};
+    const auto tile = [&](const QString &name, const PictureRequest &request, TileChoice choice) {
+        EXPECT_EQ(StreamPicture(Path(name), request, choice, progress), QString());
+        return Path(name);
+    };
+    const QString a1 = tile("a1.png", picture, {1, 3});
+    const QString a2 = tile("a2.png", picture, {2, 3});
+    const QString a3 = tile("a3.png", picture, {3, 3});
+    const QString moved = tile("moved.png", {picture.size, kDeep, false}, {2, 3});
+    const QString bounded = tile("bounded.png", {picture.size, kSeahorse, true}, {2, 3});
+    const QString wider = tile("wider.png", {QSize(98, 61), kSeahorse, false}, {2, 3});
+    const QString ofFour = tile("of-four.png", picture, {2, 4});
+    QImage(97, 20, QImage::Format_RGB32).save(Path("plain.png"));
+    // The right texts over one row too many.
+    {
+        QFile file(Path("tall.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        IndexedPngWriter writer(
+            file, {97, 21, IndexedPalette(false), PictureIdentity(picture, TileChoice {2, 3})});
+        const std::vector<std::uint8_t> rows(97 * 21, 1);
+        ASSERT_TRUE(writer.WriteRows(rows.data(), 97, 21) && writer.Finish());
+    }
+    // A file that claims a picture wider than any made, to make the merge allocate.
+    {
+        QFile file(Path("claims.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        PictureTexts texts {{"Zorve picture", "2000000000x61 at -0.7453,0.1127,650 unbounded"},
+                            {"Zorve tile", "2/3"}};
+        IndexedPngWriter writer(file, {97, 20, IndexedPalette(false), texts});
+        const std::vector<std::uint8_t> rows(97 * 20, 1);
+        ASSERT_TRUE(writer.WriteRows(rows.data(), 97, 20) && writer.Finish());
+    }
+    QFile cut(Path("cut.png"));
+    {
+        QFile source(a2);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+        cut.write(source.readAll().chopped(40));
+        cut.close();
+    }
+    struct Case
+    {
+        QStringList tiles;
+        QString culprit;
+        const char *reason;
+    };
+    const QList<Case> cases = {
+        {{a1, a3, a2}, a3, "stands in place 2"},
+        {{a1, a2}, a1, "2 tiles were given"},
+        {{a1, a2, a3, a3}, a1, "4 tiles were given"},
+        {{a1, moved, a3}, moved, "another picture"},
+        {{a1, bounded, a3}, bounded, "another picture"},
+        {{a1, wider, a3}, wider, "another picture"},
+        {{a1, ofFour, a3}, ofFour, "tile 2 of 4"},
+        {{a1, Path("plain.png"), a3}, Path("plain.png"), "not"},
+        {{a1, Path("missing.png"), a3}, Path("missing.png"), ""},
+        {{a1, Path("tall.png"), a3}, Path("tall.png"), "97 x 21"},
+        {{a1, Path("claims.png"), a3}, Path("claims.png"), "not a tile"},
+        {{a1, Path("cut.png"), a3}, Path("cut.png"), ""},
+    };
+    const QByteArray previous = "the merge before";
+    for (const Case &c : cases) {
+        QFile out(Path("out.png"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(previous);
+        out.close();
+        MergePlan plan;
+        QString error = PlanMerge(Path("out.png"), c.tiles, plan);
+        // A tile whose pixels are cut short is found only while joining.
+        if (error.isEmpty())
+            error = MergeTiles(plan, progress);
+        EXPECT_TRUE(error.startsWith(c.culprit)) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << qPrintable(error);
+        EXPECT_FALSE(error.contains('\n'));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll(), previous) << qPrintable(error);
+        out.close();
+    }
+}
+
+// A file that cannot fit is refused before anything is computed; the check uses the
+// smallest file the picture could compress to, so a refusal is never wrong.
+TEST_F(PictureFiles, APictureThatCannotFitIsRefusedBeforehand)
+{
+    struct Case
+    {
+        int width, height;
+        double available;
+        long bits;
+        const char *says; // empty: fits
+    };
+    const Case cases[] = {
+        {1000000, 1000000, 500e6, 64,
+         "needs at least 0.969 GB, and its file system has 0.500 GB free"},
+        {1000000, 1000000, 2e9, 64, ""},
+        {1000000, 1000000, 2e9, 30, "larger than the largest file"},
+        {1000000, 1000000, 2e9, 32, ""},
+        {1000000, 1000000, 2e9, -1, ""},
+        {640, 480, 0.0, 64, "needs at least"},
+    };
+    for (const Case &c : cases) {
+        const QString refusal
+            = RoomRefusal("big.png", StreamedFormat::Png, c.width, c.height, c.available, c.bits);
+        if (*c.says == 0) {
+            EXPECT_TRUE(refusal.isEmpty()) << qPrintable(refusal);
+        } else {
+            EXPECT_TRUE(refusal.startsWith("big.png: a picture of ")) << qPrintable(refusal);
+            EXPECT_TRUE(refusal.contains(QLatin1String(c.says))) << qPrintable(refusal);
+        }
+    }
+    EXPECT_EQ(CheckRoomFor(Path("fits.png"), StreamedFormat::Tiff, 20000, 15000), QString());
+    EXPECT_FALSE(CheckRoomFor(Path("no/such/folder/a.png"), StreamedFormat::Png, 8, 8).isEmpty());
+}
+
+// Memory for a poster is a few bands, whatever its height: the process's own peak grows
+// by no more than the bands in flight and the PNG writer's buffers.
+TEST_F(PictureFiles, APosterNeedsOnlyAFewBandsOfMemory)
+{
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    // Far out, so that most points leave at once and the test stays quick.
+    const PictureRequest poster {QSize(20000, 15000), {-0.5, 0.0, 0.25}, false};
+    ASSERT_EQ(StreamPicture(Path("poster.png"), poster, std::nullopt, progress), QString());
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    const double grownMiB = double(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+    const double boundMiB = double(kBandsInFlight * kBandBytes) / 1048576.0 + 8.0;
+    EXPECT_LE(grownMiB, boundMiB);
+    std::printf("peak memory grew by %.1f MiB (bound %.1f MiB)\n", grownMiB, boundMiB);
+
+    // Rows from the top, the middle and the bottom are the picture's.
+    QFile file(Path("poster.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    IndexedPngReader reader(file);
+    ASSERT_TRUE(reader.Ok());
+    ASSERT_EQ(reader.Width(), 20000);
+    ASSERT_EQ(reader.Height(), 15000);
+    const PlaneGrid grid = PlaneGridFor(poster.location, 20000, 15000);
+    const auto indexOf = CountIndexTable(false);
+    std::vector<std::uint8_t> row(20000), expected(20000);
+    for (int y = 0; y < 15000; ++y) {
+        ASSERT_TRUE(reader.ReadRows(row.data(), 20000, 1));
+        if (y != 0 && y != 7499 && y != 14999)
+            continue;
+        CountRowBand(progress, 20000, grid.x0, grid.y0, grid.step, y, y + 1, expected.data(), 20000,
+                     DefaultRenderSettings());
+        for (std::uint8_t &index : expected)
+            index = indexOf[index];
+        EXPECT_TRUE(row == expected) << "row " << y;
+    }
+}
+
+} // namespace
