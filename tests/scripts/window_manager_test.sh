@@ -10,20 +10,12 @@ zorve=$1
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAIL: $*"; failed=1; }
 
-needed=()
-for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils; do
-    command -v "${tool%%:*}" >/dev/null || needed+=("${tool##*:}")
+# Other set-ups may install at the same moment: the shared installer waits for the lock.
+"$(dirname "$0")/../support/install_packages.sh" xvfb openbox xdotool x11-utils \
+    || skip "needs xvfb, openbox, xdotool and x11-utils, which could not be installed"
+for tool in Xvfb openbox xdotool xprop xwininfo; do
+    command -v "$tool" >/dev/null || skip "$tool is missing"
 done
-if [ ${#needed[@]} -gt 0 ]; then
-    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-        echo "Installing ${needed[*]} ..."
-        (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-            --no-install-recommends "${needed[@]}") >/dev/null 2>&1 \
-            || skip "could not install ${needed[*]}"
-    else
-        skip "needs ${needed[*]} (install them, or run as root to have them installed)"
-    fi
-fi
 
 scratch=$(mktemp -d)
 pids=()
