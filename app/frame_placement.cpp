@@ -1,7 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "app/frame_placement.h"
 
-#include "framework/win_app.h"
+#include "framework/ui/win_app.h"
 
 #include <algorithm>
 #include <climits>

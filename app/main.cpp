@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The program: the command line's work without a display, or the window.
-#include "command_line.h"
+#include "app/command_line.h"
+#include "app/render_command.h"
+#include "app/shell_open.h"
+#include "app/zorve_app.h"
 #include "engine/picture.h"
-#include "render_command.h"
-#include "shell_open.h"
+#include "framework/base/profile.h"
 #include "view/view_settings.h"
-#include "zorve_app.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -31,8 +32,8 @@ int main(int argc, char *argv[])
     case CommandLineRequest::Action::Render: {
         WarmUpRenderThreads(); // they start while the settings and Qt's image code load
         // What the command line leaves out comes from where the view was last left.
-        CWinApp settings(QStringLiteral("Zorve"));
-        settings.SetRegistryKey(QStringLiteral("Orlent Software"));
+        const Profile settings(QString::fromLatin1(kZorveRegistryKey),
+                               QString::fromLatin1(kZorveAppName));
         const InitialView initial = ReadInitialView(settings);
         return RunRenderCommand(request, request.location.value_or(initial.location),
                                 request.bounded.value_or(initial.bound != 0));

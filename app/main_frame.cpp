@@ -2,7 +2,7 @@
 #include "app/main_frame.h"
 
 #include "app/frame_placement.h"
-#include "framework/win_app.h"
+#include "framework/ui/win_app.h"
 #include "res/command_ids.h"
 
 #include <QGuiApplication>

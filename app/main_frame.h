@@ -1,9 +1,9 @@
 // Zorve - an explorer of the Mandelbrot set.
 #pragma once
 
-#include "framework/frame_wnd.h"
-#include "framework/status_bar.h"
-#include "framework/tool_bar.h"
+#include "framework/ui/frame_wnd.h"
+#include "framework/ui/status_bar.h"
+#include "framework/ui/tool_bar.h"
 
 // The program's one top-level window: the view as its client, a dockable toolbar and
 // a six-pane status bar (message, scale, position, CAP, NUM, SCRL). Its placement

@@ -6,7 +6,7 @@
 #include "engine/count_palette.h"
 #include "engine/picture.h"
 #include "engine/row_band.h"
-#include "framework/checked_save.h"
+#include "framework/base/checked_save.h"
 #include "picture_files.h"
 #include "streamed_render.h"
 

@@ -2,7 +2,7 @@
 // Saving streamed picture files through QSaveFile: nothing replaces the target unless whole.
 #include "picture_files.h"
 
-#include "framework/checked_save.h"
+#include "framework/base/checked_save.h"
 #include "indexed_png.h"
 #include "tiled_tiff.h"
 

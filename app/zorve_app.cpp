@@ -5,8 +5,8 @@
 #include "app/shell_open.h"
 #include "app/shell_registration.h"
 #include "favorites/zorve_doc.h"
-#include "framework/doc_template.h"
-#include "framework/document.h"
+#include "framework/base/document.h"
+#include "framework/ui/doc_template.h"
 #include "packaging/shell_files.h"
 #include "res/command_ids.h"
 #include "res/resources.h"
@@ -19,13 +19,13 @@ CZorveApp::CZorveApp() = default;
 BOOL CZorveApp::InitInstance()
 {
     RegisterZorveResources();
-    if (m_pszAppName.isEmpty())
-        m_pszAppName = AfxLoadString(AFX_IDS_APP_TITLE);
-    SetRegistryKey(QStringLiteral("Orlent Software"));
+    if (m_strAppName.isEmpty())
+        m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
+    SetRegistryKey(QString::fromLatin1(kZorveRegistryKey));
     LoadStdProfileSettings(8);
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CZorveDoc>(); }, [] { return new CMainFrame; },
-        [] { return new CZorveView; }));
+        [this] { return new CZorveView(&GetProfile()); }));
     EnableShellOpen();
     RegisterShellFileTypes();
 

@@ -1,9 +1,13 @@
 // Zorve - an explorer of the Mandelbrot set.
 #pragma once
 
-#include "framework/win_app.h"
+#include "framework/ui/win_app.h"
 
 #include <QString>
+
+// Where the settings live: ~/.config/<key>/<name>.conf.
+inline constexpr const char *kZorveRegistryKey = "Orlent Software";
+inline constexpr const char *kZorveAppName = "Zorve";
 
 class ShellOpenChannel;
 

@@ -1,7 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "favorites/favorite.h"
 
-#include "framework/archive.h"
+#include "framework/base/archive.h"
 
 #include <cmath>
 

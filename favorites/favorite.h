@@ -1,7 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #pragma once
 
-#include "framework/framework_types.h"
+#include "framework/base/framework_types.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "favorites/zorve_doc.h"
 
-#include "framework/archive.h"
+#include "framework/base/archive.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "favorites/favorite.h"
-#include "framework/document.h"
+#include "framework/base/document.h"
 
 // The document: a list of favourites, stored as a .zvr file. The file is the
 // double 1.0, one record per favourite from the head ('a', x, y, scale, name)

@@ -2,7 +2,7 @@
 // Feeds arbitrary bytes to the .zvr loader. Whatever loads must store and load
 // again to exactly the same bytes (after the two reversals of order).
 #include "favorites/zorve_doc.h"
-#include "framework/archive.h"
+#include "framework/base/archive.h"
 
 #include <QBuffer>
 #include <cstdint>

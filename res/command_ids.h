@@ -1,7 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #pragma once
 
-#include "framework/framework_ids.h"
+#include "framework/base/framework_ids.h"
 
 // Resource ids. 128 names the frame's menu, accelerators, toolbar and its bitmap, the
 // program's icon and the document string; 129 the documents' icon.

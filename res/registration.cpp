@@ -27,6 +27,6 @@ FrameResources ZorveFrameResources()
 void RegisterZorveResources()
 {
     InitialiseResourceFile();
-    AfxSetStringTable(ZorveStringTable());
-    AfxRegisterFrameResources(IDR_MAINFRAME, ZorveFrameResources());
+    setStringTable(ZorveStringTable());
+    registerFrameResources(IDR_MAINFRAME, ZorveFrameResources());
 }

@@ -1,7 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #pragma once
 
-#include "framework/resources.h"
+#include "framework/base/resources.h"
 
 // The program's resources as the framework takes them.
 std::vector<PopupResource> ZorveMenu();

@@ -1,7 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #pragma once
 
-#include "framework/rect_tracker.h"
+#include "framework/ui/rect_tracker.h"
 
 // The rubber band of the left-button zoom: locked to the view's aspect ratio,
 // so that the region it encloses fills the view after the zoom.

@@ -1,7 +1,7 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "view/history.h"
 
-#include "framework/beep.h"
+#include "framework/ui/beep.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // Zorve - an explorer of the Mandelbrot set.
 // The view's commands: they repaint, or set new values and run the render cycle.
-#include "framework/beep.h"
-#include "framework/desktop.h"
-#include "framework/frame_wnd.h"
-#include "framework/win_app.h"
+#include "framework/ui/beep.h"
+#include "framework/ui/desktop.h"
+#include "framework/ui/frame_wnd.h"
 #include "res/command_ids.h"
 #include "view/zorve_view.h"
 
@@ -53,7 +52,7 @@ void CZorveView::OnHome()
 
 void CZorveView::OnSmallWindow()
 {
-    CFrameWnd *frame = AfxGetMainWnd();
+    CFrameWnd *frame = Frame();
     if (frame == nullptr)
         return;
     frame->ShowWindow(SW_SHOWNORMAL);
@@ -64,7 +63,7 @@ void CZorveView::OnSmallWindow()
 void CZorveView::OnEditCopy()
 {
     if (const QImage *bitmap = m_picture.Bitmap())
-        AfxSetClipboardImage(*bitmap);
+        setClipboardImage(*bitmap);
 }
 
 void CZorveView::OnEditUndo()

@@ -2,9 +2,9 @@
 // The view's mouse gestures: the left button re-centres or zooms to a band, the
 // right button shows the zoom slider, and every move shows the plane point under
 // the mouse.
-#include "framework/c_runtime.h"
-#include "framework/dc.h"
-#include "framework/desktop.h"
+#include "framework/base/c_runtime.h"
+#include "framework/ui/dc.h"
+#include "framework/ui/desktop.h"
 #include "view/band_tracker.h"
 #include "view/zoom_slider.h"
 #include "view/zorve_view.h"
@@ -91,7 +91,7 @@ void CZorveView::OnMouseMove(UINT, QPoint point)
         SetStatusText(0, SliderFactorText(factor));
     }
     const PlanePoint plane = ReadoutPoint(m_location, m_nWidth, m_nHeight, point.x(), point.y());
-    SetStatusText(2, CFormat("x=%-.11f y=%-.11f", plane.x, plane.y));
+    SetStatusText(2, formatC("x=%-.11f y=%-.11f", plane.x, plane.y));
     Default();
 }
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class CWinApp;
+class Profile;
 
 // The texts in which the view keeps its location in the "Initial" settings.
 
@@ -27,4 +27,4 @@ struct InitialView
     Location location;
     QString favorite;
 };
-InitialView ReadInitialView(const CWinApp &app);
+InitialView ReadInitialView(const Profile &profile);

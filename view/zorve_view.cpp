@@ -1,14 +1,15 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "view/zorve_view.h"
 
-#include "framework/beep.h"
-#include "framework/c_runtime.h"
-#include "framework/dc.h"
-#include "framework/document.h"
-#include "framework/frame_wnd.h"
-#include "framework/progress_ctrl.h"
-#include "framework/status_bar.h"
-#include "framework/win_app.h"
+#include "engine/render_progress.h"
+#include "framework/base/c_runtime.h"
+#include "framework/base/document.h"
+#include "framework/base/profile.h"
+#include "framework/ui/beep.h"
+#include "framework/ui/dc.h"
+#include "framework/ui/frame_wnd.h"
+#include "framework/ui/progress_ctrl.h"
+#include "framework/ui/status_bar.h"
 #include "view/view_settings.h"
 
 BOOL g_bSkipFirstSize = TRUE;
@@ -20,9 +21,23 @@ constexpr const char *kSection = "Initial";
 constexpr UINT kProgressId = 16;
 constexpr int kPositionPane = 2;
 
+// The render's row steps, shown on the progress bar.
+class ProgressSteps final : public RenderProgress
+{
+public:
+    explicit ProgressSteps(CProgressCtrl &bar)
+        : m_bar(bar)
+    { }
+    void StepIt() override { m_bar.StepIt(); }
+
+private:
+    CProgressCtrl &m_bar;
+};
+
 } // namespace
 
-CZorveView::CZorveView()
+CZorveView::CZorveView(Profile *profile)
+    : m_pProfile(profile)
 {
     MapCommands();
 }
@@ -33,10 +48,9 @@ int CZorveView::OnCreate()
 {
     if (CView::OnCreate() == -1)
         return -1;
-    CWinApp *app = AfxGetApp();
-    if (app == nullptr)
+    if (m_pProfile == nullptr)
         return 0;
-    const InitialView initial = ReadInitialView(*app);
+    const InitialView initial = ReadInitialView(*m_pProfile);
     m_picture.bounded = initial.bound;
     m_location = initial.location;
     m_strFavorite = initial.favorite;
@@ -46,19 +60,19 @@ int CZorveView::OnCreate()
 void CZorveView::OnDestroy()
 {
     CView::OnDestroy();
-    CWinApp *app = AfxGetApp();
-    if (app == nullptr)
+    if (m_pProfile == nullptr)
         return;
+    Profile &profile = *m_pProfile;
     const QString section = QString::fromLatin1(kSection);
     const CDocument *document = GetDocument();
-    app->WriteProfileString(section, QStringLiteral("pathname"),
-                            document != nullptr ? document->GetPathName() : QString());
+    profile.WriteProfileString(section, QStringLiteral("pathname"),
+                               document != nullptr ? document->GetPathName() : QString());
     // Any other stored number read as on; it goes back as the switch it stands for.
-    app->WriteProfileInt(section, QStringLiteral("bound"), m_picture.bounded != 0 ? 1 : 0);
-    app->WriteProfileString(section, QStringLiteral("x"), CoordinateSetting(m_location.x));
-    app->WriteProfileString(section, QStringLiteral("y"), CoordinateSetting(m_location.y));
-    app->WriteProfileString(section, QStringLiteral("scale"), ScaleSetting(m_location.scale));
-    app->WriteProfileString(section, QStringLiteral("favorite"), m_strFavorite);
+    profile.WriteProfileInt(section, QStringLiteral("bound"), m_picture.bounded != 0 ? 1 : 0);
+    profile.WriteProfileString(section, QStringLiteral("x"), CoordinateSetting(m_location.x));
+    profile.WriteProfileString(section, QStringLiteral("y"), CoordinateSetting(m_location.y));
+    profile.WriteProfileString(section, QStringLiteral("scale"), ScaleSetting(m_location.scale));
+    profile.WriteProfileString(section, QStringLiteral("favorite"), m_strFavorite);
 }
 
 void CZorveView::OnSize(UINT type, int cx, int cy)
@@ -98,7 +112,8 @@ void CZorveView::RenderPicture(BOOL remember)
     ShowTiming(TRUE, 0);
 
     const PlaneGrid grid = PlaneGridFor(m_location, m_nWidth, m_nHeight);
-    m_picture.Render(progress, m_nWidth, m_nHeight, grid.x0, grid.y0, grid.step);
+    ProgressSteps steps(progress);
+    m_picture.Render(steps, m_nWidth, m_nHeight, grid.x0, grid.y0, grid.step);
     Invalidate(TRUE);
     if (remember)
         m_history.Push(m_location.x, m_location.y, m_location.scale);
@@ -116,14 +131,14 @@ void CZorveView::ShowTiming(BOOL starting, int pixels)
         text = QStringLiteral("Working");
     } else {
         const int milliseconds = m_stopwatch.Elapsed(g_nTimingMark);
-        text = CFormat("Done - %d pixels in %d milliseconds", pixels, milliseconds);
+        text = formatC("Done - %d pixels in %d milliseconds", pixels, milliseconds);
     }
     SetStatusText(0, text);
 }
 
 void CZorveView::ShowScale()
 {
-    SetStatusText(1, CFormat("scale = %-.3g", m_location.scale));
+    SetStatusText(1, formatC("scale = %-.3g", m_location.scale));
 }
 
 void CZorveView::SetStatusText(int pane, const QString &text)
@@ -150,14 +165,19 @@ void CZorveView::OnDraw(CDC *dc)
     }
 }
 
+CFrameWnd *CZorveView::Frame() const
+{
+    return qobject_cast<CFrameWnd *>(window());
+}
+
 CStatusBar *CZorveView::StatusBar() const
 {
-    CFrameWnd *frame = AfxGetMainWnd();
+    CFrameWnd *frame = Frame();
     return frame != nullptr ? frame->GetMessageBar() : nullptr;
 }
 
 void CZorveView::StateChanged() const
 {
-    if (CFrameWnd *frame = AfxGetMainWnd())
+    if (CFrameWnd *frame = Frame())
         frame->RequestCommandUIUpdate();
 }

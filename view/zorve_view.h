@@ -3,14 +3,16 @@
 
 #include "engine/location.h"
 #include "engine/picture.h"
-#include "framework/view.h"
+#include "framework/ui/view.h"
 #include "view/history.h"
 #include "view/stopwatch.h"
 
 #include <QString>
 
 class CCmdUI;
+class CFrameWnd;
 class CStatusBar;
+class Profile;
 
 // Cleared by the first size notification the view accepts: at start-up that one
 // arrives before the frame's bars exist, and only the next computes a picture.
@@ -21,13 +23,16 @@ extern int g_nTimingMark;
 // The window onto the plane. It holds the location on screen and the size of its
 // client area, owns the picture, the stopwatch and the history, and computes every
 // new picture through RenderPicture, which runs to its end on the user-interface
-// thread before anything is painted.
+// thread before anything is painted. Its location and switches are read from the
+// profile when it is created and written back when it is destroyed; its status texts
+// go to the status bar of the frame it sits in.
 class CZorveView : public CView
 {
     Q_OBJECT
 
 public:
-    CZorveView();
+    // profile: where the view's settings live; nullptr keeps none.
+    explicit CZorveView(Profile *profile = nullptr);
     ~CZorveView() override;
 
     // The render cycle; with remember TRUE the new location goes on the history.
@@ -35,7 +40,7 @@ public:
     // "Working" when starting, otherwise "Done - pixels in milliseconds".
     void ShowTiming(BOOL starting, int pixels);
     void ShowScale();
-    // Writes one pane of the main frame's status bar, shown at once.
+    // Writes one pane of its frame's status bar, shown at once.
     void SetStatusText(int pane, const QString &text);
 
     // Commands of the view.
@@ -86,7 +91,11 @@ private:
     // (a zoom past the largest double) is refused with a beep. TRUE if shown.
     BOOL GoTo(const Location &next);
     void MapCommands();
+    // The frame the view sits in, nullptr while it has none.
+    CFrameWnd *Frame() const;
     CStatusBar *StatusBar() const;
     // Asks the frame to refresh the enabled and checked states after a change.
     void StateChanged() const;
+
+    Profile *m_pProfile;
 };

@@ -3,15 +3,15 @@
 // program's resources.
 #include "app/frame_placement.h"
 #include "app/main_frame.h"
-#include "framework/archive.h"
-#include "framework/dc.h"
-#include "framework/doc_template.h"
-#include "framework/document.h"
-#include "framework/message_box.h"
-#include "framework/progress_ctrl.h"
-#include "framework/recent_file_list.h"
-#include "framework/view.h"
-#include "framework/win_app.h"
+#include "framework/base/archive.h"
+#include "framework/ui/dc.h"
+#include "framework/ui/doc_template.h"
+#include "framework/base/document.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/progress_ctrl.h"
+#include "framework/base/recent_file_list.h"
+#include "framework/ui/view.h"
+#include "framework/ui/win_app.h"
 #include "res/command_ids.h"
 #include "res/resources.h"
 #include "tests/support/file_size_limit.h"
@@ -69,16 +69,16 @@ protected:
         m_app->AddDocTemplate(std::make_unique<CSingleDocTemplate>(
             IDR_MAINFRAME, [] { return std::make_unique<CDocument>(); },
             [] { return new CMainFrame; }, [this] { return m_view = new CountingView; }));
-        AfxSetMessageBoxHook([this](const QString &text, UINT) {
+        setMessageBoxHook([this](const QString &text, UINT) {
             m_messages.append(text);
             return m_answer;
         });
-        AfxSetFileDialogHook([this](const FileDialogRequest &) { return m_dialogPath; });
+        setFileDialogHook([this](const FileDialogRequest &) { return m_dialogPath; });
     }
     void TearDown() override
     {
-        AfxSetMessageBoxHook({});
-        AfxSetFileDialogHook({});
+        setMessageBoxHook({});
+        setFileDialogHook({});
         m_app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -427,9 +427,8 @@ TEST_F(Shell, ProgressBarOverThePositionPaneCountsEveryStepAndFollowsIt)
     ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, bar.GetItemRect(2), &bar, 16));
     progress.SetRange(0, short(480));
     progress.SetStep(1);
-    RenderProgress &steps = progress;
     for (int row = 0; row < 480; ++row)
-        steps.StepIt();
+        progress.StepIt();
     EXPECT_EQ(progress.GetPos(), 480);
     EXPECT_EQ(bar.height(), barHeight);
     EXPECT_EQ(progress.geometry(), bar.GetItemRect(2));

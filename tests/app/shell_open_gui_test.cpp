@@ -3,9 +3,9 @@
 // platform, and the receiving side in this process where modal windows are involved.
 #include "app/shell_open.h"
 #include "app/zorve_app.h"
-#include "framework/document.h"
-#include "framework/frame_wnd.h"
-#include "framework/message_box.h"
+#include "framework/base/document.h"
+#include "framework/ui/frame_wnd.h"
+#include "framework/ui/message_box.h"
 #include "tests/support/isolated_environment.h"
 #include "view/zorve_view.h"
 
@@ -211,7 +211,7 @@ protected:
     void TearDown() override
     {
         ShellOpenTest::TearDown();
-        AfxSetMessageBoxHook({});
+        setMessageBoxHook({});
         if (CFrameWnd *frame = AfxGetMainWnd()) {
             frame->GetActiveDocument()->SetModifiedFlag(FALSE);
             frame->DestroyWindow();
@@ -273,7 +273,7 @@ TEST_F(ShellOpenInProcessTest, WaitsForAModalDialogOrMessageBoxToClose)
 TEST_F(ShellOpenInProcessTest, AsksToSaveTheModifiedDocumentFirst)
 {
     QStringList asked;
-    AfxSetMessageBoxHook([&](const QString &text, UINT) {
+    setMessageBoxHook([&](const QString &text, UINT) {
         asked.append(text);
         return IDNO;
     });

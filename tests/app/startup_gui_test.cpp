@@ -2,10 +2,10 @@
 // The whole program starting: the real application, frame, document and view.
 #include "app/zorve_app.h"
 #include "favorites/zorve_doc.h"
-#include "framework/doc_template.h"
-#include "framework/frame_wnd.h"
-#include "framework/message_box.h"
-#include "framework/status_bar.h"
+#include "framework/ui/doc_template.h"
+#include "framework/ui/frame_wnd.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/status_bar.h"
 #include "res/command_ids.h"
 #include "view/zorve_view.h"
 
@@ -30,7 +30,7 @@ protected:
     {
         g_bSkipFirstSize = TRUE;
         QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
-        AfxSetMessageBoxHook([this](const QString &text, UINT) {
+        setMessageBoxHook([this](const QString &text, UINT) {
             m_messages.append(text);
             return IDOK;
         });
@@ -41,7 +41,7 @@ protected:
             frame->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_app.reset();
-        AfxSetMessageBoxHook({});
+        setMessageBoxHook({});
     }
 
     BOOL Run(const QString &commandLineDocument = QString())

@@ -1,6 +1,6 @@
 // Zorve - an explorer of the Mandelbrot set.
 #include "favorites/zorve_doc.h"
-#include "framework/archive.h"
+#include "framework/base/archive.h"
 
 #include <QBuffer>
 #include <QFile>

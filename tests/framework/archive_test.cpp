@@ -1,5 +1,5 @@
 // Zorve - an explorer of the Mandelbrot set.
-#include "framework/archive.h"
+#include "framework/base/archive.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Zorve - an explorer of the Mandelbrot set.
-#include "framework/dc.h"
-#include "framework/wnd.h"
+#include "framework/ui/dc.h"
+#include "framework/ui/wnd.h"
 
 #include <QImage>
 #include <QTest>

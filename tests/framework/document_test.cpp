@@ -1,6 +1,6 @@
 // Zorve - an explorer of the Mandelbrot set.
-#include "framework/archive.h"
-#include "framework/document.h"
+#include "framework/base/archive.h"
+#include "framework/base/document.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // Zorve - an explorer of the Mandelbrot set.
-#include "framework/rect_tracker.h"
+#include "framework/ui/rect_tracker.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,5 +1,5 @@
 // Zorve - an explorer of the Mandelbrot set.
-#include "framework/beep.h"
+#include "framework/ui/beep.h"
 #include "view/history.h"
 
 #include <cstdlib>
@@ -71,9 +71,9 @@ class HistoryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previousHook = SetBeepHook([this](UINT type) { beeps.push_back(type); });
+        previousHook = setBeepHook([this](UINT type) { beeps.push_back(type); });
     }
-    void TearDown() override { SetBeepHook(previousHook); }
+    void TearDown() override { setBeepHook(previousHook); }
 
     void Push(const Point &p) { history.Push(p.x, p.y, p.scale); }
     // What Undo or Redo wrote; the marker value shows that nothing was written.
@@ -220,7 +220,7 @@ TEST_F(HistoryTest, RecyclePutsAWholeListInOrderInFrontOfTheFreeList)
 
 TEST(HistoryNodes, AllocatedNodesEqualTheDeepestUndoStackAndAreAllFreed)
 {
-    const BeepHook previous = SetBeepHook([](UINT) {});
+    const BeepHook previous = setBeepHook([](UINT) {});
     const long liveBefore = g_liveAllocations;
     {
         CHistory history;
@@ -245,25 +245,25 @@ TEST(HistoryNodes, AllocatedNodesEqualTheDeepestUndoStackAndAreAllFreed)
         EXPECT_EQ(live, static_cast<long>(deepest));
     }
     EXPECT_EQ(g_liveAllocations, liveBefore);
-    SetBeepHook(previous);
+    setBeepHook(previous);
 }
 
 TEST(BeepHook, ReplacingReturnsThePreviousHookAndAnEmptyOneRestoresTheDefault)
 {
     int first = 0, second = 0;
-    const BeepHook original = SetBeepHook([&](UINT) { ++first; });
+    const BeepHook original = setBeepHook([&](UINT) { ++first; });
     MessageBeep(1);
-    const BeepHook firstHook = SetBeepHook([&](UINT) { ++second; });
+    const BeepHook firstHook = setBeepHook([&](UINT) { ++second; });
     MessageBeep(1);
-    SetBeepHook(firstHook);
+    setBeepHook(firstHook);
     MessageBeep(1);
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 1);
     // The default has no application to beep through here and must do nothing.
-    SetBeepHook(BeepHook());
+    setBeepHook(BeepHook());
     MessageBeep(1);
     EXPECT_EQ(first, 2);
-    SetBeepHook(original);
+    setBeepHook(original);
 }
 
 } // namespace

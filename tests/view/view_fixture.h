@@ -1,14 +1,14 @@
-// Zorve - an explorer of the Mandelbrot set.
-// A frame with a status bar around one CZorveView, for tests of the view.
+// SPDX-License-Identifier: MIT
+// A frame with a status bar around one CZorveView and its profile, without an application.
 #pragma once
 
-#include "framework/beep.h"
-#include "framework/doc_template.h"
-#include "framework/document.h"
-#include "framework/frame_wnd.h"
-#include "framework/resources.h"
-#include "framework/status_bar.h"
-#include "framework/win_app.h"
+#include "framework/base/document.h"
+#include "framework/base/profile.h"
+#include "framework/base/resources.h"
+#include "framework/ui/beep.h"
+#include "framework/ui/doc_template.h"
+#include "framework/ui/frame_wnd.h"
+#include "framework/ui/status_bar.h"
 #include "res/command_ids.h"
 #include "view/zorve_view.h"
 
@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         g_bSkipFirstSize = TRUE;
-        AfxSetStringTable(
+        setStringTable(
             {{AFX_IDS_APP_TITLE, "Zorve"},
              {AFX_IDS_IDLEMESSAGE, "For Help, press F1"},
              {128, "Zorve\n\nZorve\nZorve Files (*.zvr)\n.zvr\nZorve.Document\nZorve Document"},
@@ -60,28 +60,23 @@ protected:
              {ID_INDICATOR_CAPS, "CAP"},
              {ID_INDICATOR_NUM, "NUM"},
              {ID_INDICATOR_SCRL, "SCRL"}});
-        m_app = std::make_unique<CWinApp>(QStringLiteral("Zorve"));
-        m_app->SetRegistryKey(QStringLiteral("Orlent Software"));
-        m_previousBeep = SetBeepHook([this](UINT) { ++m_beeps; });
+        m_previousBeep = setBeepHook([this](UINT) { ++m_beeps; });
     }
 
     void TearDown() override
     {
-        if (CFrameWnd *frame = AfxGetMainWnd())
-            frame->DestroyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_app.reset();
-        SetBeepHook(m_previousBeep);
+        Close();
+        setBeepHook(m_previousBeep);
     }
 
     // Starts the frame with the view and waits until it is shown with a view of the given size.
     CZorveView *Start(std::optional<QSize> client = QSize(640, 480))
     {
-        m_app->AddDocTemplate(std::make_unique<CDocTemplate>(
+        m_template = std::make_unique<CDocTemplate>(
             128, [] { return std::make_unique<CDocument>(); }, [] { return new TestFrame; },
-            [] { return new CZorveView; }));
-        EXPECT_NE(m_app->OpenDocumentFile(QString()), nullptr);
-        CFrameWnd *frame = AfxGetMainWnd();
+            [this] { return new CZorveView(&m_profile); });
+        EXPECT_NE(m_template->OpenDocumentFile(QString()), nullptr);
+        CFrameWnd *frame = Frame();
         frame->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
         auto *view = static_cast<CZorveView *>(frame->GetActiveView());
@@ -92,9 +87,20 @@ protected:
         return view;
     }
 
-    QString Pane(int index) const { return AfxGetMainWnd()->GetMessageBar()->GetPaneText(index); }
+    // Destroys the frame, which writes the view's settings, and the template.
+    void Close()
+    {
+        if (CFrameWnd *frame = Frame())
+            frame->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_template.reset();
+    }
 
-    std::unique_ptr<CWinApp> m_app;
+    CFrameWnd *Frame() const { return m_template ? m_template->GetFrame() : nullptr; }
+    QString Pane(int index) const { return Frame()->GetMessageBar()->GetPaneText(index); }
+
+    Profile m_profile {QStringLiteral("Orlent Software"), QStringLiteral("Zorve")};
+    std::unique_ptr<CDocTemplate> m_template;
     BeepHook m_previousBeep;
     int m_beeps = 0;
 };

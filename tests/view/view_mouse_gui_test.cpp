@@ -1,5 +1,5 @@
 // Zorve - an explorer of the Mandelbrot set.
-#include "framework/c_runtime.h"
+#include "framework/base/c_runtime.h"
 #include "view/zoom_slider.h"
 #include "view_fixture.h"
 
@@ -54,9 +54,7 @@ TEST_F(MouseTest, ACancelledBandReCentresOnThePressPixel)
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
         EXPECT_EQ(view->m_location, RecentredOnPixel(before, 640, 480, 100, 80)) << byEscape;
         EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
-        AfxGetMainWnd()->DestroyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_app = std::make_unique<CWinApp>(QStringLiteral("Zorve"));
+        Close();
         g_bSkipFirstSize = TRUE;
     }
 }
@@ -80,10 +78,10 @@ TEST_F(MouseTest, ReadOutOfTheMiddlePixelIsExactlyTheCentre)
     CZorveView *view = Start(QSize(641, 481));
     view->m_location = Location {-0.743643887037151, 0.131825904205330, 5000.0};
     Move(view, QPoint(320, 240));
-    EXPECT_EQ(Pane(2), CFormat("x=%-.11f y=%-.11f", -0.743643887037151, 0.131825904205330));
+    EXPECT_EQ(Pane(2), formatC("x=%-.11f y=%-.11f", -0.743643887037151, 0.131825904205330));
     Move(view, QPoint(0, 0));
     const PlanePoint corner = ReadoutPoint(view->m_location, 641, 481, 0, 0);
-    EXPECT_EQ(Pane(2), CFormat("x=%-.11f y=%-.11f", corner.x, corner.y));
+    EXPECT_EQ(Pane(2), formatC("x=%-.11f y=%-.11f", corner.x, corner.y));
 }
 
 TEST_F(MouseTest, SliderStripIsDrawnOverThePictureUntilTheNextRepaint)
@@ -224,7 +222,7 @@ TEST_F(MouseTest, SliderStaysActiveAfterAReleaseOutsideUntilHome)
     EXPECT_EQ(view->m_nSliderAnchor, 240);
     Move(view, QPoint(300, 152), Qt::RightButton);
     EXPECT_EQ(Pane(0), "2.01162");
-    AfxGetMainWnd()->SendCommand(ID_HOME);
+    Frame()->SendCommand(ID_HOME);
     EXPECT_EQ(view->m_nSliderAnchor, -1);
 
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));

@@ -1,5 +1,5 @@
 // Zorve - an explorer of the Mandelbrot set.
-#include "framework/c_runtime.h"
+#include "framework/base/c_runtime.h"
 #include "view/stopwatch.h"
 #include "view/view_settings.h"
 
@@ -27,7 +27,7 @@ TEST(ViewSettings, FormatsIgnoreTheUsersLocale)
         if (std::setlocale(LC_ALL, name))
             break;
     EXPECT_EQ(CoordinateSetting(0.5), "0.5000000000000 ");
-    EXPECT_EQ(CAtof("0.25"), 0.25);
+    EXPECT_EQ(atofC("0.25"), 0.25);
     std::setlocale(LC_ALL, saved.c_str());
 }
 

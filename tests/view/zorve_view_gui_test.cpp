@@ -19,8 +19,8 @@ TEST_F(ViewTest, StartUpComputesOnePictureAndRemembersIt)
     CZorveView *view = Start(std::nullopt);
     QTest::qWait(50);
     EXPECT_EQ(UndoDepth(view->m_history), 1);
-    EXPECT_FALSE(AfxGetMainWnd()->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
-    EXPECT_FALSE(AfxGetMainWnd()->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
+    EXPECT_FALSE(Frame()->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
+    EXPECT_FALSE(Frame()->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
     EXPECT_TRUE(view->m_picture.HasBitmap());
     EXPECT_EQ(view->m_picture.Bitmap()->size(), view->size());
     EXPECT_EQ(Pane(1), "scale = 1");
@@ -73,8 +73,8 @@ TEST_F(ViewTest, CrossHairIsDrawnOverThePictureWithoutComputing)
 {
     CZorveView *view = Start();
     const int before = UndoDepth(view->m_history);
-    ASSERT_TRUE(AfxGetMainWnd()->SendCommand(ID_CROSSHAIR));
-    EXPECT_TRUE(AfxGetMainWnd()->QueryCommandUI(ID_CROSSHAIR).IsChecked());
+    ASSERT_TRUE(Frame()->SendCommand(ID_CROSSHAIR));
+    EXPECT_TRUE(Frame()->QueryCommandUI(ID_CROSSHAIR).IsChecked());
     EXPECT_EQ(UndoDepth(view->m_history), before);
     const QImage shown = view->grab().toImage();
     const QRgb black = qRgb(0, 0, 0);
@@ -93,7 +93,7 @@ TEST_F(ViewTest, CrossHairIsDrawnOverThePictureWithoutComputing)
 TEST_F(ViewTest, UndoRedoAndHomeWalkThroughTheLocations)
 {
     CZorveView *view = Start(std::nullopt);
-    CFrameWnd *frame = AfxGetMainWnd();
+    CFrameWnd *frame = Frame();
     const Location a = view->m_location;
     const Location b {-0.75, 0.1, 40.0}, c {0.3, -0.5, 2.0};
     for (const Location &next : {b, c}) {
@@ -132,14 +132,14 @@ TEST_F(ViewTest, BoundedTogglesAndRemembersTheSameLocation)
     settings.sync();
     CZorveView *view = Start();
     EXPECT_EQ(view->m_picture.bounded, 5);
-    EXPECT_TRUE(AfxGetMainWnd()->QueryCommandUI(ID_BOUNDED).IsChecked());
+    EXPECT_TRUE(Frame()->QueryCommandUI(ID_BOUNDED).IsChecked());
     EXPECT_EQ(view->m_picture.Bitmap()->pixel(320, 240), ToArgb(kBoundedColor));
     const int before = UndoDepth(view->m_history);
-    ASSERT_TRUE(AfxGetMainWnd()->SendCommand(ID_BOUNDED));
+    ASSERT_TRUE(Frame()->SendCommand(ID_BOUNDED));
     EXPECT_EQ(view->m_picture.bounded, 0);
     EXPECT_EQ(UndoDepth(view->m_history), before + 1);
     EXPECT_EQ(view->m_picture.Bitmap()->pixel(320, 240), ToArgb(kPalette[2]));
-    AfxGetMainWnd()->DestroyWindow();
+    Close();
     EXPECT_EQ(QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
                   .value("Initial/bound")
                   .toInt(),
@@ -173,7 +173,7 @@ TEST_F(ViewTest, SettingsRoundTripInTheirFormats)
     EXPECT_EQ(view->m_strFavorite, " Spiral ");
     view->m_location = Location {0.1234567890123456, -1.5, 0.0004};
     view->m_picture.bounded = 1;
-    AfxGetMainWnd()->DestroyWindow();
+    Close();
 
     QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
     EXPECT_EQ(settings.value("Initial/x").toString(), "0.1234567890123 ");
@@ -187,7 +187,7 @@ TEST_F(ViewTest, SettingsRoundTripInTheirFormats)
 TEST_F(ViewTest, SmallWindowRestoresAndSizesTheFrameTo640x480)
 {
     CZorveView *view = Start(QSize(800, 600));
-    CFrameWnd *frame = AfxGetMainWnd();
+    CFrameWnd *frame = Frame();
     frame->showMaximized();
     QCoreApplication::processEvents();
     const int before = UndoDepth(view->m_history);
@@ -212,8 +212,8 @@ TEST_F(ViewTest, CopyPutsThePictureAloneOnTheClipboard)
     EXPECT_EQ(clipboard->text(), "untouched");
 
     CZorveView *view = Start();
-    AfxGetMainWnd()->SendCommand(ID_CROSSHAIR);
-    ASSERT_TRUE(AfxGetMainWnd()->SendCommand(ID_EDIT_COPY));
+    Frame()->SendCommand(ID_CROSSHAIR);
+    ASSERT_TRUE(Frame()->SendCommand(ID_EDIT_COPY));
     const QImage copied = clipboard->image().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(copied, *view->m_picture.Bitmap());
 }

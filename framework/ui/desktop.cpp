@@ -1,0 +1,26 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "framework/ui/desktop.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+
+BOOL setClipboardImage(const QImage &image)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr || image.isNull())
+        return FALSE;
+    clipboard->setImage(image.copy());
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    QCursor::setPos(x, y);
+    return TRUE;
+}
+
+QPoint GetCursorPos()
+{
+    return QCursor::pos();
+}

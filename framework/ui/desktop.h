@@ -1,0 +1,15 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "framework/base/framework_types.h"
+
+#include <QImage>
+#include <QPoint>
+
+// Small services of the desktop.
+
+// Puts a copy of image on the clipboard as a bitmap; FALSE when there is no clipboard.
+BOOL setClipboardImage(const QImage &image);
+// Moves the mouse pointer to a screen point.
+BOOL SetCursorPos(int x, int y);
+QPoint GetCursorPos();

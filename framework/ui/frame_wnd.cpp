@@ -1,0 +1,297 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "framework/ui/frame_wnd.h"
+
+#include "framework/base/document.h"
+#include "framework/base/resources.h"
+#include "framework/ui/frame_owner.h"
+#include "framework/ui/status_bar.h"
+#include "framework/ui/view.h"
+
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
+
+CFrameWnd::CFrameWnd()
+{
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setInterval(0);
+    connect(&m_updateTimer, &QTimer::timeout, this, &CFrameWnd::UpdateCommandUI);
+    m_decorationTimer.setInterval(10);
+    connect(&m_decorationTimer, &QTimer::timeout, this, &CFrameWnd::AwaitDecorations);
+    MapFrameCommands();
+}
+
+CFrameWnd::~CFrameWnd() = default;
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT &)
+{
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, CCreateContext *context)
+{
+    m_nResourceId = resourceId;
+    if (context != nullptr) {
+        m_pDocument = context->m_pCurrentDoc;
+        m_pOwner = context->m_pOwner;
+    }
+    CREATESTRUCT cs;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    if (const FrameResources *resources = findFrameResources(resourceId)) {
+        CreateCommandActions(*resources);
+        BuildMenuBar(*resources);
+        QIcon icon;
+        for (const QString &path : resources->iconPaths)
+            icon.addFile(path);
+        setWindowIcon(icon);
+    }
+    ApplyPlacement(cs);
+    m_pContext = context;
+    const int created = OnCreate(&cs);
+    m_pContext = nullptr;
+    if (created == -1)
+        return FALSE;
+    SetMessageText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
+    OnUpdateFrameTitle();
+    UpdateCommandUI();
+    return TRUE;
+}
+
+// Qt places and sizes the client area, not the outer frame. The decorations are
+// taken from the platform window before the first show where it knows them
+// (offscreen, a bare X server); under a window manager that adds them later the
+// frame is moved and sized once it has (FitOuterSize, AwaitDecorations).
+void CFrameWnd::ApplyPlacement(const CREATESTRUCT &cs)
+{
+    m_wishedOuterPosition = QPoint(cs.x, cs.y);
+    m_wishedOuterSize = QSize(std::max(cs.cx, 0), std::max(cs.cy, 0));
+    create();
+    const QMargins margins
+        = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    m_assumedDecorations
+        = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    move(cs.x, cs.y);
+    resize((m_wishedOuterSize - m_assumedDecorations).expandedTo(QSize(0, 0)));
+}
+
+void CFrameWnd::FitOuterSize()
+{
+    if (!m_wishedOuterSize.isValid())
+        return;
+    const QSize decorations = frameGeometry().size() - geometry().size();
+    if (decorations.isNull() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // A window manager may not have framed the window yet; it reports the
+        // frame's size a little later, and only then can the frame be placed.
+        m_nDecorationPolls = 0;
+        m_decorationTimer.start();
+        return;
+    }
+    const QSize wished = std::exchange(m_wishedOuterSize, QSize());
+    if (decorations != m_assumedDecorations) {
+        move(m_wishedOuterPosition);
+        resize((wished - decorations).expandedTo(QSize(0, 0)));
+    }
+}
+
+// Gives up after two seconds: without a window manager nothing ever frames the
+// window, and the client area already is the outer rectangle. After placing the
+// frame it checks a few times more: a busy window manager may still be applying
+// what it was asked before.
+void CFrameWnd::AwaitDecorations()
+{
+    constexpr int kMaxPolls = 200;
+    constexpr int kChecksAfterPlacing = 30;
+    const QMargins margins
+        = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (m_wishedOuterSize.isValid()) {
+        if (margins.isNull() && ++m_nDecorationPolls < kMaxPolls)
+            return;
+        const QSize wished = std::exchange(m_wishedOuterSize, QSize());
+        if (margins.isNull() || isMaximized() || isFullScreen()) {
+            m_decorationTimer.stop();
+            return;
+        }
+        const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
+        m_placedClient = QRect(m_wishedOuterPosition + QPoint(margins.left(), margins.top()),
+                               (wished - decorations).expandedTo(QSize(0, 0)));
+        PlaceClient();
+        m_nDecorationPolls = kMaxPolls - kChecksAfterPlacing;
+        return;
+    }
+    if (++m_nDecorationPolls >= kMaxPolls || isMaximized() || isFullScreen()) {
+        m_decorationTimer.stop();
+        return;
+    }
+    if (geometry() != m_placedClient)
+        PlaceClient();
+}
+
+// The client rectangle, given to the window itself: the window manager keeps a
+// client where it is asked to be, and a widget's own move or resize would be
+// skipped while Qt still holds the position from before the frame was added.
+void CFrameWnd::PlaceClient()
+{
+    windowHandle()->setGeometry(m_placedClient);
+}
+
+// The view is created here, before any bar exists, and gets its first size
+// notification with the client size it has at this point; Qt's own resize event
+// when the frame is laid out with its bars is the second.
+int CFrameWnd::OnCreate(CREATESTRUCT *)
+{
+    if (m_pContext == nullptr || !m_pContext->m_newView)
+        return 0;
+    CView *view = m_pContext->m_newView();
+    if (view == nullptr)
+        return -1;
+    view->SetDocument(m_pDocument);
+    setCentralWidget(view);
+    m_pView = view;
+    if (!view->Create(this))
+        return -1;
+    const int menuHeight = menuBar()->isVisible() || !menuBar()->actions().isEmpty()
+        ? menuBar()->sizeHint().height()
+        : 0;
+    const QSize client(width(), std::max(height() - menuHeight, 0));
+    view->resize(client);
+    view->SendSize(client.width(), client.height());
+    view->setFocus();
+    return 0;
+}
+
+CView *CFrameWnd::GetActiveView() const
+{
+    return m_pView.data();
+}
+
+CDocument *CFrameWnd::GetActiveDocument() const
+{
+    return m_pDocument;
+}
+
+CStatusBar *CFrameWnd::GetMessageBar() const
+{
+    return findChild<CStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void CFrameWnd::SetMessageText(const QString &text)
+{
+    if (CStatusBar *bar = GetMessageBar())
+        bar->SetPaneText(0, text, TRUE);
+}
+
+void CFrameWnd::OnClose()
+{
+    if (m_pOwner != nullptr && !m_pOwner->SaveModified())
+        return;
+    DestroyWindow();
+}
+
+void CFrameWnd::DestroyWindow()
+{
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    m_updateTimer.stop();
+    OnDestroy();
+    if (m_pView)
+        m_pView->DestroyWindow();
+    if (m_pOwner != nullptr)
+        m_pOwner->OnFrameDestroyed(this);
+    m_pDocument = nullptr;
+    hide();
+    deleteLater();
+}
+
+void CFrameWnd::closeEvent(QCloseEvent *event)
+{
+    if (!m_bDestroyed)
+        OnClose();
+    if (m_bDestroyed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+QRect CFrameWnd::GetWindowRect() const
+{
+    return frameGeometry();
+}
+
+void CFrameWnd::ShowWindow(int command)
+{
+    switch (command) {
+    case SW_HIDE:
+        hide();
+        return;
+    case SW_SHOWMINIMIZED:
+        showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        showMaximized();
+        break;
+    case SW_SHOWNORMAL:
+        showNormal();
+        break;
+    default:
+        show();
+        break;
+    }
+    FitOuterSize();
+}
+
+void CFrameWnd::UpdateWindow()
+{
+    repaint();
+}
+
+void CFrameWnd::SetWindowSize(int cx, int cy)
+{
+    const QSize decorations = frameGeometry().size() - geometry().size();
+    resize(QSize(std::max(cx, 0), std::max(cy, 0)) - decorations);
+}
+
+void CFrameWnd::DragAcceptFiles(BOOL accept)
+{
+    setAcceptDrops(accept != FALSE);
+}
+
+void CFrameWnd::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+// Every dropped file is opened in turn, as if chosen with Open.
+void CFrameWnd::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl &url : urls)
+        if (m_pOwner != nullptr && url.isLocalFile())
+            m_pOwner->OpenDroppedFile(url.toLocalFile());
+}
+
+void CFrameWnd::OnUpdateFrameTitle()
+{
+    const QString appTitle = m_pOwner != nullptr ? m_pOwner->GetAppTitle() : QString();
+    if (m_pDocument == nullptr) {
+        setWindowTitle(appTitle);
+        return;
+    }
+    setWindowTitle(m_pDocument->GetTitle() + QStringLiteral("[*] - ") + appTitle);
+    setWindowModified(m_pDocument->IsModified() != FALSE);
+}
+
+QString CFrameWnd::GetWindowText() const
+{
+    QString shown = windowTitle();
+    return shown.replace(QStringLiteral("[*]"),
+                         isWindowModified() ? QStringLiteral("*") : QString());
+}

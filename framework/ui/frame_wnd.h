@@ -1,0 +1,159 @@
+// Zorve - an explorer of the Mandelbrot set.
+#pragma once
+
+#include "framework/base/cmd_target.h"
+#include "framework/base/framework_ids.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+// ShowWindow commands.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_SHOW = 5;
+
+class CDocument;
+class CFrameOwner;
+class CStatusBar;
+class CToolBar;
+class CView;
+class QAction;
+class QMenu;
+struct FrameResources;
+
+// The window's wished placement, filled by PreCreateWindow: the outer frame's
+// screen rectangle (x, y, cx, cy) in pixels.
+struct CREATESTRUCT
+{
+    int x = 0;
+    int y = 0;
+    int cx = 640;
+    int cy = 480;
+};
+
+// What the document template gives the frame it creates.
+struct CCreateContext
+{
+    CDocument *m_pCurrentDoc = nullptr;
+    CFrameOwner *m_pOwner = nullptr; // the creator, for the whole life of the frame
+    std::function<CView *()> m_newView;
+};
+
+// The top-level frame of a single document: menu, accelerators and icon of one
+// resource id, the view as its client, dockable bars, and the command route
+// (view, document, frame, then what the owner adds: the document's commands and
+// the application).
+//
+// Commands: every command id has one QAction shared by its menu item, its toolbar
+// button and its keys. The update handlers decide each action's enabled and checked
+// state; they run before a menu opens, after every command, and whenever someone
+// calls RequestCommandUIUpdate. A command that nothing on the route handles is
+// greyed; a disabled command is never carried out, also not from its keys.
+class CFrameWnd : public QMainWindow, public CCmdTarget
+{
+    Q_OBJECT
+
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Creation as the document template does it: PreCreateWindow, the window with its
+    // menu, accelerators and icon, then OnCreate. FALSE when OnCreate returned -1.
+    BOOL LoadFrame(UINT resourceId, CCreateContext *context);
+    // Placement from settings etc.; the base keeps what it is given.
+    virtual BOOL PreCreateWindow(CREATESTRUCT &cs);
+    // The base creates the view (which gets OnCreate and its first OnSize here).
+    virtual int OnCreate(CREATESTRUCT *cs);
+    // From the close box and ID_APP_EXIT: asks to save the document, then destroys
+    // the frame; cancelling the save prompt keeps everything open.
+    virtual void OnClose();
+    // Called once while the frame, the view and the document still exist.
+    virtual void OnDestroy() { }
+    void DestroyWindow();
+
+    CView *GetActiveView() const;
+    CDocument *GetActiveDocument() const;
+    // The status bar that shows prompts: the frame's CStatusBar child, or nullptr.
+    virtual CStatusBar *GetMessageBar() const;
+    void SetMessageText(const QString &text);
+
+    // Docking of control bars: the bars' own alignment decides where they may go.
+    void EnableDocking(DWORD alignment);
+    void DockControlBar(CToolBar *bar);
+    void ShowControlBar(QWidget *bar, BOOL show);
+
+    // The outer frame's rectangle on the screen; its right edge is x() + width().
+    QRect GetWindowRect() const;
+    void ShowWindow(int command);
+    void UpdateWindow();
+    // Outer size cx x cy, the position kept.
+    void SetWindowSize(int cx, int cy);
+    void DragAcceptFiles(BOOL accept = TRUE);
+
+    // The command machinery.
+    QAction *GetCommandAction(UINT id) const;
+    // As a menu item, a button or a key would: FALSE when disabled or unhandled.
+    BOOL SendCommand(UINT id);
+    // Runs every update handler now.
+    void UpdateCommandUI();
+    // Runs them once soon (zero-delay, coalesced): call after state changes.
+    void RequestCommandUIUpdate();
+    // The state the route gives a command right now.
+    CCmdUI QueryCommandUI(UINT id) const;
+    // The frame's title from the document's title and the owner's, with the
+    // modified mark "*" after the document's title.
+    void OnUpdateFrameTitle();
+    // The caption as shown.
+    QString GetWindowText() const;
+
+protected:
+    bool event(QEvent *event) override;
+    // A click in help mode: the help of what was clicked.
+    void OnHelpModeClick(QPoint position);
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void CreateCommandActions(const FrameResources &resources);
+    QAction *EnsureAction(UINT id, const QString &text);
+    void BuildMenuBar(const FrameResources &resources);
+    void UpdateRecentFileMenu();
+    std::vector<CCmdTarget *> CommandRoute() const;
+    void ApplyPlacement(const CREATESTRUCT &cs);
+    void MapFrameCommands();
+    void OnHelpFinder();
+    void OnHelp();
+    void OnContextHelp();
+    void OnHelpModeLeft();
+    QWidget *FindControlBar(UINT id) const;
+    void ToggleControlBar(UINT id);
+    void FitOuterSize();
+
+    CCreateContext *m_pContext = nullptr; // during LoadFrame only
+    UINT m_nResourceId = 0;
+    // Polls for the decorations a window manager adds after the first show.
+    void AwaitDecorations();
+    void PlaceClient();
+    QRect m_placedClient; // where the client goes once the decorations are known
+    QPoint m_wishedOuterPosition; // from PreCreateWindow
+    QSize m_wishedOuterSize; // from PreCreateWindow, until first shown
+    QSize m_assumedDecorations; // subtracted from it before the first show
+    QPointer<CView> m_pView;
+    CDocument *m_pDocument = nullptr;
+    CFrameOwner *m_pOwner = nullptr;
+    std::map<UINT, QAction *> m_actions;
+    std::vector<QAction *> m_recentActions;
+    QString m_strRecentPlaceholder;
+    QTimer m_updateTimer;
+    QTimer m_decorationTimer;
+    int m_nDecorationPolls = 0;
+    bool m_bDestroyed = false;
+    bool m_bPromptShown = false;
+    QObject *m_pHelpMode = nullptr; // watches for the end of help mode while it lasts
+};

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+// The status bar's panes as labels in Qt's status bar.
+#include "framework/ui/status_bar.h"
+
+#include "framework/base/resources.h"
+#include "framework/ui/lock_keys.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+
+namespace {
+
+constexpr int kTextPadding = 3; // inside a pane's frame, each side
+constexpr int kKeyPollMs = 250;
+
+bool IsKeyIndicator(UINT id)
+{
+    return id == ID_INDICATOR_CAPS || id == ID_INDICATOR_NUM || id == ID_INDICATOR_SCRL;
+}
+
+// One pane: keeps the whole text and shows as much of it as fits, ending in "…"
+// with the whole text as the tooltip when it is cut.
+class StatusPane final : public QLabel
+{
+public:
+    explicit StatusPane(bool framed)
+    {
+        if (framed)
+            setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setContentsMargins(kTextPadding, 0, kTextPadding, 0);
+        setTextFormat(Qt::PlainText);
+        // The label's own text is the shortened one: it must not widen the pane.
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    const QString &WholeText() const { return m_strWhole; }
+
+    void SetWholeText(const QString &text)
+    {
+        m_strWhole = text;
+        Shorten();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        Shorten();
+    }
+
+private:
+    void Shorten()
+    {
+        const QString shown
+            = fontMetrics().elidedText(m_strWhole, Qt::ElideRight, contentsRect().width());
+        setText(shown);
+        setToolTip(shown == m_strWhole ? QString() : m_strWhole);
+    }
+
+    QString m_strWhole;
+};
+
+StatusPane *PaneOf(QLabel *label)
+{
+    return static_cast<StatusPane *>(label);
+}
+
+const StatusPane *PaneOf(const QLabel *label)
+{
+    return static_cast<const StatusPane *>(label);
+}
+
+} // namespace
+
+CStatusBar::CStatusBar()
+{
+    setSizeGripEnabled(false);
+    // A point smaller than the window font, as status bars are: the panes are sized
+    // by their sample texts, and the message pane gets what the others leave.
+    QFont small = font();
+    if (small.pointSizeF() > 8.0)
+        small.setPointSizeF(small.pointSizeF() - 1.0);
+    setFont(small);
+    m_keyTimer.setInterval(kKeyPollMs);
+    connect(&m_keyTimer, &QTimer::timeout, this, &CStatusBar::UpdateKeyStates);
+}
+
+CStatusBar::~CStatusBar() = default;
+
+BOOL CStatusBar::Create(QMainWindow *parent, DWORD style, UINT)
+{
+    if (parent == nullptr)
+        return FALSE;
+    parent->setStatusBar(this);
+    setVisible(isVisibleStyle(style));
+    return TRUE;
+}
+
+void CStatusBar::RemovePanes()
+{
+    for (const Pane &pane : m_panes) {
+        removeWidget(pane.label);
+        delete pane.label;
+    }
+    m_panes.clear();
+}
+
+BOOL CStatusBar::SetIndicators(const UINT *ids, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (ids[i] != ID_SEPARATOR && !hasString(ids[i]))
+            return FALSE;
+    RemovePanes();
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < count; ++i) {
+        const UINT id = ids[i];
+        // The first pane stretches and, as the message area, has no frame.
+        auto *label = new StatusPane(i > 0);
+        label->setFont(font());
+        m_panes.push_back({id, label});
+        if (i == 0) {
+            addWidget(label, 1);
+            continue;
+        }
+        if (id != ID_SEPARATOR) {
+            const QString sample = AfxLoadString(id);
+            const QMargins margins = label->contentsMargins();
+            label->setFixedWidth(metrics.horizontalAdvance(sample) + margins.left()
+                                 + margins.right() + 2 * label->frameWidth());
+            if (!IsKeyIndicator(id))
+                label->SetWholeText(sample);
+        }
+        addPermanentWidget(label);
+    }
+    // Fixed: the bar's height must not change with its texts, or the view's would.
+    setFixedHeight(sizeHint().height());
+    UpdateKeyStates();
+    return TRUE;
+}
+
+UINT CStatusBar::GetItemID(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_panes[size_t(index)].id : 0;
+}
+
+QLabel *CStatusBar::GetPaneLabel(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_panes[size_t(index)].label : nullptr;
+}
+
+QRect CStatusBar::GetItemRect(int index) const
+{
+    const QLabel *label = GetPaneLabel(index);
+    if (label == nullptr)
+        return QRect();
+    // A bar not laid out since its last change of size lays itself out now.
+    if (layout() != nullptr)
+        layout()->activate();
+    return label->geometry();
+}
+
+BOOL CStatusBar::SetPaneText(int index, const QString &text, BOOL update)
+{
+    QLabel *label = GetPaneLabel(index);
+    if (label == nullptr)
+        return FALSE;
+    StatusPane *pane = PaneOf(label);
+    if (pane->WholeText() == text)
+        return TRUE;
+    pane->SetWholeText(text);
+    // The render cycle computes a whole picture on this thread without returning to
+    // the event loop: its "Working" must be on the screen before that, not after.
+    if (update && pane->isVisible())
+        pane->repaint();
+    return TRUE;
+}
+
+QString CStatusBar::GetPaneText(int index) const
+{
+    const QLabel *label = GetPaneLabel(index);
+    return label != nullptr ? PaneOf(label)->WholeText() : QString();
+}
+
+void CStatusBar::UpdateKeyStates()
+{
+    const std::optional<LockKeyState> keys = ReadLockKeys();
+    for (int i = 0; i < GetCount(); ++i) {
+        const UINT id = m_panes[size_t(i)].id;
+        if (!IsKeyIndicator(id))
+            continue;
+        const bool on = keys.has_value()
+            && ((id == ID_INDICATOR_CAPS && keys->caps) || (id == ID_INDICATOR_NUM && keys->num)
+                || (id == ID_INDICATOR_SCRL && keys->scroll));
+        SetPaneText(i, on ? AfxLoadString(id) : QString(), FALSE);
+    }
+}
+
+void CStatusBar::showEvent(QShowEvent *event)
+{
+    QStatusBar::showEvent(event);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_keyTimer.start();
+    UpdateKeyStates();
+}
+
+void CStatusBar::hideEvent(QHideEvent *event)
+{
+    QStatusBar::hideEvent(event);
+    m_keyTimer.stop();
+}

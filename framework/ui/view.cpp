@@ -1,0 +1,18 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "framework/ui/view.h"
+
+CView::CView(QWidget *parent)
+    : CWnd(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true); // moves without a button reach OnMouseMove
+    setAutoFillBackground(true); // the erase in the window colour before every paint
+    setBackgroundRole(QPalette::Window);
+}
+
+CView::~CView() = default;
+
+void CView::OnPaint(CDC *dc)
+{
+    OnDraw(dc);
+}

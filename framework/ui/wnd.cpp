@@ -1,0 +1,146 @@
+// Zorve - an explorer of the Mandelbrot set.
+#include "framework/ui/wnd.h"
+
+#include "framework/ui/dc.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+CWnd::CWnd(QWidget *parent)
+    : QWidget(parent)
+{ }
+
+CWnd::~CWnd() = default;
+
+BOOL CWnd::Create(QWidget *parent)
+{
+    if (parent != nullptr && parentWidget() != parent)
+        setParent(parent);
+    return OnCreate() == -1 ? FALSE : TRUE;
+}
+
+void CWnd::DestroyWindow()
+{
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    OnDestroy();
+    hide();
+}
+
+// The repaint waits until control is back in the event loop, as an invalidated
+// window's paint does: a status text shown meanwhile then repaints only its bar,
+// not this window too.
+void CWnd::Invalidate(BOOL)
+{
+    m_overlay = QImage();
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
+}
+
+QImage &CWnd::ClientOverlay()
+{
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (m_overlay.size() != wanted) {
+        m_overlay = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+        m_overlay.fill(Qt::transparent);
+    }
+    return m_overlay;
+}
+
+void CWnd::ShowClientOverlay()
+{
+    m_bKeepOverlay = true;
+    repaint();
+    m_bKeepOverlay = false;
+}
+
+void CWnd::OnSize(UINT, int, int) { }
+void CWnd::OnPaint(CDC *) { }
+void CWnd::OnLButtonDown(UINT, QPoint) { }
+void CWnd::OnLButtonUp(UINT, QPoint) { }
+void CWnd::OnLButtonDblClk(UINT, QPoint) { }
+void CWnd::OnRButtonDown(UINT, QPoint) { }
+void CWnd::OnRButtonUp(UINT, QPoint) { }
+void CWnd::OnRButtonDblClk(UINT, QPoint) { }
+void CWnd::OnMouseMove(UINT, QPoint) { }
+
+void CWnd::SendSize(int cx, int cy)
+{
+    const QWidget *top = window();
+    const UINT type = top->isMinimized() ? SIZE_MINIMIZED
+        : top->isMaximized()             ? SIZE_MAXIMIZED
+                                         : SIZE_RESTORED;
+    OnSize(type, cx, cy);
+}
+
+// Anything drawn through a CClientDC lasts until the next repaint from another cause.
+void CWnd::paintEvent(QPaintEvent *)
+{
+    if (!m_bKeepOverlay)
+        m_overlay = QImage();
+    QPainter painter(this);
+    CDC dc(&painter, size());
+    OnPaint(&dc);
+    if (!m_overlay.isNull())
+        painter.drawImage(QPoint(0, 0), m_overlay);
+}
+
+void CWnd::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    SendSize(event->size().width(), event->size().height());
+}
+
+void CWnd::mousePressEvent(QMouseEvent *event)
+{
+    const UINT flags = MouseFlags(event->buttons(), event->modifiers());
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(flags, point);
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(flags, point);
+}
+
+void CWnd::mouseReleaseEvent(QMouseEvent *event)
+{
+    const UINT flags = MouseFlags(event->buttons(), event->modifiers());
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(flags, point);
+    else if (event->button() == Qt::RightButton)
+        OnRButtonUp(flags, point);
+}
+
+void CWnd::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const UINT flags = MouseFlags(event->buttons(), event->modifiers());
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(flags, point);
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDblClk(flags, point);
+}
+
+void CWnd::mouseMoveEvent(QMouseEvent *event)
+{
+    OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), event->position().toPoint());
+}
