@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRubberBand>
 #include <QWidget>
@@ -29,9 +30,10 @@ int RaisedToMinimum(int from, int to, int minimum)
     return ClampedToInt(from + (side < 0 ? -(long long)minimum : (long long)minimum));
 }
 
-// The band as Qt's rubber band: a one-pixel outline that is a transparent child
-// of the window, so it never touches the window's own pixels and hiding it
-// repaints the window as it was.
+// The band as Qt's rubber band, a transparent child of the window, so it never
+// touches the window's own pixels and hiding it repaints the window as it was. It
+// draws itself as a one-pixel outline in black dashes on white: the style's tinted
+// fill hides the picture under the band, and its one colour can vanish in it.
 class BandOutline final : public QRubberBand
 {
 public:
@@ -48,6 +50,19 @@ public:
             QRect(QPoint(corners.left, corners.top), QPoint(corners.right, corners.bottom)));
         raise();
         show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect border = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(QPen(Qt::white, 0));
+        painter.drawRect(border);
+        QPen dashes(Qt::black, 0);
+        dashes.setDashPattern({2.0, 2.0});
+        painter.setPen(dashes);
+        painter.drawRect(border);
     }
 };
 

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kTextPadding = 3; // inside a pane's frame, each side
+constexpr int kFrameWidth = 1;
+constexpr int kBarPadding = 4; // above and below a pane's text: frame, gap and margin
 constexpr int kKeyPollMs = 250;
 
 bool IsKeyIndicator(UINT id)
@@ -25,15 +27,15 @@ bool IsKeyIndicator(UINT id)
 class StatusPane final : public QLabel
 {
 public:
+    // The message pane has no frame, the others a sunken one.
     explicit StatusPane(bool framed)
     {
         if (framed)
             setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setContentsMargins(kTextPadding, 0, kTextPadding, 0);
+        setIndent(kTextPadding);
         setTextFormat(Qt::PlainText);
-        // The label's own text is the shortened one: it must not widen the pane.
-        setMinimumWidth(0);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // The width is the pane's, never the text's: a long text is shortened instead.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     }
 
     const QString &WholeText() const { return m_strWhole; }
@@ -54,8 +56,8 @@ protected:
 private:
     void Shorten()
     {
-        const QString shown
-            = fontMetrics().elidedText(m_strWhole, Qt::ElideRight, contentsRect().width());
+        const int room = contentsRect().width() - 2 * kTextPadding;
+        const QString shown = fontMetrics().elidedText(m_strWhole, Qt::ElideRight, room);
         setText(shown);
         setToolTip(shown == m_strWhole ? QString() : m_strWhole);
     }
@@ -117,7 +119,6 @@ BOOL CStatusBar::SetIndicators(const UINT *ids, int count)
     const QFontMetrics metrics(font());
     for (int i = 0; i < count; ++i) {
         const UINT id = ids[i];
-        // The first pane stretches and, as the message area, has no frame.
         auto *label = new StatusPane(i > 0);
         label->setFont(font());
         m_panes.push_back({id, label});
@@ -127,16 +128,16 @@ BOOL CStatusBar::SetIndicators(const UINT *ids, int count)
         }
         if (id != ID_SEPARATOR) {
             const QString sample = AfxLoadString(id);
-            const QMargins margins = label->contentsMargins();
-            label->setFixedWidth(metrics.horizontalAdvance(sample) + margins.left()
-                                 + margins.right() + 2 * label->frameWidth());
+            label->setFixedWidth(metrics.horizontalAdvance(sample)
+                                 + 2 * (kTextPadding + kFrameWidth));
+            label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
             if (!IsKeyIndicator(id))
                 label->SetWholeText(sample);
         }
         addPermanentWidget(label);
     }
     // Fixed: the bar's height must not change with its texts, or the view's would.
-    setFixedHeight(sizeHint().height());
+    setFixedHeight(fontMetrics().height() + 2 * kBarPadding);
     UpdateKeyStates();
     return TRUE;
 }
