@@ -207,7 +207,7 @@ TEST_F(MouseTest, AZoomToAnInfiniteScaleIsRefusedWithABeep)
     EXPECT_EQ(view->m_nSliderAnchor, -1);
     EXPECT_EQ(m_beeps, 2);
     EXPECT_EQ(UndoDepth(view->m_history), depth);
-    AfxGetMainWnd()->DestroyWindow();
+    Close();
     const QString stored = QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
                                .value("Initial/scale")
                                .toString();

@@ -152,7 +152,7 @@ TEST_F(ViewTest, AStoredBoundOtherThanZeroOrOneIsWrittenBackAsOne)
     settings.setValue("Initial/bound", 5);
     settings.sync();
     Start();
-    AfxGetMainWnd()->DestroyWindow();
+    Close();
     EXPECT_EQ(QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
                   .value("Initial/bound")
                   .toString(),
