@@ -15,6 +15,8 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStatusTipEvent>
 
 namespace {
@@ -66,6 +68,7 @@ void CFrameWnd::BuildMenuBar(const FrameResources &resources)
     for (const PopupResource &popup : resources.menu) {
         QMenu *menu = menuBar()->addMenu(popup.text);
         connect(menu, &QMenu::aboutToShow, this, &CFrameWnd::UpdateCommandUI);
+        menu->installEventFilter(this);
         for (const MenuItemResource &item : popup.items) {
             if (item.id == ID_SEPARATOR) {
                 menu->addSeparator();
@@ -202,6 +205,28 @@ bool CFrameWnd::event(QEvent *event)
         return true;
     }
     return QMainWindow::event(event);
+}
+
+// Qt neither highlights a greyed menu item nor sends its prompt; it shows its own
+// all the same while the pointer is on it. Looked at once the menu has handled the
+// move, after the empty prompt that Qt sends for it.
+bool CFrameWnd::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *menu = qobject_cast<QMenu *>(watched);
+    if (menu != nullptr && event->type() == QEvent::MouseMove) {
+        const QPoint position = static_cast<QMouseEvent *>(event)->position().toPoint();
+        QMetaObject::invokeMethod(
+            this,
+            [this, menu = QPointer<QMenu>(menu), position] {
+                const QAction *action = menu ? menu->actionAt(position) : nullptr;
+                if (action != nullptr && !action->isEnabled() && !action->statusTip().isEmpty()) {
+                    SetMessageText(action->statusTip());
+                    m_bPromptShown = true;
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QWidget *CFrameWnd::FindControlBar(UINT id) const

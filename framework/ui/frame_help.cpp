@@ -5,39 +5,9 @@
 #include "framework/ui/frame_owner.h"
 #include "framework/ui/frame_wnd.h"
 
-#include <QApplication>
-#include <QEvent>
+#include <QAction>
 #include <QToolButton>
 #include <QWhatsThis>
-#include <functional>
-
-namespace {
-
-// Tells the frame when Qt's what's-this mode ends, whichever way it ends: a click,
-// Escape, or another key.
-class HelpModeWatcher final : public QObject
-{
-public:
-    HelpModeWatcher(QObject *parent, std::function<void()> left)
-        : QObject(parent)
-        , m_left(std::move(left))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == qApp && event->type() == QEvent::LeaveWhatsThisMode)
-            m_left();
-        return false;
-    }
-
-private:
-    std::function<void()> m_left;
-};
-
-} // namespace
 
 void CFrameWnd::OnHelpFinder()
 {
@@ -54,21 +24,29 @@ void CFrameWnd::OnHelp()
 
 // Help mode: the help pointer until the next click, which asks for the help of what
 // was clicked instead of doing what the click does; Escape leaves it without asking.
+// Qt's own action for the mode is unchecked when the mode ends, whichever way it
+// ends (a click, Escape, another key); it is never put on a menu or a bar, so its
+// own shortcut does nothing.
 void CFrameWnd::OnContextHelp()
 {
     if (QWhatsThis::inWhatsThisMode())
         return;
-    QWhatsThis::enterWhatsThisMode();
-    SetMessageText(AfxLoadString(AFX_IDS_HELPMODEMESSAGE));
-    m_pHelpMode = new HelpModeWatcher(this, [this] { OnHelpModeLeft(); });
+    if (m_pHelpMode == nullptr) {
+        m_pHelpMode = QWhatsThis::createAction(this);
+        m_pHelpMode->setShortcut(QKeySequence());
+        connect(m_pHelpMode, &QAction::toggled, this, [this](bool on) {
+            if (!on)
+                OnHelpModeLeft();
+        });
+    }
+    m_pHelpMode->setChecked(false);
+    m_pHelpMode->trigger();
+    if (QWhatsThis::inWhatsThisMode())
+        SetMessageText(AfxLoadString(AFX_IDS_HELPMODEMESSAGE));
 }
 
 void CFrameWnd::OnHelpModeLeft()
 {
-    if (m_pHelpMode == nullptr)
-        return;
-    m_pHelpMode->deleteLater();
-    m_pHelpMode = nullptr;
     SetMessageText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
 }
 

@@ -113,6 +113,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // A click in help mode: the help of what was clicked.
     void OnHelpModeClick(QPoint position);
     void closeEvent(QCloseEvent *event) override;
@@ -155,5 +156,5 @@ private:
     int m_nDecorationPolls = 0;
     bool m_bDestroyed = false;
     bool m_bPromptShown = false;
-    QObject *m_pHelpMode = nullptr; // watches for the end of help mode while it lasts
+    QAction *m_pHelpMode = nullptr; // Qt's what's-this action, made at the first use
 };
