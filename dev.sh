@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds and runs Zorve on Debian 12.
 #   ./dev.sh start [ARGS...]   install what is missing, build, start Zorve
-#   ./dev.sh test              install what is missing, build, run every test
+#   ./dev.sh test              install what is missing, check the format, build, run every
+#                              test, then build with the sanitizers and run every test again
 #   ./dev.sh bench             install what is missing, build, run the benchmark
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_dir=${ZORVE_BUILD_DIR:-build}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev
-          libpng-dev libtiff-dev libgtest-dev libgmock-dev libbenchmark-dev)
+          libpng-dev libtiff-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format)
 
 install_missing() {
     local missing=()
@@ -30,6 +32,36 @@ build() {
     local targets=()
     for target in "$@"; do targets+=(--target "$target"); done
     cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# Every tracked C++ file as .clang-format wants it; nothing is changed.
+check_format() {
+    echo "Checking the format ..."
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+}
+
+# run_suite DIR [CTEST ARGS...]: every test of the build in DIR.
+run_suite() {
+    local dir=$1 status=0
+    shift
+    (cd "$dir" && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
+    # ctest hides a skipped test's output; its reason belongs in sight.
+    grep -h '^SKIPPED: ' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true
+    return $status
+}
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in a build of
+# their own; any report fails the test that caused it.
+sanitizer_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+test_with_sanitizers() {
+    local dir="$build_dir-sanitizers"
+    local suppressions="$PWD/tests/sanitizers/lsan.supp"
+    echo "Building with AddressSanitizer and UndefinedBehaviorSanitizer in $dir ..."
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVE_BUILD_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="$sanitizer_flags" -DCMAKE_EXE_LINKER_FLAGS="$sanitizer_flags" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+    ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS="suppressions=$suppressions" run_suite "$dir" "$@"
 }
 
 # The window needs a desktop session; --render, --help and --version do not.
@@ -61,12 +93,11 @@ case "$command" in
         ;;
     test)
         install_missing
+        check_format
         build
-        cd "$build_dir"
         status=0
-        ctest --output-on-failure --parallel "$(nproc)" "$@" || status=$?
-        # ctest hides a skipped test's output; its reason belongs in sight.
-        grep -h '^SKIPPED: ' Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
+        run_suite "$build_dir" "$@" || status=$?
+        test_with_sanitizers "$@" || status=$?
         exit $status
         ;;
     bench)

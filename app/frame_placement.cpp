@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Reading, writing and mending the stored frame rectangle.
 #include "app/frame_placement.h"
 
 #include "framework/ui/win_app.h"

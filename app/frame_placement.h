@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The main frame's stored outer rectangle in the "Framesize" settings.
 #pragma once
 
 #include <QList>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The main frame: placement, toolbar and status bar.
 #include "app/main_frame.h"
 
 #include "app/frame_placement.h"

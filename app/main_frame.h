@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The program's top-level window with its toolbar and six-pane status bar.
 #pragma once
 
 #include "framework/ui/frame_wnd.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Start-up of the application: resources, settings, template and first document.
 #include "app/zorve_app.h"
 
 #include "app/main_frame.h"

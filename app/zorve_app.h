@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The Zorve application object and where its settings live.
 #pragma once
 
 #include "framework/ui/win_app.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# Zorve - an explorer of the Mandelbrot set.
+# SPDX-License-Identifier: MIT
 # Checks the generated code of the engine: no fused multiply-add anywhere (plane
 # arithmetic must round after every operation), and lists the memory operands of
 # each kernel's innermost vector loop, so that a spill (a store and reload of loop

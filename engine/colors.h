@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The colour type and its conversions to and from QImage pixels.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The pixel and plane rules of a location.
 #include "location.h"
 
 #include <cmath>

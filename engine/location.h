@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// A location in the plane and the rules between pixels and plane points.
 #pragma once
 
 // The view's centre in the plane and its magnification. The picture's width

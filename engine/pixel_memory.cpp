@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Picture memory of its own for large pictures, faulted in on all threads.
 #include "pixel_memory.h"
 
 #include <cstdlib>

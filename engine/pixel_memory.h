@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Memory for large pictures in 2 MiB pages.
 #pragma once
 
 #include <QImage>

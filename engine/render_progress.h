@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// What a render reports its finished rows to.
 #pragma once
 
 // What a render reports to: one StepIt per finished row, in row order, on the

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Reading and writing one favourite record.
 #include "favorites/favorite.h"
 
 #include "framework/base/archive.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// One favourite location with its name, and the list node that holds it.
 #pragma once
 
 #include "framework/base/framework_types.h"

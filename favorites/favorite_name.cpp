@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Conversion of favourite names between the file's bytes and text.
 #include "favorites/favorite_name.h"
 
 #include <optional>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Favourite names as the .zvr file stores them.
 #pragma once
 
 #include <QByteArray>

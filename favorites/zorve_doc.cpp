@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The favourites document: its list and its .zvr reading and writing.
 #include "favorites/zorve_doc.h"
 
 #include "framework/base/archive.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CZorveDoc: the list of favourites stored as a .zvr file.
 #pragma once
 
 #include "favorites/favorite.h"

@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the .zvr loader. Whatever loads must store and load
 // again to exactly the same bytes (after the two reversals of order).
 #include "favorites/zorve_doc.h"

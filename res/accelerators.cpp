@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // Accelerator table 128, in its order.
 #include "res/command_ids.h"
 #include "res/resources.h"

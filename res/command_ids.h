@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The program's command and indicator ids.
 #pragma once
 
 #include "framework/base/framework_ids.h"

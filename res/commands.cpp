@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The table of the program's commands and their texts.
 #include "res/commands.h"
 
 #include "res/command_ids.h"

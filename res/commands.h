@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// One row per command: its id, menu text, prompt and tooltip.
 #pragma once
 
 #include "framework/base/framework_types.h"

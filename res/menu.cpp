@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // Menu 128: four popups; ID_SEPARATOR marks a separator.
 #include "res/command_ids.h"
 #include "res/commands.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Handing the program's resources to the framework at start-up.
 #include "res/command_ids.h"
 #include "res/resources.h"
 

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The program's menu, keys, toolbar, strings and pictures as the framework takes them.
 #pragma once
 
 #include "framework/base/resources.h"

@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // The string table: the program's entries, the commands' prompts and tooltips, and
 // the framework's own texts.
 #include "res/command_ids.h"

@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // Toolbar 128: buttons 16 x 15 from the left; the n-th button shows the n-th picture.
 #include "res/command_ids.h"
 #include "res/resources.h"

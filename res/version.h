@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The program's version numbers and texts.
 #pragma once
 
 // The version block. The About box shows kVersionLine, the program's own numbering,

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The band that keeps the view's aspect ratio.
 #include "view/band_tracker.h"
 
 #include <cmath>

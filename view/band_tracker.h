@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CAspectTracker: the left-button band locked to the view's aspect ratio.
 #pragma once
 
 #include "framework/ui/rect_tracker.h"

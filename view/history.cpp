@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The history stacks and their reuse of nodes.
 #include "view/history.h"
 
 #include "framework/ui/beep.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CHistory: the locations shown, for Undo and Redo.
 #pragma once
 
 // One remembered location: the values of a Location, in the same order.

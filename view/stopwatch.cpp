@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The stopwatch over a monotonic clock.
 #include "stopwatch.h"
 
 #include <chrono>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CStopwatch: render times in milliseconds.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // The view's commands: they repaint, or set new values and run the render cycle.
 #include "framework/ui/beep.h"
 #include "framework/ui/desktop.h"

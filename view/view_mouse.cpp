@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // The view's mouse gestures: the left button re-centres or zooms to a band, the
 // right button shows the zoom slider, and every move shows the plane point under
 // the mouse.

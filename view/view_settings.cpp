@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The texts of the view's stored location and their reading.
 #include "view/view_settings.h"
 
 #include "framework/base/c_runtime.h"

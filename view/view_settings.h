@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The view's settings in the "Initial" section and their formats.
 #pragma once
 
 #include "engine/location.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Geometry and factors of the zoom slider.
 #include "view/zoom_slider.h"
 
 #include <algorithm>

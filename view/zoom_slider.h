@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The right-button zoom slider: its strip, bands, labels and factors.
 #pragma once
 
 #include "engine/colors.h"

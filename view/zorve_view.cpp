@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The view's render cycle, status texts, settings and painting.
 #include "view/zorve_view.h"
 
 #include "engine/render_progress.h"

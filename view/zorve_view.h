@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CZorveView: the window onto the plane.
 #pragma once
 
 #include "engine/location.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Little-endian values and length-prefixed strings over a device.
 #include "framework/base/archive.h"
 
 #include <QIODevice>

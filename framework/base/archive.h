@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CArchive: the byte stream a document is read from and written to.
 #pragma once
 
 #include "framework/base/framework_types.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// printf-style formatting and atof in the C locale.
 #include "framework/base/c_runtime.h"
 
 #include <clocale>

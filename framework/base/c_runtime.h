@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Number formatting and reading that ignore the user's locale.
 #pragma once
 
 #include <QString>

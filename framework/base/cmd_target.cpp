@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Command handler tables and their lookup.
 #include "framework/base/cmd_target.h"
 
 CCmdTarget::~CCmdTarget() = default;

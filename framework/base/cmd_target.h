@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CCmdTarget and CCmdUI: command handlers and their enable and check rules.
 #pragma once
 
 #include "framework/base/framework_types.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Opening and saving a document through its archive.
 #include "framework/base/document.h"
 
 #include "framework/base/archive.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CDocument: path, title, modified flag and the reading and writing of contents.
 #pragma once
 
 #include "framework/base/framework_types.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The framework's standard command, indicator, string and help ids.
 #pragma once
 
 #include "framework/base/framework_types.h"

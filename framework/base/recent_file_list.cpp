@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The recent-file list and its place in the profile.
 #include "framework/base/recent_file_list.h"
 
 #include "framework/base/profile.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The most recently used documents, newest first.
 #pragma once
 
 #include <QString>

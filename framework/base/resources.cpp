@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The registered string table and frame resources.
 #include "framework/base/resources.h"
 
 #include <QStringList>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The resources a program registers: strings, menus, keys, toolbar, icons.
 #pragma once
 
 #include "framework/base/framework_types.h"

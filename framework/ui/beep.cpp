@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The beep through a replaceable hook.
 #include "framework/ui/beep.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The sound of an impossible action, replaceable in tests.
 #pragma once
 
 #include "framework/base/framework_types.h"

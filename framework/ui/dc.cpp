@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Drawing with the old GDI pixel rules over a QPainter.
 #include "framework/ui/dc.h"
 
 #include "framework/ui/wnd.h"

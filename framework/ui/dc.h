@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CDC, CClientDC, CPen and CBrush: drawing in device pixels.
 #pragma once
 
 #include "framework/base/framework_types.h"

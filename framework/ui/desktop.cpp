@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The clipboard and the mouse pointer through Qt.
 #include "framework/ui/desktop.h"
 
 #include <QClipboard>

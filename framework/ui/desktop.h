@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Small desktop services: the clipboard and the pointer position.
 #pragma once
 
 #include "framework/base/framework_types.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Creating, opening and saving the one document and its frame.
 #include "framework/ui/doc_template.h"
 
 #include "framework/base/document.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CDocTemplate: one document, one frame, one view, and the owner of the frame.
 #pragma once
 
 #include "framework/base/cmd_target.h"

@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // The frame's command machinery: one action per command, the menu bar, the route,
 // the update handlers, the prompts in the message pane and the frame's own commands.
 #include "framework/base/document.h"

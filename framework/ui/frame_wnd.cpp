@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The frame's creation, placement, closing, title and dropped files.
 #include "framework/ui/frame_wnd.h"
 
 #include "framework/base/document.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CFrameWnd: the top-level window of a document with menu, bars and command route.
 #pragma once
 
 #include "framework/base/cmd_target.h"

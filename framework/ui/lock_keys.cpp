@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Reading the lock keys' lights through XKB.
 #include "framework/ui/lock_keys.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The lights of Caps, Num and Scroll Lock, where the platform tells them.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Message boxes and file dialogs, or the hooks that answer them.
 #include "framework/ui/message_box.h"
 
 #include <QApplication>

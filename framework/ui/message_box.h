@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Message boxes and file dialogs that tests can answer.
 #pragma once
 
 #include "framework/base/framework_types.h"

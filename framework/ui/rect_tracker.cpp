@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tracking a rubber band with the mouse in a nested event loop.
 #include "framework/ui/rect_tracker.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CRectTracker: a rubber band dragged with the left button.
 #pragma once
 
 #include "framework/base/framework_types.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Toolbar buttons from the frame's command actions and the toolbar picture.
 #include "framework/ui/tool_bar.h"
 
 #include "framework/base/resources.h"

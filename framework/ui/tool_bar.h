@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CToolBar: a dockable toolbar of command buttons.
 #pragma once
 
 #include "framework/base/framework_ids.h"

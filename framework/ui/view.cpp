@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The view's focus, mouse tracking and erase before painting.
 #include "framework/ui/view.h"
 
 CView::CView(QWidget *parent)

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CView: the frame's client window that shows the document.
 #pragma once
 
 #include "framework/ui/wnd.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Qt events turned into the window handlers, and the client overlay.
 #include "framework/ui/wnd.h"
 
 #include "framework/ui/dc.h"

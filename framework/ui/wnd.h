@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// CWnd: a child window with the handlers a view overrides.
 #pragma once
 
 #include "framework/base/cmd_target.h"

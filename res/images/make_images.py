@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes Zorve's toolbar bitmap and icons.
 
     python3 res/images/make_images.py

@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // The shell on the offscreen platform: a CMainFrame over a counting view, with the
 // program's resources.
 #include "tests/app/shell_fixture.h"

@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // The whole program starting: the real application, frame, document and view.
 #include "app/zorve_app.h"
 #include "favorites/zorve_doc.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the escape-time loop and the palette.
 #include "engine/escape_time.h"
 #include "literal_reference.h"
 

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The escape-time loop exactly as written, built without optimisation.
 #include "literal_reference.h"
 
 #include "engine/escape_time.h"

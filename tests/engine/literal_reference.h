@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// The reference the engine's pictures are compared with.
 #pragma once
 
 #include "engine/colors.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the pixel and plane rules.
 #include "engine/location.h"
 
 #include <charconv>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of whole pictures against the literal loop.
 #include "engine/escape_time.h"
 #include "engine/location.h"
 #include "engine/picture.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the memory of large pictures.
 #include "engine/location.h"
 #include "engine/picture.h"
 #include "engine/pixel_memory.h"

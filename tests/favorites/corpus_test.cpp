@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // The fuzzer's seed files, and every input it ever crashed on, opened as documents:
 // files named valid-* must open and save back stably, damaged-* must fail cleanly.
 #include "favorites/zorve_doc.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of favourite names between bytes and text.
 #include "favorites/favorite_name.h"
 
 #include <gtest/gtest.h>

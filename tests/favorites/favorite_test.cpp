@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of one favourite record.
 #include "favorites/favorite.h"
 
 #include <gtest/gtest.h>

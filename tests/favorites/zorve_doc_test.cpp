@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the favourites document and its .zvr files.
 #include "favorites/zorve_doc.h"
 #include "framework/base/archive.h"
 

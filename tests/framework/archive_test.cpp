@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the archive's values, strings and damaged input.
 #include "framework/base/archive.h"
 
 #include <QBuffer>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the drawing rules: lines, pens, fills, text and the overlay.
 #include "framework/ui/dc.h"
 #include "framework/ui/wnd.h"
 

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of opening and saving documents, and of their failures.
 #include "framework/base/archive.h"
 #include "framework/base/document.h"
 #include "tests/support/file_size_limit.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the profile, the recent-file list and command targets.
 #include "framework/base/cmd_target.h"
 #include "framework/base/profile.h"
 #include "framework/base/recent_file_list.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of rubber-band tracking with the mouse and keys.
 #include "framework/ui/rect_tracker.h"
 
 #include <QImage>

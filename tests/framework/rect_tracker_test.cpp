@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the tracker's minimum size and rectangles.
 #include "framework/ui/rect_tracker.h"
 
 #include <gtest/gtest.h>

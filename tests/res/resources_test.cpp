@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the program's menu, keys, toolbar and strings.
 #include "res/command_ids.h"
 #include "res/commands.h"
 #include "res/resources.h"

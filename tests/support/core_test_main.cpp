@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // main() for tests without windows: an isolated environment, then every GoogleTest case.
 #include "isolated_environment.h"
 

@@ -1,4 +1,4 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
 // main() for tests that need a QApplication: an isolated environment, the
 // offscreen platform unless another is set, then every GoogleTest case.
 #include "isolated_environment.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// A temporary home for each test process's settings and files.
 #include "isolated_environment.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Keeping tests away from the user's own settings and files.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the aspect-locked band under the mouse.
 #include "view/band_tracker.h"
 
 #include <QMouseEvent>

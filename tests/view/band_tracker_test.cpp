@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the aspect-locked band's shape.
 #include "engine/location.h"
 #include "view/band_tracker.h"
 

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of Undo, Redo and the reuse of history nodes.
 #include "framework/ui/beep.h"
 #include "view/history.h"
 

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the view's mouse gestures.
 #include "framework/base/c_runtime.h"
 #include "view/zoom_slider.h"
 #include "view_fixture.h"

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the view's stored texts and their reading.
 #include "framework/base/c_runtime.h"
 #include "view/stopwatch.h"
 #include "view/view_settings.h"

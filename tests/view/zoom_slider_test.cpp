@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the zoom slider's geometry and factors.
 #include "view/zoom_slider.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
-// Zorve - an explorer of the Mandelbrot set.
+// SPDX-License-Identifier: MIT
+// Tests of the view's render cycle, status texts, settings and commands.
 #include "engine/escape_time.h"
 #include "view_fixture.h"
 
