@@ -2,8 +2,6 @@
 // Drawing with the old GDI pixel rules over a QPainter.
 #include "framework/ui/dc.h"
 
-#include "framework/ui/wnd.h"
-
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <algorithm>
@@ -259,18 +257,4 @@ int CDC::GetDeviceCaps(int index) const
     default:
         return 0;
     }
-}
-
-CClientDC::CClientDC(CWnd *window)
-    : CDC(&window->ClientOverlay())
-    , m_pWindow(window)
-{
-    if (IsValid())
-        GetPainter()->setFont(window->font());
-}
-
-CClientDC::~CClientDC()
-{
-    EndPainting();
-    m_pWindow->ShowClientOverlay();
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// CDC, CClientDC, CPen and CBrush: drawing in device pixels.
+// CDC, CPen and CBrush: drawing in device pixels.
 #pragma once
 
 #include "framework/base/framework_types.h"
@@ -23,8 +23,6 @@ inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
-
-class CWnd;
 
 // A pen for CDC lines and rectangle outlines. PS_INSIDEFRAME draws lines as PS_SOLID
 // does; for a rectangle it keeps the whole outline inside the rectangle.
@@ -140,17 +138,4 @@ private:
     int m_nBkMode = OPAQUE;
     COLORREF m_bkColor = RGB(255, 255, 255);
     COLORREF m_textColor = RGB(0, 0, 0);
-};
-
-// Drawing straight onto a window outside its paint event. It draws into the window's
-// overlay image; when it is destroyed the window repaints at once with the overlay
-// on top, and the next repaint from any other cause removes it again.
-class CClientDC : public CDC
-{
-public:
-    explicit CClientDC(CWnd *window);
-    ~CClientDC() override;
-
-private:
-    CWnd *m_pWindow;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the drawing rules: lines, pens, fills, text and the overlay.
+#include "framework/ui/client_dc.h"
 #include "framework/ui/dc.h"
 #include "framework/ui/wnd.h"
 
