@@ -15,6 +15,29 @@ namespace {
 
 using namespace zorve::test;
 
+// The view alone: its profile is all it needs of the program, and without a frame
+// its status texts go nowhere.
+TEST_F(ViewTest, AViewWithoutAFrameReadsRendersAndWritesItsSettings)
+{
+    m_profile.WriteProfileString(QStringLiteral("Initial"), QStringLiteral("scale"),
+                                 QStringLiteral("4.000"));
+    {
+        CZorveView view(&m_profile);
+        ASSERT_TRUE(view.Create(nullptr));
+        EXPECT_EQ(view.m_location.scale, 4.0);
+        view.m_nWidth = 64;
+        view.m_nHeight = 48;
+        view.RenderPicture(TRUE);
+        ASSERT_TRUE(view.m_picture.HasBitmap());
+        EXPECT_EQ(view.m_picture.Bitmap()->size(), QSize(64, 48));
+        EXPECT_EQ(UndoDepth(view.m_history), 1);
+        view.m_location.scale = 8.0;
+        view.DestroyWindow();
+    }
+    EXPECT_EQ(m_profile.GetProfileString(QStringLiteral("Initial"), QStringLiteral("scale")),
+              "8.000              ");
+}
+
 TEST_F(ViewTest, StartUpComputesOnePictureAndRemembersIt)
 {
     CZorveView *view = Start(std::nullopt);
