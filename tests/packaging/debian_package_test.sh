@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # debian_package_test.sh BUILD_FOLDER VERSION: makes the Debian package from the build,
 # installs it, runs the installed program and removes the package again. It changes the
 # machine, so it runs only as root (CI's machine is thrown away after the run).

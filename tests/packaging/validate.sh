@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # validate.sh TOOL ARGS... FILE|FOLDER: runs a desktop validator on a file or on every file
 # of a folder; fails on an error, a warning, a hint or a non-zero exit. update-mime-database stands
 # for the MIME package: the file is built into a database of its own in a temporary folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Test set-up: installs the Debian packages named on the command line that are missing.
 # Exits 0 when all are there, 77 (shown by ctest as skipped) with a message when they
 # cannot be installed; the tests that need them then skip with a message of their own.
