@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders a small poster with the GNU parallel script over two "hosts" reached through a
 # stand-in for ssh (each host a folder of this machine, so tiles really travel back with
 # --return and are removed there), and compares it with the picture made here alone.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders a small poster on a one-machine Slurm cluster (munge, slurmctld and slurmd
 # started here, on ports and folders of their own) with the poster script, and compares
 # it with the picture rendered on this machine alone. Exits 77 (skipped, with the reason
