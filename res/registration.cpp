@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Handing the program's resources to the framework at start-up.
 #include "res/command_ids.h"
+#include "res/dialogs.h"
 #include "res/resources.h"
 
 // Outside any namespace, as the resource initialiser needs; it keeps the pictures
@@ -30,4 +31,5 @@ void RegisterZorveResources()
     InitialiseResourceFile();
     setStringTable(ZorveStringTable());
     registerFrameResources(IDR_MAINFRAME, ZorveFrameResources());
+    RegisterZorveDialogs();
 }

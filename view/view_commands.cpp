@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The view's commands: they repaint, or set new values and run the render cycle.
+#include "favorites/favorite_name.h"
+#include "favorites/favorites_dlg.h"
+#include "favorites/zorve_doc.h"
 #include "framework/ui/beep.h"
 #include "framework/ui/desktop.h"
 #include "framework/ui/frame_wnd.h"
 #include "res/command_ids.h"
+#include "view/view_settings.h"
 #include "view/zorve_view.h"
 
 void CZorveView::MapCommands()
@@ -19,6 +23,27 @@ void CZorveView::MapCommands()
     OnUpdateCommandUI(ID_BOUNDED, [this](CCmdUI *ui) { OnUpdateBounded(ui); });
     OnCommand(ID_SMALL_WINDOW, [this] { OnSmallWindow(); });
     OnCommand(ID_HOME, [this] { OnHome(); });
+    OnCommand(ID_FAVORITE, [this] { OnFavorite(); });
+}
+
+// The dialog edits the document's list; only Show hands a location back, and a
+// stored one that cannot be computed is shown as the settings rule would read it.
+void CZorveView::OnFavorite()
+{
+    auto *document = qobject_cast<CZorveDoc *>(GetDocument());
+    if (document == nullptr)
+        return;
+    CFavoritesDlg dialog(this);
+    dialog.m_pDoc = document;
+    dialog.m_current.x = m_location.x;
+    dialog.m_current.y = m_location.y;
+    dialog.m_current.scale = m_location.scale;
+    dialog.m_current.name = StoredName(m_strFavorite);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_location = UsableLocation({dialog.m_current.x, dialog.m_current.y, dialog.m_current.scale});
+    m_strFavorite = DisplayName(dialog.m_current.name);
+    RenderPicture(TRUE);
 }
 
 void CZorveView::OnCrossHair()

@@ -17,18 +17,22 @@ QString ScaleSetting(double value)
     return formatC("%-19.3f", value);
 }
 
-Location LocationFromSettings(const QString &x, const QString &y, const QString &scale)
+Location UsableLocation(const Location &location)
 {
     const auto finiteOrZero = [](double value) {
         return std::isfinite(value) ? value : 0.0;
     };
-    Location location;
-    location.x = finiteOrZero(atofC(x));
-    location.y = finiteOrZero(atofC(y));
-    const double storedScale = atofC(scale);
-    location.scale
-        = (std::isfinite(storedScale) && storedScale > 0.0) ? storedScale : kHomeLocation.scale;
-    return location;
+    Location usable;
+    usable.x = finiteOrZero(location.x);
+    usable.y = finiteOrZero(location.y);
+    usable.scale = (std::isfinite(location.scale) && location.scale > 0.0) ? location.scale
+                                                                           : kHomeLocation.scale;
+    return usable;
+}
+
+Location LocationFromSettings(const QString &x, const QString &y, const QString &scale)
+{
+    return UsableLocation({atofC(x), atofC(y), atofC(scale)});
 }
 
 InitialView ReadInitialView(const Profile &profile)

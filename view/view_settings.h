@@ -21,6 +21,10 @@ QString ScaleSetting(double value);
 // starts from a picture it cannot compute. Coordinates that are not finite read as 0.
 Location LocationFromSettings(const QString &x, const QString &y, const QString &scale);
 
+// The location as the view can compute it: x and y that are not finite become 0,
+// a scale that is not a positive finite number the home scale.
+Location UsableLocation(const Location &location);
+
 // What the view starts from, as its settings section "Initial" holds it.
 struct InitialView
 {

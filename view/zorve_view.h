@@ -50,6 +50,7 @@ public:
     void OnBounded();
     void OnUpdateBounded(CCmdUI *ui);
     void OnHome();
+    void OnFavorite();
     void OnSmallWindow();
     void OnEditCopy();
     void OnEditUndo();

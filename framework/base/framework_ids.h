@@ -84,3 +84,8 @@ inline constexpr DWORD HID_BASE_RESOURCE = 0x00020000;
 // What a help request asks for: the topic of a context number, or the contents.
 inline constexpr UINT HELP_CONTEXT = 0x0001;
 inline constexpr UINT HELP_FINDER = 0x000B;
+
+// A dialog's OK and Cancel buttons, and the answers of a message box or a dialog
+// that ended through them.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;

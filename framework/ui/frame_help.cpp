@@ -9,6 +9,12 @@
 #include <QToolButton>
 #include <QWhatsThis>
 
+void CFrameWnd::WinHelp(DWORD context, UINT command)
+{
+    if (m_pOwner != nullptr)
+        m_pOwner->WinHelp(context, command);
+}
+
 void CFrameWnd::OnHelpFinder()
 {
     if (m_pOwner != nullptr)

@@ -95,6 +95,8 @@ public:
     // Outer size cx x cy, the position kept.
     void SetWindowSize(int cx, int cy);
     void DragAcceptFiles(BOOL accept = TRUE);
+    // A help request of this window or of a dialog it owns, handed to the application.
+    virtual void WinHelp(DWORD context, UINT command = HELP_CONTEXT);
 
     // The command machinery.
     QAction *GetCommandAction(UINT id) const;

@@ -2,7 +2,7 @@
 // Message boxes and file dialogs that tests can answer.
 #pragma once
 
-#include "framework/base/framework_types.h"
+#include "framework/base/framework_ids.h"
 
 #include <QString>
 #include <functional>
@@ -16,8 +16,7 @@ inline constexpr UINT MB_ICONERROR = 0x0010;
 inline constexpr UINT MB_ICONQUESTION = 0x0020;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 inline constexpr UINT MB_ICONINFORMATION = 0x0040;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
+// IDOK and IDCANCEL, also the ids of a dialog's OK and Cancel buttons, are in framework_ids.h.
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 

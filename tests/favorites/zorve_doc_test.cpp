@@ -2,6 +2,7 @@
 // Tests of the favourites document and its .zvr files.
 #include "favorites/zorve_doc.h"
 #include "framework/base/archive.h"
+#include "tests/support/favorite_records.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,51 +14,7 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int value : values)
-        bytes.append(static_cast<char>(value));
-    return bytes;
-}
-
-const QByteArray kHeader = Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
-
-QByteArray Double(double value)
-{
-    QByteArray bytes(8, '\0');
-    std::memcpy(bytes.data(), &value, 8); // the tests run on little-endian machines
-    return bytes;
-}
-
-QByteArray Record(const QByteArray &name, double x, double y, double scale,
-                  const QByteArray &length = {})
-{
-    const QByteArray lengthForm
-        = length.isEmpty() ? QByteArray(1, static_cast<char>(name.size())) : length;
-    return "a" + Double(x) + Double(y) + Double(scale) + lengthForm + name;
-}
-
-struct Entry
-{
-    QByteArray name;
-    double x, y, scale;
-    friend bool operator==(const Entry &, const Entry &) = default;
-    friend std::ostream &operator<<(std::ostream &out, const Entry &e)
-    {
-        return out << e.name.constData() << "@" << e.x << "," << e.y << "," << e.scale;
-    }
-};
-
-std::vector<Entry> Entries(const CZorveDoc &document)
-{
-    std::vector<Entry> entries;
-    for (const FavoriteNode *node = document.favorites; node; node = node->next) {
-        const Favorite &f = node->favorite;
-        entries.push_back({f.name, f.x, f.y, f.scale});
-    }
-    return entries;
-}
+using namespace zorve::test;
 
 std::optional<CArchiveException::Cause> Load(CZorveDoc &document, const QByteArray &bytes)
 {
@@ -84,13 +41,7 @@ QByteArray Store(CZorveDoc &document)
 
 void Prepend(CZorveDoc &document, const Entry &entry)
 {
-    auto *node = new FavoriteNode;
-    node->favorite.name = entry.name;
-    node->favorite.x = entry.x;
-    node->favorite.y = entry.y;
-    node->favorite.scale = entry.scale;
-    node->next = document.favorites;
-    document.favorites = node;
+    zorve::test::Prepend(document, entry.name, entry.x, entry.y, entry.scale);
 }
 
 const Entry A {"A", -0.75, 0.1, 4.0};

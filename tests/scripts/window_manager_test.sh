@@ -7,37 +7,10 @@
 # or the window manager cannot be had.
 set -uo pipefail
 zorve=$1
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAIL: $*"; failed=1; }
 
-# Other set-ups may install at the same moment: the shared installer waits for the lock.
-"$(dirname "$0")/../support/install_packages.sh" xvfb openbox xdotool x11-utils \
-    || skip "needs xvfb, openbox, xdotool and x11-utils, which could not be installed"
-for tool in Xvfb openbox xdotool xprop xwininfo; do
-    command -v "$tool" >/dev/null || skip "$tool is missing"
-done
+. "$(dirname "$0")/x_session.sh" # X server, window manager, home; skip, fail
 
-scratch=$(mktemp -d)
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$scratch"; }
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$scratch/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || skip "Xvfb did not start"
-export DISPLAY=:$(cat "$scratch/display")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window || skip "openbox did not start"
-sleep 1 # openbox finishes its start-up after announcing itself
-
-export XDG_CONFIG_HOME=$scratch/config HOME=$scratch/home
-mkdir -p "$XDG_CONFIG_HOME/Orlent Software" "$HOME"
 settings="$XDG_CONFIG_HOME/Orlent Software/Zorve.conf"
-unset QT_QPA_PLATFORM
-failed=0
 
 stored() { sed -n '/^\[Framesize\]/,/^\[/p' "$settings" | grep -E '^[xy][12]=' | sort | tr '\n' ' '; }
 

@@ -13,6 +13,7 @@
 #include "view/zorve_view.h"
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -73,7 +74,7 @@ protected:
     CZorveView *Start(std::optional<QSize> client = QSize(640, 480))
     {
         m_template = std::make_unique<CDocTemplate>(
-            128, [] { return std::make_unique<CDocument>(); }, [] { return new TestFrame; },
+            128, m_newDocument, [] { return new TestFrame; },
             [this] { return new CZorveView(&m_profile); });
         EXPECT_NE(m_template->OpenDocumentFile(QString()), nullptr);
         CFrameWnd *frame = Frame();
@@ -101,6 +102,10 @@ protected:
 
     Profile m_profile {QStringLiteral("Orlent Software"), QStringLiteral("Zorve")};
     std::unique_ptr<CDocTemplate> m_template;
+    // What the document template creates; set before Start.
+    std::function<std::unique_ptr<CDocument>()> m_newDocument = [] {
+        return std::make_unique<CDocument>();
+    };
     BeepHook m_previousBeep;
     int m_beeps = 0;
 };

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// Control ids of the program's dialog templates.
+#pragma once
+
+// Favorites (template 130).
+inline constexpr int IDC_ADD = 1000;
+inline constexpr int IDC_DELETE = 1001;
+inline constexpr int IDC_LIST = 1002;
+inline constexpr int IDC_NAME = 1004;
+inline constexpr int IDC_X = 1005;
+inline constexpr int IDC_Y = 1006;
+inline constexpr int IDC_SCALE = 1007;
+inline constexpr int IDC_RENAME = 1008;

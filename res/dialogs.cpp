@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// Dialog template 130, Favorites: positions and sizes in dialog units, controls in tab order.
+#include "res/dialogs.h"
+
+#include "res/command_ids.h"
+#include "res/dialog_ids.h"
+
+namespace {
+
+using Kind = DialogControlKind;
+
+DialogControlResource Control(int id, Kind kind, const char *text, int left, int top, int width,
+                              int height, DWORD style)
+{
+    return {id, kind, QString::fromLatin1(text), QRect(left, top, width, height), style};
+}
+
+} // namespace
+
+DialogResource ZorveFavoritesDialog()
+{
+    DialogResource dialog;
+    dialog.id = IDD_FAVORITES;
+    dialog.caption = QStringLiteral("Favorites");
+    dialog.size = QSize(371, 175);
+    dialog.pointSize = 8;
+    dialog.fontName = QStringLiteral("MS Sans Serif");
+    dialog.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    constexpr DWORD list
+        = LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+    dialog.controls = {
+        Control(IDOK, Kind::defaultPushButton, "Show", 314, 7, 50, 14, WS_TABSTOP),
+        Control(IDCANCEL, Kind::pushButton, "Cancel", 314, 86, 50, 14, WS_TABSTOP),
+        Control(IDC_ADD, Kind::pushButton, "Add", 314, 26, 50, 14, WS_TABSTOP),
+        Control(IDC_DELETE, Kind::pushButton, "Delete", 314, 46, 50, 14, WS_TABSTOP),
+        Control(IDC_LIST, Kind::listBox, "", 7, 38, 298, 130, list),
+        Control(IDC_STATIC, Kind::staticText, "X =", 7, 7, 12, 8, SS_LEFT | WS_GROUP),
+        Control(IDC_STATIC, Kind::staticText, "Y =", 98, 7, 12, 8, SS_LEFT | WS_GROUP),
+        Control(IDC_STATIC, Kind::staticText, "Scale =", 188, 7, 25, 8, SS_LEFT | WS_GROUP),
+        Control(IDC_X, Kind::staticText, "0.00000000000000", 25, 7, 63, 8, SS_LEFT | WS_GROUP),
+        Control(IDC_Y, Kind::staticText, "0.00000000000000", 114, 7, 63, 8, SS_LEFT | WS_GROUP),
+        Control(IDC_SCALE, Kind::staticText, "100000000000000", 217, 7, 64, 8, SS_LEFT | WS_GROUP),
+        Control(IDC_NAME, Kind::edit, "", 7, 22, 288, 10, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
+        Control(IDC_RENAME, Kind::pushButton, "Rename", 314, 66, 50, 14, WS_TABSTOP),
+    };
+    return dialog;
+}
+
+void RegisterZorveDialogs()
+{
+    registerDialogResource(ZorveFavoritesDialog());
+}

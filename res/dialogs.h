@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+// The program's dialog templates as the framework takes them.
+#pragma once
+
+#include "framework/base/dialog_template.h"
+
+DialogResource ZorveFavoritesDialog();
+// Hands every dialog template to the framework.
+void RegisterZorveDialogs();
