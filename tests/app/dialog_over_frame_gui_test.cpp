@@ -8,6 +8,7 @@
 #include "framework/ui/win_app.h"
 #include "res/command_ids.h"
 #include "res/resources.h"
+#include "shell_fixture.h"
 #include "tests/support/modal_dialog.h"
 
 #include <QSettings>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using zorve::test::RecordingApp;
 using zorve::test::WhenModal;
 
 class CopyCountingView : public CView
@@ -29,21 +31,11 @@ public:
     int copies = 0;
 };
 
-class HelpRecordingApp : public CWinApp
-{
-public:
-    HelpRecordingApp()
-        : CWinApp(QStringLiteral("Zorve"))
-    { }
-    void WinHelp(DWORD context, UINT command) override { requests.push_back({context, command}); }
-    std::vector<std::pair<DWORD, UINT>> requests;
-};
-
 TEST(DialogOverFrame, TheFramesKeysAreShutOutAndF1IsTheDialogsHelp)
 {
     QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
     RegisterZorveResources();
-    HelpRecordingApp app;
+    RecordingApp app;
     app.SetRegistryKey(QStringLiteral("Orlent Software"));
     CopyCountingView *view = nullptr;
     app.AddDocTemplate(std::make_unique<CSingleDocTemplate>(
@@ -58,8 +50,8 @@ TEST(DialogOverFrame, TheFramesKeysAreShutOutAndF1IsTheDialogsHelp)
     QTest::keyClick(frame->windowHandle(), Qt::Key_C, Qt::ControlModifier);
     ASSERT_EQ(view->copies, 1);
     QTest::keyClick(frame->windowHandle(), Qt::Key_F1);
-    ASSERT_EQ(app.requests.size(), 1u);
-    app.requests.clear();
+    ASSERT_EQ(app.helpRequests.size(), 1u);
+    app.helpRequests.clear();
 
     CFavoritesDlg dialog(view);
     dialog.m_pDoc = qobject_cast<CZorveDoc *>(frame->GetActiveDocument());
@@ -73,7 +65,7 @@ TEST(DialogOverFrame, TheFramesKeysAreShutOutAndF1IsTheDialogsHelp)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(view->copies, 1);
     EXPECT_EQ(
-        app.requests,
+        app.helpRequests,
         (std::vector<std::pair<DWORD, UINT>> {{HID_BASE_RESOURCE + IDD_FAVORITES, HELP_CONTEXT}}));
     frame->DestroyWindow();
 }
