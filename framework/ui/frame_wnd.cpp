@@ -85,14 +85,15 @@ void CFrameWnd::FitOuterSize()
 {
     if (!m_wishedOuterSize.isValid())
         return;
-    const QSize decorations = frameGeometry().size() - geometry().size();
-    if (decorations.isNull() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // A window manager may not have framed the window yet; it reports the
         // frame's size a little later, and only then can the frame be placed.
         m_nDecorationPolls = 0;
+        m_lastMargins = QMargins();
         m_decorationTimer.start();
         return;
     }
+    const QSize decorations = frameGeometry().size() - geometry().size();
     const QSize wished = std::exchange(m_wishedOuterSize, QSize());
     if (decorations != m_assumedDecorations) {
         move(m_wishedOuterPosition);
@@ -111,10 +112,18 @@ void CFrameWnd::AwaitDecorations()
     const QMargins margins
         = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     if (m_wishedOuterSize.isValid()) {
-        if (margins.isNull() && ++m_nDecorationPolls < kMaxPolls)
+        // While the window manager is still framing the window, Qt may work the
+        // margins out from a frame that is not finished: only margins that look
+        // like decorations and hold for two polls in a row are taken.
+        const bool plausible = !margins.isNull() && margins.left() >= 0 && margins.top() >= 0
+            && margins.right() >= 0 && margins.bottom() >= 0 && margins.left() <= 200
+            && margins.top() <= 200 && margins.right() <= 200 && margins.bottom() <= 200;
+        const bool settled = plausible && margins == m_lastMargins;
+        m_lastMargins = margins;
+        if (!settled && ++m_nDecorationPolls < kMaxPolls)
             return;
         const QSize wished = std::exchange(m_wishedOuterSize, QSize());
-        if (margins.isNull() || isMaximized() || isFullScreen()) {
+        if (!settled || isMaximized() || isFullScreen()) {
             m_decorationTimer.stop();
             return;
         }

@@ -157,6 +157,7 @@ private:
     QTimer m_updateTimer;
     QTimer m_decorationTimer;
     int m_nDecorationPolls = 0;
+    QMargins m_lastMargins; // at the previous poll
     bool m_bDestroyed = false;
     bool m_bPromptShown = false;
     QAction *m_pHelpMode = nullptr; // Qt's what's-this action, made at the first use
