@@ -15,7 +15,10 @@
 
 #include <QCoreApplication>
 
-CZorveApp::CZorveApp() = default;
+CZorveApp::CZorveApp()
+    : m_help(CHelpBookLoader(CHelpBookLoader::StandardPlaces(QLatin1String(kHelpBookFileName)),
+                             QLatin1String(kHelpBookResourceRoot)))
+{ }
 
 BOOL CZorveApp::InitInstance()
 {
@@ -45,6 +48,7 @@ BOOL CZorveApp::InitInstance()
     }
     if (m_pMainWnd == nullptr)
         return FALSE;
+    m_help.SetMainWindow(m_pMainWnd);
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles(TRUE);
@@ -78,5 +82,7 @@ void CZorveApp::RegisterShellFileTypes()
                              QStringLiteral("zorve.desktop"), DesktopFolders::FromEnvironment());
 }
 
-// Help is not built in yet: every request is ignored.
-void CZorveApp::WinHelp(DWORD, UINT) { }
+void CZorveApp::WinHelp(DWORD data, UINT command)
+{
+    m_help.WinHelp(data, command);
+}

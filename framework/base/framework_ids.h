@@ -55,6 +55,8 @@ inline constexpr UINT ID_VIEW_TOOLBAR = 0xE800;
 inline constexpr UINT ID_VIEW_STATUS_BAR = 0xE801;
 inline constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+// The view, the frame's client.
+inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
 // Indicators of the status bar's key-state panes; their strings are the pane texts.
 inline constexpr UINT ID_INDICATOR_EXT = 0xE700;

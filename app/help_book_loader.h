@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Finds the help book (a Qt resource file) and registers it once per run, with a failure latch.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The help book is a file of its own, looked for in a list of places. The first
+// request tries them in order; when none can be registered the latch is set and
+// the failure is reported once. Later requests never look again: help that cannot
+// be had stays silent for the rest of the run.
+class CHelpBookLoader
+{
+public:
+    // Registers the file at path so that the book's pages can be read; FALSE when
+    // there is no such file or it is not a resource file.
+    using RegisterFunction = std::function<bool(const QString &path)>;
+    // Told once, at the first failure, which places were tried.
+    using ReportFunction = std::function<void(const QStringList &tried)>;
+
+    // candidates: the places to try, in order. mapRoot: where the book's files
+    // appear in the resource tree (":/help" for "/help").
+    CHelpBookLoader(QStringList candidates, const QString &mapRoot);
+    CHelpBookLoader(QStringList candidates, RegisterFunction registerFile, ReportFunction report);
+
+    // TRUE once the book is registered. Only the first call can try anything.
+    bool Load();
+    bool HasFailed() const { return m_bFailed; }
+    // The place the book was registered from; empty before, or after a failure.
+    const QString &LoadedPath() const { return m_strLoadedPath; }
+
+    // Where the program looks for fileName: beside the executable (the build tree),
+    // then in <prefix>/share/zorve for an installed program, both as seen from the
+    // executable's folder and as configured at build time.
+    static QStringList StandardPlaces(const QString &fileName);
+
+private:
+    QStringList m_candidates;
+    RegisterFunction m_registerFile;
+    ReportFunction m_report;
+    QString m_strLoadedPath;
+    bool m_bFailed = false; // the latch
+};
