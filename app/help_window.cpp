@@ -277,9 +277,12 @@ QString CHelpWindow::CurrentTopic() const
 }
 
 // The contents follow the page: the entry of the topic shown, else of its page.
-void CHelpWindow::OnSourceChanged(const QUrl &)
+void CHelpWindow::OnSourceChanged(const QUrl &source)
 {
-    const QString topic = CurrentTopic();
+    const QString root = m_root.toString();
+    QString topic = source.toString();
+    if (topic.startsWith(root))
+        topic.remove(0, root.size());
     QTreeWidgetItem *match = nullptr;
     for (size_t i = 0; i < m_contents.size() && match == nullptr; ++i)
         if (m_contents[i].topic == topic)
@@ -305,6 +308,8 @@ QString CHelpWindow::PagePlainText(const QString &page) const
 
 int CHelpWindow::Search(const QString &query)
 {
+    if (m_pSearchBox->text() != query)
+        m_pSearchBox->setText(query);
     m_pResults->clear();
     const auto found = SearchHelpPages(m_contents, query,
                                        [this](const QString &page) { return PagePlainText(page); });
