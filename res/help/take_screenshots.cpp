@@ -23,10 +23,17 @@ void Settle()
         QApplication::processEvents();
 }
 
+// Shrunk smoothly to the width the help pages show it at, so that the help window
+// need not scale it (which it does without smoothing).
+constexpr int kPictureWidth = 480;
+
 bool Save(const QPixmap &picture, const QString &folder, const char *name)
 {
     const QString path = QDir(folder).filePath(QLatin1String(name));
-    if (!picture.save(path)) {
+    const QPixmap shown = picture.width() > kPictureWidth
+        ? picture.scaledToWidth(kPictureWidth, Qt::SmoothTransformation)
+        : picture;
+    if (!shown.save(path)) {
         std::fprintf(stderr, "take_screenshots: cannot write %s\n", qPrintable(path));
         return false;
     }

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The About box's instruction lines.
+#include "res/about_text.h"
+
+QStringList AboutInstructionLines()
+{
+    return {
+        QStringLiteral("Instructions are contained in the Help file"),
+        QString(),
+        QStringLiteral("Put the cursor anywhere on the picture and press F1"),
+        QStringLiteral(" Then select 'Getting Started' from the main menu"),
+        QString(),
+        QStringLiteral("Click to centre, drag to zoom in, right-drag to zoom"),
+        QString(),
+        QStringLiteral("Zorve is written in C++ with the Qt 6 toolkit."),
+        QStringLiteral("Besides Qt's libraries it is made of the program"),
+        QStringLiteral("and its help book, those two files:"),
+        QStringLiteral("     zorve"),
+        QStringLiteral("     Zorve.rcc"),
+        QString(),
+        QStringLiteral("Zorve is free: there is nothing to pay and"),
+        QStringLiteral("nothing to register. You may use, change and"),
+        QStringLiteral("share it under the terms of the MIT licence."),
+        QString(),
+        QStringLiteral("     Written by the Zorve authors"),
+        QStringLiteral("     The licence's text is the LICENSE file"),
+        QStringLiteral("     that comes with the program's sources"),
+        QString(),
+        QStringLiteral("Questions about a command or a dialog? Ask help:"),
+        QString(),
+        QStringLiteral("     F1, Shift+F1 or Help > Help Topics"),
+    };
+}
