@@ -14,6 +14,4 @@ inline constexpr const char *kProductName = "Zorve Application";
 inline constexpr const char *kCompanyName = "";
 inline constexpr const char *kLegalTrademarks = "";
 inline constexpr const char *kLegalCopyright = "Copyright (C) the Zorve authors";
-// The licence the legal notice refers to; its text is the LICENSE file of the sources.
-inline constexpr const char *kLicenceName = "MIT";
 inline constexpr unsigned kLanguageCodePage = 0x040904B0; // US English, Unicode
