@@ -2,7 +2,7 @@
 // The help context map: command, window and dialog contexts to pages of the help book.
 #include "app/help_context_map.h"
 
-#include "framework/framework_ids.h"
+#include "framework/base/framework_ids.h"
 #include "res/command_ids.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Which page of the help book answers each help context number.
 #pragma once
 
-#include "framework/framework_types.h"
+#include "framework/base/framework_types.h"
 
 #include <QString>
 #include <vector>

@@ -16,8 +16,7 @@
 #include <QCoreApplication>
 
 CZorveApp::CZorveApp()
-    : m_help(CHelpBookLoader(CHelpBookLoader::StandardPlaces(QLatin1String(kHelpBookFileName)),
-                             QLatin1String(kHelpBookResourceRoot)))
+    : m_help(CHelpBookLoader(ZorveHelpBookPlaces(), QLatin1String(kHelpBookResourceRoot)))
 { }
 
 BOOL CZorveApp::InitInstance()

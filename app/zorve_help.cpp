@@ -3,10 +3,17 @@
 #include "app/zorve_help.h"
 
 #include "app/help_context_map.h"
-#include "app/help_window.h"
+#include "framework/ui/help_window.h"
 
 #include <QUrl>
 #include <QWidget>
+
+QStringList ZorveHelpBookPlaces()
+{
+    return CHelpBookLoader::StandardPlaces(QLatin1String(kHelpBookFileName),
+                                           QStringLiteral("zorve"),
+                                           QStringLiteral(ZORVE_INSTALL_DATA_DIR));
+}
 
 std::optional<QString> RouteHelpRequest(DWORD data, UINT command)
 {

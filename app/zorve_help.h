@@ -2,8 +2,8 @@
 // Help routing: what each help request opens, the help book's loading and the one help window.
 #pragma once
 
-#include "app/help_book_loader.h"
-#include "framework/framework_types.h"
+#include "framework/base/framework_ids.h"
+#include "framework/base/help_loader.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,6 +17,9 @@ class QWidget;
 inline constexpr const char *kHelpBookFileName = "Zorve.rcc";
 // Where the book's pages appear once it is registered.
 inline constexpr const char *kHelpBookResourceRoot = "/help";
+
+// Beside the program, then <prefix>/share/zorve.
+QStringList ZorveHelpBookPlaces();
 
 // The topic a help request opens: HELP_CONTEXT the topic of its context number,
 // HELP_FINDER the default topic; every other command nothing.

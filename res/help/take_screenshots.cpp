@@ -2,8 +2,8 @@
 // Takes the help book's pictures from the real program: the window at a chosen place,
 // the zoom slider held over the picture. Run by take_screenshots.sh.
 #include "app/zorve_app.h"
-#include "framework/frame_wnd.h"
-#include "framework/view.h"
+#include "framework/ui/frame_wnd.h"
+#include "framework/ui/view.h"
 
 #include <QApplication>
 #include <QDir>

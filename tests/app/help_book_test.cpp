@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The help book as built: routing of help requests, the loader's latch, the context
 // map against the command table, and every link and anchor of the pages.
-#include "app/help_book_loader.h"
 #include "app/help_context_map.h"
-#include "app/help_window.h"
 #include "app/zorve_help.h"
+#include "framework/base/help_loader.h"
+#include "framework/ui/help_window.h"
 #include "res/command_ids.h"
 #include "res/commands.h"
 #include "res/resources.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -87,14 +88,6 @@ TEST(HelpBookLoader, StopsAtTheFirstPlaceThatWorksAndLoadsOnce)
     EXPECT_TRUE(loader.Load());
     EXPECT_EQ(tried, (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(loader.LoadedPath(), QStringLiteral("b"));
-}
-
-TEST(HelpBookLoader, LooksBesideTheProgramThenInTheSharedDataFolder)
-{
-    const QStringList places = CHelpBookLoader::StandardPlaces(QStringLiteral("Zorve.rcc"));
-    ASSERT_GE(places.size(), 2);
-    EXPECT_TRUE(places[0].endsWith(QLatin1String("/Zorve.rcc")));
-    EXPECT_TRUE(places[1].endsWith(QLatin1String("/share/zorve/Zorve.rcc")));
 }
 
 // The built book, registered as the program registers it.

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The help window over the built book: one window without an owner, topics, contents,
 // history, search, find, usable beside a modal dialog, closed with the main window.
-#include "app/help_window.h"
 #include "app/zorve_help.h"
+#include "framework/ui/help_window.h"
 #include "res/command_ids.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QTest>
@@ -27,6 +28,16 @@ CHelpBookLoader BuiltBook()
 QAction *NavigationAction(CHelpWindow *window, const char *name)
 {
     return window->findChild<QAction *>(QLatin1String(name));
+}
+
+TEST(HelpBookLoader, LooksBesideTheProgramThenInTheSharedDataFolder)
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    const QStringList places = ZorveHelpBookPlaces();
+    ASSERT_GE(places.size(), 2);
+    EXPECT_EQ(places[0], program + QStringLiteral("/Zorve.rcc"));
+    EXPECT_EQ(places[1], QDir::cleanPath(program + QStringLiteral("/../share/zorve/Zorve.rcc")));
+    EXPECT_TRUE(places.last().endsWith(QLatin1String("/share/zorve/Zorve.rcc")));
 }
 
 TEST(HelpWindow, OneWindowWithoutOwnerRaisedAtTheTopicAskedFor)

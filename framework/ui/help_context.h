@@ -2,7 +2,7 @@
 // Help contexts of widgets and commands, and what F1 and a help-mode click ask help for.
 #pragma once
 
-#include "framework/framework_types.h"
+#include "framework/base/framework_types.h"
 
 #include <QObject>
 #include <functional>
@@ -11,8 +11,8 @@ class QAction;
 class QMenu;
 class QWidget;
 
-// A widget's help context, kept as a property; a widget without one answers with
-// the nearest parent that has one.
+// A widget's help context, kept as a property; a toolbar button answers with its
+// command's, and a widget without one with the nearest parent's that has one.
 void SetHelpContext(QWidget *widget, DWORD context);
 DWORD HelpContextOfWidget(const QWidget *widget);
 // HID_BASE_COMMAND + the action's command id; 0 for an action without one.
@@ -25,19 +25,23 @@ DWORD FindHelpContext();
 
 // F1 while a menu is open, and a click on a menu item in help mode, ask for the
 // item's help: the menus close and help is handed the item's context. Other keys
-// and clicks go on as usual. Installed on the application for the life of parent.
+// and clicks go on as usual. Watches the menus of window, for window's life.
 class CMenuHelpFilter : public QObject
 {
 public:
+    // help gets the item's context, or 0 when neither the item nor the window
+    // beneath the menus has one.
     using HelpFunction = std::function<void(DWORD context)>;
-    CMenuHelpFilter(QObject *parent, HelpFunction help);
+    CMenuHelpFilter(QWidget *window, HelpFunction help);
     ~CMenuHelpFilter() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool BelongsToWindow(const QMenu *menu) const;
     void AskFor(DWORD context);
 
+    QWidget *m_pWindow;
     HelpFunction m_help;
 };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The help window: contents and search at the side, the page, history, find in the page.
-#include "app/help_window.h"
+#include "framework/ui/help_window.h"
 
 #include <QAction>
 #include <QFile>

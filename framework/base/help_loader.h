@@ -20,7 +20,8 @@ public:
     using ReportFunction = std::function<void(const QStringList &tried)>;
 
     // candidates: the places to try, in order. mapRoot: where the book's files
-    // appear in the resource tree (":/help" for "/help").
+    // appear in the resource tree ("/help" for ":/help/..."). The failure is
+    // reported in one line on stderr, after the application's name.
     CHelpBookLoader(QStringList candidates, const QString &mapRoot);
     CHelpBookLoader(QStringList candidates, RegisterFunction registerFile, ReportFunction report);
 
@@ -30,10 +31,11 @@ public:
     // The place the book was registered from; empty before, or after a failure.
     const QString &LoadedPath() const { return m_strLoadedPath; }
 
-    // Where the program looks for fileName: beside the executable (the build tree),
-    // then in <prefix>/share/zorve for an installed program, both as seen from the
-    // executable's folder and as configured at build time.
-    static QStringList StandardPlaces(const QString &fileName);
+    // Where a program looks for fileName: beside its executable (the build tree),
+    // then in <prefix>/share/<dataFolderName> of an installed program, as seen from
+    // the executable's folder and, when given, as configured at build time.
+    static QStringList StandardPlaces(const QString &fileName, const QString &dataFolderName,
+                                      const QString &configuredDataFolder = QString());
 
 private:
     QStringList m_candidates;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Finding and registering the help book, once per run.
-#include "app/help_book_loader.h"
+#include "framework/base/help_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +15,8 @@ CHelpBookLoader::CHelpBookLoader(QStringList candidates, const QString &mapRoot)
             return QFileInfo(path).isFile() && QResource::registerResource(path, mapRoot);
         },
         [](const QStringList &tried) {
-            std::fprintf(stderr, "zorve: help is not available: no help book at %s\n",
+            std::fprintf(stderr, "%s: help is not available: no help book at %s\n",
+                         qPrintable(QCoreApplication::applicationName()),
                          qPrintable(tried.join(QStringLiteral(" or "))));
         })
 { }
@@ -45,18 +46,25 @@ bool CHelpBookLoader::Load()
     return false;
 }
 
-QStringList CHelpBookLoader::StandardPlaces(const QString &fileName)
+QStringList CHelpBookLoader::StandardPlaces(const QString &fileName, const QString &dataFolderName,
+                                            const QString &configuredDataFolder)
 {
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    QStringList places {
-        QDir(programFolder).filePath(fileName),
-        QDir::cleanPath(programFolder + QStringLiteral("/../share/zorve/") + fileName),
-    };
-#ifdef ZORVE_INSTALL_DATA_DIR
-    const QString configured
-        = QDir::cleanPath(QStringLiteral(ZORVE_INSTALL_DATA_DIR "/") + fileName);
-    if (!places.contains(configured))
-        places.append(configured);
-#endif
+    // Without an application object there is no program folder: not the current one.
+    const QString programFolder = QCoreApplication::instance() != nullptr
+        ? QCoreApplication::applicationDirPath()
+        : QString();
+    QStringList places;
+    if (!programFolder.isEmpty())
+        places = QStringList {
+            QDir(programFolder).filePath(fileName),
+            QDir::cleanPath(programFolder + QStringLiteral("/../share/") + dataFolderName
+                            + QLatin1Char('/') + fileName),
+        };
+    if (!configuredDataFolder.isEmpty()) {
+        const QString configured
+            = QDir::cleanPath(configuredDataFolder + QLatin1Char('/') + fileName);
+        if (!places.contains(configured))
+            places.append(configured);
+    }
     return places;
 }

@@ -1,22 +1,37 @@
 // SPDX-License-Identifier: MIT
 // Help contexts of widgets and commands; F1 and help-mode clicks in menus.
-#include "app/help_context.h"
+#include "framework/ui/help_context.h"
 
-#include "framework/framework_ids.h"
+#include "framework/base/framework_ids.h"
+#include "framework/ui/command_actions.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QWhatsThis>
 #include <QWidget>
 
 namespace {
 
 constexpr const char *kHelpContextProperty = "helpContext";
-constexpr const char *kCommandIdProperty = "commandId";
+
+// The item the keyboard or the mouse highlights. Qt highlights no greyed item, but
+// the pointer resting on one shows its prompt all the same: F1 is then about it.
+const QAction *HighlightedItem(const QMenu *menu)
+{
+    if (const QAction *active = menu->activeAction())
+        return active;
+    const QPoint pointer = menu->mapFromGlobal(QCursor::pos());
+    if (!menu->rect().contains(pointer))
+        return nullptr;
+    const QAction *under = menu->actionAt(pointer);
+    return under != nullptr && !under->isSeparator() && under->menu() == nullptr ? under : nullptr;
+}
 
 QMenu *OpenMenu()
 {
@@ -40,6 +55,9 @@ void SetHelpContext(QWidget *widget, DWORD context)
 DWORD HelpContextOfWidget(const QWidget *widget)
 {
     for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (const auto *button = qobject_cast<const QToolButton *>(widget))
+            if (const DWORD command = HelpContextOfAction(button->defaultAction()); command != 0)
+                return command;
         const QVariant context = widget->property(kHelpContextProperty);
         if (context.isValid() && context.toUInt() != 0)
             return context.toUInt();
@@ -51,7 +69,7 @@ DWORD HelpContextOfAction(const QAction *action)
 {
     if (action == nullptr)
         return 0;
-    const UINT id = action->property(kCommandIdProperty).toUInt();
+    const UINT id = commandIdOf(action);
     return id != 0 ? HID_BASE_COMMAND + id : 0;
 }
 
@@ -60,7 +78,7 @@ DWORD FindHelpContext()
     if (const DWORD captured = HelpContextOfWidget(QWidget::mouseGrabber()); captured != 0)
         return captured;
     if (const QMenu *menu = OpenMenu())
-        if (const DWORD command = HelpContextOfAction(menu->activeAction()); command != 0)
+        if (const DWORD command = HelpContextOfAction(HighlightedItem(menu)); command != 0)
             return command;
     if (const QWidget *active = QApplication::activeWindow()) {
         const QWidget *focus = active->focusWidget();
@@ -70,8 +88,9 @@ DWORD FindHelpContext()
     return 0;
 }
 
-CMenuHelpFilter::CMenuHelpFilter(QObject *parent, HelpFunction help)
-    : QObject(parent)
+CMenuHelpFilter::CMenuHelpFilter(QWidget *window, HelpFunction help)
+    : QObject(window)
+    , m_pWindow(window)
     , m_help(std::move(help))
 {
     qApp->installEventFilter(this);
@@ -85,11 +104,11 @@ CMenuHelpFilter::~CMenuHelpFilter()
 bool CMenuHelpFilter::eventFilter(QObject *watched, QEvent *event)
 {
     auto *menu = qobject_cast<QMenu *>(watched);
-    if (menu == nullptr)
+    if (menu == nullptr || !BelongsToWindow(menu))
         return false;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
         && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-        AskFor(HelpContextOfAction(menu->activeAction()));
+        AskFor(HelpContextOfAction(HighlightedItem(menu)));
         return true;
     }
     // In help mode a menu item shows its help in place of its command.
@@ -106,6 +125,15 @@ bool CMenuHelpFilter::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
+    return false;
+}
+
+// A menu is a window of its own: it belongs to the window its parents lead to.
+bool CMenuHelpFilter::BelongsToWindow(const QMenu *menu) const
+{
+    for (const QWidget *widget = menu; widget != nullptr; widget = widget->parentWidget())
+        if (widget == m_pWindow)
+            return true;
     return false;
 }
 
