@@ -2,6 +2,7 @@
 // Start-up of the application: resources, settings, template and first document.
 #include "app/zorve_app.h"
 
+#include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/shell_open.h"
 #include "app/shell_registration.h"
@@ -17,7 +18,9 @@
 
 CZorveApp::CZorveApp()
     : m_help(CHelpBookLoader(ZorveHelpBookPlaces(), QLatin1String(kHelpBookResourceRoot)))
-{ }
+{
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+}
 
 BOOL CZorveApp::InitInstance()
 {
@@ -79,6 +82,14 @@ void CZorveApp::RegisterShellFileTypes()
     ::RegisterShellFileTypes(ShellFilesFolder(), QCoreApplication::applicationFilePath(),
                              QStringLiteral("application/x-zorve-document"),
                              QStringLiteral("zorve.desktop"), DesktopFolders::FromEnvironment());
+}
+
+// The box is modal to the main frame only: the help window that F1 opens from it
+// stays usable.
+void CZorveApp::OnAppAbout()
+{
+    CAboutDlg aboutDlg(m_pMainWnd, [this](DWORD data, UINT command) { WinHelp(data, command); });
+    aboutDlg.DoModal();
 }
 
 void CZorveApp::WinHelp(DWORD data, UINT command)

@@ -9,11 +9,14 @@
 #include "res/command_ids.h"
 #include "view/zorve_view.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
@@ -129,6 +132,35 @@ TEST_F(ProgramHelp, ShiftF1ThenAClickOnHomeOpensHomesTopicAndStaysPut)
     EXPECT_EQ(ShownTopic(), QStringLiteral("view_menu.html#home"));
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
     EXPECT_EQ(view->m_location.scale, 20.0) << "the click asked for help and did not go home";
+}
+
+TEST_F(ProgramHelp, F1InTheAboutBoxOpensItsTopicInAWindowThatStaysUsable)
+{
+    EXPECT_TRUE(m_frame->QueryCommandUI(ID_APP_ABOUT).IsEnabled());
+    bool checked = false;
+    QTimer::singleShot(0, m_frame, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("About Zorve"));
+        EXPECT_EQ(box->parentWidget(), m_frame);
+        QTest::keyClick(box, Qt::Key_F1);
+        EXPECT_EQ(ShownTopic(), QStringLiteral("help_menu.html#about"));
+        // A click on the help window's Home goes through while the box is open.
+        CHelpWindow *help = m_app->Help().Window();
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        auto *bar = help->findChild<QToolBar *>(QStringLiteral("helpNavigation"));
+        QWidget *home
+            = bar->widgetForAction(help->findChild<QAction *>(QStringLiteral("helpHome")));
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          home->mapTo(help, home->rect().center()));
+        EXPECT_EQ(help->CurrentTopic(), QStringLiteral("getting_started.html"));
+        checked = true;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(m_frame->SendCommand(ID_APP_ABOUT));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
