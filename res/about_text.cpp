@@ -26,7 +26,7 @@ QStringList AboutInstructionLines()
         QStringLiteral("     The licence's full text comes with"),
         QStringLiteral("     the program (LICENSE in its sources)"),
         QString(),
-        QStringLiteral("Questions about a command or a dialog? Ask help:"),
+        QStringLiteral("A question about a command or a dialog?"),
         QString(),
         QStringLiteral("     F1, Shift+F1 or Help > Help Topics"),
     };
