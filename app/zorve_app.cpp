@@ -88,7 +88,7 @@ void CZorveApp::RegisterShellFileTypes()
 // stays usable.
 void CZorveApp::OnAppAbout()
 {
-    CAboutDlg aboutDlg(m_pMainWnd, [this](DWORD data, UINT command) { WinHelp(data, command); });
+    CAboutDlg aboutDlg(m_pMainWnd);
     aboutDlg.DoModal();
 }
 

@@ -4,16 +4,22 @@
 #include "app/zorve_app.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/view.h"
+#include "res/command_ids.h"
+#include "view/zorve_view.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QtEndian>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -52,6 +58,38 @@ void WriteStartSettings(const QString &configFolder)
     settings.setValue(QStringLiteral("Framesize/y2"), 480);
 }
 
+// A favourites document with a few places: the header 1.0, then per favourite 'a',
+// x, y, scale (little-endian doubles) and the name with its length byte; then '#'.
+QByteArray FavoritesDocument()
+{
+    QByteArray bytes;
+    const auto put = [&bytes](double value) {
+        const auto little = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char *>(&little), sizeof little);
+    };
+    struct Place
+    {
+        double x, y, scale;
+        const char *name;
+    };
+    const Place places[] = {
+        {-0.7436438870, 0.1318259042, 400.0, "Seahorse valley"},
+        {0.2820, 0.0100, 60.0, "Elephant valley"},
+        {-1.7687, 0.0017, 300.0, "Mini set on the needle"},
+    };
+    put(1.0);
+    for (const Place &place : places) {
+        bytes.append('a');
+        put(place.x);
+        put(place.y);
+        put(place.scale);
+        bytes.append(char(std::strlen(place.name)));
+        bytes.append(place.name);
+    }
+    bytes.append('#');
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -66,8 +104,15 @@ int main(int argc, char *argv[])
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     WriteStartSettings(home.path());
+    const QString document = home.filePath(QStringLiteral("Favourite places.zvr"));
+    if (QFile file(document);
+        !file.open(QIODevice::WriteOnly) || file.write(FavoritesDocument()) < 0) {
+        std::fprintf(stderr, "take_screenshots: cannot write %s\n", qPrintable(document));
+        return 1;
+    }
     QApplication application(argc, argv);
     CZorveApp theApp;
+    theApp.SetCommandLineDocument(document);
     if (!theApp.InitInstance() || theApp.m_pMainWnd == nullptr) {
         std::fprintf(stderr, "take_screenshots: the program did not start\n");
         return 1;
@@ -96,6 +141,23 @@ int main(int argc, char *argv[])
     }
     saved = Save(window, folder, "zoom_slider.png") && saved;
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, press);
+
+    // The Favorites dialog over the document's places, with the one on screen selected.
+    auto *zorveView = static_cast<CZorveView *>(view);
+    zorveView->m_location = Location {-0.7436438870, 0.1318259042, 400.0};
+    zorveView->RenderPicture(TRUE);
+    QTimer::singleShot(0, frame, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) {
+            std::fprintf(stderr, "take_screenshots: the Favorites dialog did not open\n");
+            saved = false;
+            return;
+        }
+        Settle();
+        saved = Save(dialog->grab(), folder, "favorites_dialog.png") && saved;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    frame->SendCommand(ID_FAVORITE);
 
     frame->close();
     Settle();

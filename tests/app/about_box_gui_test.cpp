@@ -2,10 +2,10 @@
 // The About box: template 100 in dialog units, its 24 lines, OK with the focus, the keys.
 #include "app/about_dlg.h"
 #include "app/zorve_help.h"
-#include "framework/ui/message_box.h"
-#include "res/about_box.h"
+#include "framework/base/dialog_template.h"
 #include "res/about_text.h"
 #include "res/command_ids.h"
+#include "res/dialog_ids.h"
 #include "res/resources.h"
 #include "res/version.h"
 
@@ -35,7 +35,8 @@ protected:
     int Run(const std::function<void(CAboutDlg &)> &check,
             const std::function<void(CAboutDlg &)> &close)
     {
-        CAboutDlg box(&m_owner, [this](DWORD data, UINT command) {
+        CAboutDlg box(&m_owner);
+        box.SetHelpHandler([this](DWORD data, UINT command) {
             m_helpRequests.push_back({data, command});
         });
         QTimer::singleShot(0, &box, [&] {
@@ -86,43 +87,46 @@ TEST_F(AboutBox, TemplateHundredInDialogUnitsWithOkFocusedAndNothingSelectable)
         [](CAboutDlg &box) {
             EXPECT_EQ(box.windowTitle(), QStringLiteral("About Zorve"));
             EXPECT_EQ(box.windowModality(), Qt::WindowModal);
-            const DialogUnits units = DialogUnits::Of(box.font());
-            EXPECT_EQ(box.size(), units.ToPixels(QRect(0, 0, 200, 136)).size());
+            const DialogResource *resource = findDialogResource(IDD_ABOUTBOX);
+            ASSERT_NE(resource, nullptr);
+            const DialogBaseUnits units = dialogBaseUnits(box.font());
+            EXPECT_EQ(box.size(), mapDialogSize(QSize(200, 136), units));
             // The 10-point template font is the desktop's grown by 10 / 8.
-            EXPECT_NEAR(box.font().pointSizeF(),
-                        QApplication::font("QDialog").pointSizeF() * 10.0 / 8.0, 0.01);
+            EXPECT_NEAR(box.font().pointSizeF(), QApplication::font(&box).pointSizeF() * 10.0 / 8.0,
+                        0.01);
 
-            QPushButton *ok = box.OkButton();
+            auto *ok = qobject_cast<QPushButton *>(box.GetDlgItem(IDOK));
             ASSERT_NE(ok, nullptr);
             EXPECT_EQ(ok->text(), QStringLiteral("OK"));
             EXPECT_TRUE(ok->isDefault());
             EXPECT_TRUE(ok->hasFocus());
-            EXPECT_EQ(ok->geometry(), units.ToPixels(QRect(143, 7, 50, 14)));
+            EXPECT_EQ(ok->geometry(), mapDialogRect(QRect(143, 7, 50, 14), units));
 
-            QListWidget *list = box.Instructions();
+            auto *list = qobject_cast<QListWidget *>(box.GetDlgItem(IDC_INSTRUCTIONS));
             ASSERT_NE(list, nullptr);
-            EXPECT_EQ(list->geometry(), units.ToPixels(QRect(7, 55, 186, 74)));
+            EXPECT_EQ(list->geometry(), mapDialogRect(QRect(7, 55, 186, 74), units));
+            EXPECT_EQ(list->focusPolicy(), Qt::ClickFocus) << "no tab stop";
             ASSERT_EQ(list->count(), 24);
             const QStringList lines = AboutInstructionLines();
             for (int i = 0; i < 24; ++i)
-                EXPECT_EQ(list->item(i)->text(), lines[i]);
+                EXPECT_EQ(list->item(i)->text(), lines[i]) << "line " << i + 1;
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                               list->visualItemRect(list->item(0)).center());
             EXPECT_TRUE(list->selectedItems().isEmpty());
 
             QStringList texts;
-            for (const QLabel *label : box.findChildren<QLabel *>())
+            int icons = 0;
+            for (const QLabel *label : box.findChildren<QLabel *>()) {
                 if (!label->text().isEmpty())
                     texts.append(label->text());
+                icons += label->pixmap().isNull() ? 0 : 1;
+            }
             EXPECT_TRUE(texts.contains(QStringLiteral("Zorve Version 1.02")));
             EXPECT_TRUE(texts.contains(QStringLiteral("Copyright (C) the Zorve authors")));
             EXPECT_TRUE(texts.contains(QStringLiteral("Instructions for Zorve:")));
-            int icons = 0;
-            for (const QLabel *label : box.findChildren<QLabel *>())
-                icons += label->pixmap().isNull() ? 0 : 1;
             EXPECT_EQ(icons, 1);
         },
-        [](CAboutDlg &box) { QTest::keyClick(box.OkButton(), Qt::Key_Return); });
+        [](CAboutDlg &box) { QTest::keyClick(box.GetDlgItem(IDOK), Qt::Key_Return); });
     EXPECT_EQ(result, IDOK);
 }
 
@@ -133,23 +137,6 @@ TEST_F(AboutBox, EscapeClosesItAndF1AsksForItsHelp)
     EXPECT_EQ(result, IDCANCEL);
     ASSERT_EQ(m_helpRequests.size(), 1u);
     EXPECT_EQ(m_helpRequests[0], std::make_pair(HID_BASE_RESOURCE + IDD_ABOUTBOX, HELP_CONTEXT));
-}
-
-TEST(AboutBoxTemplate, ControlsInTemplateOrder)
-{
-    const AboutBoxTemplate &box = AboutBoxTemplate100();
-    EXPECT_EQ(box.id, 100);
-    EXPECT_EQ(box.pointSize, 10);
-    ASSERT_EQ(box.controls.size(), 6u);
-    const QRect rects[] = {{11, 17, 20, 20}, {40, 10, 98, 8},  {40, 25, 119, 8},
-                           {143, 7, 50, 14}, {7, 55, 186, 74}, {7, 42, 82, 8}};
-    const int ids[] = {-1, -1, -1, IDOK, IDC_INSTRUCTIONS, -1};
-    for (size_t i = 0; i < box.controls.size(); ++i) {
-        EXPECT_EQ(box.controls[i].rect, rects[i]) << i;
-        EXPECT_EQ(box.controls[i].id, ids[i]) << i;
-    }
-    EXPECT_EQ(box.controls[1].text, QLatin1String(kVersionLine));
-    EXPECT_EQ(box.controls[2].text, QLatin1String(kLegalCopyright));
 }
 
 } // namespace
