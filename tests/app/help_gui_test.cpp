@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -161,6 +162,26 @@ TEST_F(ProgramHelp, F1InTheAboutBoxOpensItsTopicInAWindowThatStaysUsable)
     ASSERT_TRUE(m_frame->SendCommand(ID_APP_ABOUT));
     EXPECT_TRUE(checked);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ProgramHelp, F1InTheFavoritesDialogOpensItsTopic)
+{
+    bool checked = false;
+    QTimer::singleShot(0, m_frame, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Favorites"));
+        // From the name box, which has no help of its own.
+        auto *name = dialog->findChild<QLineEdit *>();
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_F1);
+        EXPECT_EQ(ShownTopic(), QStringLiteral("favorites.html#dialog"));
+        checked = true;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(m_frame->SendCommand(ID_FAVORITE));
+    EXPECT_TRUE(checked);
 }
 
 } // namespace
