@@ -2,6 +2,7 @@
 // Start-up of the application: resources, settings, template and first document.
 #include "app/zorve_app.h"
 
+#include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/shell_open.h"
 #include "app/shell_registration.h"
@@ -15,7 +16,11 @@
 
 #include <QCoreApplication>
 
-CZorveApp::CZorveApp() = default;
+CZorveApp::CZorveApp()
+    : m_help(CHelpBookLoader(ZorveHelpBookPlaces(), QLatin1String(kHelpBookResourceRoot)))
+{
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+}
 
 BOOL CZorveApp::InitInstance()
 {
@@ -45,6 +50,7 @@ BOOL CZorveApp::InitInstance()
     }
     if (m_pMainWnd == nullptr)
         return FALSE;
+    m_help.SetMainWindow(m_pMainWnd);
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles(TRUE);
@@ -78,5 +84,15 @@ void CZorveApp::RegisterShellFileTypes()
                              QStringLiteral("zorve.desktop"), DesktopFolders::FromEnvironment());
 }
 
-// Help is not built in yet: every request is ignored.
-void CZorveApp::WinHelp(DWORD, UINT) { }
+// The box is modal to the main frame only: the help window that F1 opens from it
+// stays usable.
+void CZorveApp::OnAppAbout()
+{
+    CAboutDlg aboutDlg(m_pMainWnd);
+    aboutDlg.DoModal();
+}
+
+void CZorveApp::WinHelp(DWORD data, UINT command)
+{
+    m_help.WinHelp(data, command);
+}

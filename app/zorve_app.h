@@ -2,6 +2,7 @@
 // The Zorve application object and where its settings live.
 #pragma once
 
+#include "app/zorve_help.h"
 #include "framework/ui/win_app.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ public:
 
     BOOL InitInstance() override;
     void WinHelp(DWORD data, UINT command = HELP_CONTEXT) override;
+    void OnAppAbout();
+
+    CZorveHelp &Help() { return m_help; }
 
 private:
     void EnableShellOpen();
@@ -33,4 +37,5 @@ private:
 
     QString m_strCommandLineDocument;
     ShellOpenChannel *m_pShellOpen = nullptr;
+    CZorveHelp m_help;
 };

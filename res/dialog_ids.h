@@ -11,3 +11,6 @@ inline constexpr int IDC_X = 1005;
 inline constexpr int IDC_Y = 1006;
 inline constexpr int IDC_SCALE = 1007;
 inline constexpr int IDC_RENAME = 1008;
+
+// About (template 100).
+inline constexpr int IDC_INSTRUCTIONS = 1001;

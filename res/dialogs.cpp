@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Dialog template 130, Favorites: positions and sizes in dialog units, controls in tab order.
+// Dialog templates 100 (About) and 130 (Favorites): positions and sizes in dialog units, controls
+// in tab order.
 #include "res/dialogs.h"
 
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
+#include "res/version.h"
 
 namespace {
 
@@ -16,6 +18,32 @@ DialogControlResource Control(int id, Kind kind, const char *text, int left, int
 }
 
 } // namespace
+
+// Template 100: the About box.
+DialogResource ZorveAboutDialog()
+{
+    DialogResource dialog;
+    dialog.id = IDD_ABOUTBOX;
+    dialog.caption = QStringLiteral("About Zorve");
+    dialog.size = QSize(200, 136);
+    dialog.pointSize = 10;
+    dialog.fontName = QStringLiteral("MS Sans Serif");
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    constexpr DWORD list
+        = LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | LBS_NOSEL | WS_VSCROLL | WS_BORDER;
+    const QString icon = QString::number(IDR_MAINFRAME);
+    dialog.controls = {
+        {IDC_STATIC, Kind::icon, icon, QRect(11, 17, 20, 20), SS_ICON},
+        Control(IDC_STATIC, Kind::staticText, kVersionLine, 40, 10, 98, 8,
+                SS_LEFT | SS_NOPREFIX | WS_GROUP),
+        Control(IDC_STATIC, Kind::staticText, kLegalCopyright, 40, 25, 119, 8, SS_LEFT | WS_GROUP),
+        Control(IDOK, Kind::defaultPushButton, "OK", 143, 7, 50, 14, WS_GROUP | WS_TABSTOP),
+        Control(IDC_INSTRUCTIONS, Kind::listBox, "", 7, 55, 186, 74, list),
+        Control(IDC_STATIC, Kind::staticText, "Instructions for Zorve:", 7, 42, 82, 8,
+                SS_LEFT | WS_GROUP),
+    };
+    return dialog;
+}
 
 DialogResource ZorveFavoritesDialog()
 {
@@ -48,5 +76,6 @@ DialogResource ZorveFavoritesDialog()
 
 void RegisterZorveDialogs()
 {
+    registerDialogResource(ZorveAboutDialog());
     registerDialogResource(ZorveFavoritesDialog());
 }

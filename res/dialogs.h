@@ -4,6 +4,7 @@
 
 #include "framework/base/dialog_template.h"
 
+DialogResource ZorveAboutDialog();
 DialogResource ZorveFavoritesDialog();
 // Hands every dialog template to the framework.
 void RegisterZorveDialogs();

@@ -13,5 +13,5 @@ inline constexpr const char *kOriginalFileName = "Zorve.EXE";
 inline constexpr const char *kProductName = "Zorve Application";
 inline constexpr const char *kCompanyName = "";
 inline constexpr const char *kLegalTrademarks = "";
-inline constexpr const char *kLegalCopyright = "Copyright (C) Orlent Software";
+inline constexpr const char *kLegalCopyright = "Copyright (C) the Zorve authors";
 inline constexpr unsigned kLanguageCodePage = 0x040904B0; // US English, Unicode

@@ -23,9 +23,13 @@ inline constexpr DWORD DS_MODALFRAME = 0x0080;
 inline constexpr DWORD DS_SETFONT = 0x0040;
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
 inline constexpr DWORD LBS_SORT = 0x0002;
+inline constexpr DWORD LBS_USETABSTOPS = 0x0080;
 inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+inline constexpr DWORD LBS_NOSEL = 0x4000; // entries show, none can be selected
 inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 inline constexpr DWORD SS_LEFT = 0x0000;
+inline constexpr DWORD SS_ICON = 0x0003;
+inline constexpr DWORD SS_NOPREFIX = 0x0080; // "&" shows as it is, as in every static here
 
 // The id of controls that nobody addresses (static labels).
 inline constexpr int IDC_STATIC = -1;
@@ -36,6 +40,7 @@ enum class DialogControlKind {
     listBox,
     edit, // one line
     staticText,
+    icon, // the text is the icon's resource id; shown at the icon's own size
 };
 
 // One control of a template; the rectangle is in dialog units.

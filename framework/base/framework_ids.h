@@ -55,6 +55,8 @@ inline constexpr UINT ID_VIEW_TOOLBAR = 0xE800;
 inline constexpr UINT ID_VIEW_STATUS_BAR = 0xE801;
 inline constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 inline constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+// The view, the frame's client.
+inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
 // Indicators of the status bar's key-state panes; their strings are the pane texts.
 inline constexpr UINT ID_INDICATOR_EXT = 0xE700;
@@ -82,7 +84,9 @@ inline constexpr DWORD HID_BASE_COMMAND = 0x00010000;
 inline constexpr DWORD HID_BASE_RESOURCE = 0x00020000;
 
 // What a help request asks for: the topic of a context number, or the contents.
+// HELP_QUIT (closing help) is a request too, one that the program leaves alone.
 inline constexpr UINT HELP_CONTEXT = 0x0001;
+inline constexpr UINT HELP_QUIT = 0x0002;
 inline constexpr UINT HELP_FINDER = 0x000B;
 
 // A dialog's OK and Cancel buttons, and the answers of a message box or a dialog

@@ -3,11 +3,13 @@
 #include "framework/ui/dialog.h"
 
 #include "framework/base/dialog_template.h"
+#include "framework/base/resources.h"
 #include "framework/ui/dialog_controls.h"
 #include "framework/ui/frame_wnd.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +27,7 @@ QWidget *OwnerWindow(QWidget *owner)
 
 Qt::FocusPolicy FocusPolicyOf(const DialogControlResource &control)
 {
-    if (control.kind == DialogControlKind::staticText)
+    if (control.kind == DialogControlKind::staticText || control.kind == DialogControlKind::icon)
         return Qt::NoFocus;
     return (control.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus;
 }
@@ -42,7 +44,8 @@ QPushButton *CreateButton(const DialogControlResource &control, QWidget *parent)
 QListWidget *CreateListBox(const DialogControlResource &control, QWidget *parent)
 {
     auto *list = new QListWidget(parent);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionMode((control.style & LBS_NOSEL) != 0 ? QAbstractItemView::NoSelection
+                                                            : QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -66,6 +69,21 @@ QLabel *CreateStatic(const DialogControlResource &control, QWidget *parent)
     auto *label = new QLabel(control.text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// The icon of the frame resources registered under the control's text, at the
+// size of a dialog's icon.
+QLabel *CreateIcon(const DialogControlResource &control, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (const FrameResources *resources = findFrameResources(control.text.toUInt())) {
+        QIcon icon;
+        for (const QString &path : resources->iconPaths)
+            icon.addFile(path);
+        label->setPixmap(icon.pixmap(32, 32));
+    }
     return label;
 }
 
@@ -145,6 +163,8 @@ QWidget *CDialog::CreateControl(const DialogControlResource &control)
         return CreateListBox(control, this);
     case DialogControlKind::edit:
         return CreateEdit(control, this);
+    case DialogControlKind::icon:
+        return CreateIcon(control, this);
     case DialogControlKind::staticText:
         break;
     }

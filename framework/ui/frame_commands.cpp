@@ -201,7 +201,7 @@ bool CFrameWnd::event(QEvent *event)
     }
     if (event->type() == QEvent::WhatsThis) {
         event->accept();
-        OnHelpModeClick(mapFromGlobal(static_cast<QHelpEvent *>(event)->globalPos()));
+        OnHelpModeClick(static_cast<QHelpEvent *>(event)->globalPos());
         return true;
     }
     return QMainWindow::event(event);

@@ -4,8 +4,10 @@
 #include "framework/ui/command_actions.h"
 #include "framework/ui/frame_owner.h"
 #include "framework/ui/frame_wnd.h"
+#include "framework/ui/help_context.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QToolButton>
 #include <QWhatsThis>
 
@@ -15,17 +17,29 @@ void CFrameWnd::WinHelp(DWORD context, UINT command)
         m_pOwner->WinHelp(context, command);
 }
 
+// Help Topics and the default help: the book's default topic, out of help mode.
 void CFrameWnd::OnHelpFinder()
 {
+    if (QWhatsThis::inWhatsThisMode())
+        QWhatsThis::leaveWhatsThisMode();
     if (m_pOwner != nullptr)
         m_pOwner->WinHelp(0, HELP_FINDER);
 }
 
-// The context of the active window: the frame's resource.
+// F1: the help of the window holding the mouse capture, else of an open menu's
+// highlighted command, else of the focus in the active window; the default help
+// when none of them has a help context.
 void CFrameWnd::OnHelp()
 {
-    if (m_pOwner != nullptr)
-        m_pOwner->WinHelp(HID_BASE_RESOURCE + m_nResourceId, HELP_CONTEXT);
+    OnHelpContext(FindHelpContext());
+}
+
+void CFrameWnd::OnHelpContext(DWORD context)
+{
+    if (context == 0)
+        OnHelpFinder();
+    else if (m_pOwner != nullptr)
+        m_pOwner->WinHelp(context, HELP_CONTEXT);
 }
 
 // Help mode: the help pointer until the next click, which asks for the help of what
@@ -56,15 +70,14 @@ void CFrameWnd::OnHelpModeLeft()
     SetMessageText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
 }
 
-// A toolbar button asks for its command's help; anything else in the frame for the
-// frame's own.
-void CFrameWnd::OnHelpModeClick(QPoint position)
+// A toolbar button asks for its command's help, a status-bar pane for its
+// indicator's, the view, a bar or the frame for its own, whatever was clicked (a
+// floating toolbar included).
+void CFrameWnd::OnHelpModeClick(QPoint globalPosition)
 {
-    DWORD context = HID_BASE_RESOURCE + m_nResourceId;
-    if (const auto *button = qobject_cast<QToolButton *>(childAt(position)))
-        if (const UINT id = commandIdOf(button->defaultAction()); id != 0)
-            context = HID_BASE_COMMAND + id;
+    DWORD context = HelpContextOfWidget(QApplication::widgetAt(globalPosition));
+    if (context == 0)
+        context = HID_BASE_RESOURCE + m_nResourceId;
     QWhatsThis::leaveWhatsThisMode();
-    if (m_pOwner != nullptr)
-        m_pOwner->WinHelp(context, HELP_CONTEXT);
+    OnHelpContext(context);
 }

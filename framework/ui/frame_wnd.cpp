@@ -5,6 +5,7 @@
 #include "framework/base/document.h"
 #include "framework/base/resources.h"
 #include "framework/ui/frame_owner.h"
+#include "framework/ui/help_context.h"
 #include "framework/ui/status_bar.h"
 #include "framework/ui/view.h"
 
@@ -37,6 +38,9 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT &)
 BOOL CFrameWnd::LoadFrame(UINT resourceId, CCreateContext *context)
 {
     m_nResourceId = resourceId;
+    SetHelpContext(this, HID_BASE_RESOURCE + resourceId);
+    if (m_pMenuHelp == nullptr)
+        m_pMenuHelp = new CMenuHelpFilter(this, [this](DWORD help) { OnHelpContext(help); });
     if (context != nullptr) {
         m_pDocument = context->m_pCurrentDoc;
         m_pOwner = context->m_pOwner;
@@ -163,6 +167,7 @@ int CFrameWnd::OnCreate(CREATESTRUCT *)
     view->SetDocument(m_pDocument);
     setCentralWidget(view);
     m_pView = view;
+    SetHelpContext(view, HID_BASE_RESOURCE + AFX_IDW_PANE_FIRST);
     if (!view->Create(this))
         return -1;
     const int menuHeight = menuBar()->isVisible() || !menuBar()->actions().isEmpty()

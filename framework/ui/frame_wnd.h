@@ -117,8 +117,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // A click in help mode: the help of what was clicked.
-    void OnHelpModeClick(QPoint position);
+    // A click in help mode at a point of the screen: the help of what was clicked.
+    void OnHelpModeClick(QPoint globalPosition);
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -135,6 +135,8 @@ private:
     void OnHelp();
     void OnContextHelp();
     void OnHelpModeLeft();
+    // The help of context, or the default help for none (0).
+    void OnHelpContext(DWORD context);
     QWidget *FindControlBar(UINT id) const;
     void ToggleControlBar(UINT id);
     void FitOuterSize();
@@ -161,4 +163,5 @@ private:
     bool m_bDestroyed = false;
     bool m_bPromptShown = false;
     QAction *m_pHelpMode = nullptr; // Qt's what's-this action, made at the first use
+    QObject *m_pMenuHelp = nullptr; // F1 and help-mode clicks in the frame's menus
 };

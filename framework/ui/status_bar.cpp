@@ -3,6 +3,7 @@
 #include "framework/ui/status_bar.h"
 
 #include "framework/base/resources.h"
+#include "framework/ui/help_context.h"
 #include "framework/ui/lock_keys.h"
 
 #include <QGuiApplication>
@@ -92,10 +93,11 @@ CStatusBar::CStatusBar()
 
 CStatusBar::~CStatusBar() = default;
 
-BOOL CStatusBar::Create(QMainWindow *parent, DWORD style, UINT)
+BOOL CStatusBar::Create(QMainWindow *parent, DWORD style, UINT id)
 {
     if (parent == nullptr)
         return FALSE;
+    SetHelpContext(this, HID_BASE_RESOURCE + id);
     parent->setStatusBar(this);
     setVisible(isVisibleStyle(style));
     return TRUE;
@@ -122,6 +124,9 @@ BOOL CStatusBar::SetIndicators(const UINT *ids, int count)
         auto *label = new StatusPane(i > 0);
         label->setFont(font());
         m_panes.push_back({id, label});
+        // A pane's help is its indicator's, as a command's is its id's.
+        if (id != ID_SEPARATOR)
+            SetHelpContext(label, HID_BASE_COMMAND + id);
         if (i == 0) {
             addWidget(label, 1);
             continue;

@@ -4,6 +4,7 @@
 
 #include "framework/base/resources.h"
 #include "framework/ui/command_actions.h"
+#include "framework/ui/help_context.h"
 
 #include <QAction>
 #include <QImage>
@@ -71,11 +72,12 @@ CToolBar::CToolBar()
 
 CToolBar::~CToolBar() = default;
 
-BOOL CToolBar::CreateEx(QMainWindow *parent, DWORD, DWORD style, QMargins borders, UINT)
+BOOL CToolBar::CreateEx(QMainWindow *parent, DWORD, DWORD style, QMargins borders, UINT id)
 {
     if (parent == nullptr)
         return FALSE;
     m_pFrame = parent;
+    SetHelpContext(this, HID_BASE_RESOURCE + id);
     const BarStyle bar = decodeBarStyle(style);
     setWindowTitle(QString());
     setContentsMargins(borders);

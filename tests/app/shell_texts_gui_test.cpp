@@ -118,7 +118,7 @@ TEST_F(Shell, HelpModeShowsItsPromptAndPointerAndAsksForTheHelpOfWhatIsClicked)
         EXPECT_EQ(pane(), "Select an object on which to get Help");
     };
 
-    // A click on the view asks for the frame's help and does nothing else.
+    // A click on the view asks for the view's help and does nothing else.
     enter();
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
@@ -126,7 +126,7 @@ TEST_F(Shell, HelpModeShowsItsPromptAndPointerAndAsksForTheHelpOfWhatIsClicked)
     EXPECT_EQ(pane(), "For Help, press F1");
     ASSERT_EQ(m_app->helpRequests.size(), 1u);
     EXPECT_EQ(m_app->helpRequests[0],
-              std::make_pair(HID_BASE_RESOURCE + IDR_MAINFRAME, HELP_CONTEXT));
+              std::make_pair(HID_BASE_RESOURCE + AFX_IDW_PANE_FIRST, HELP_CONTEXT));
 
     // A click on a button asks for its command's help instead of running it.
     enter();

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Test of the Favorites dialog template as the user's dialog shows it.
+// Tests of the dialog templates (About, Favorites) as the user's dialogs show them.
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
 #include "res/dialogs.h"
 #include "res/resources.h"
+#include "res/version.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,31 @@ TEST(DialogTemplates, FavoritesHasItsControlsInTabOrderInDialogUnits)
         EXPECT_EQ(control.rect, expected[i].rect) << i;
         EXPECT_EQ(control.style, expected[i].style) << i;
     }
+}
+
+TEST(DialogTemplates, AboutHasItsControlsInTemplateOrderInDialogUnits)
+{
+    RegisterZorveResources();
+    const DialogResource *box = findDialogResource(IDD_ABOUTBOX);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->pointSize, 10);
+    EXPECT_EQ(box->style, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
+    ASSERT_EQ(box->controls.size(), 6u);
+    const QRect rects[] = {{11, 17, 20, 20}, {40, 10, 98, 8},  {40, 25, 119, 8},
+                           {143, 7, 50, 14}, {7, 55, 186, 74}, {7, 42, 82, 8}};
+    const int ids[] = {IDC_STATIC, IDC_STATIC, IDC_STATIC, IDOK, IDC_INSTRUCTIONS, IDC_STATIC};
+    for (size_t i = 0; i < box->controls.size(); ++i) {
+        EXPECT_EQ(box->controls[i].rect, rects[i]) << i;
+        EXPECT_EQ(box->controls[i].id, ids[i]) << i;
+    }
+    EXPECT_EQ(box->controls[0].kind, DialogControlKind::icon);
+    EXPECT_EQ(box->controls[0].text, QStringLiteral("128"));
+    EXPECT_EQ(box->controls[1].text, QLatin1String(kVersionLine));
+    EXPECT_EQ(box->controls[2].text, QLatin1String(kLegalCopyright));
+    EXPECT_EQ(box->controls[3].style, DWORD(WS_GROUP | WS_TABSTOP));
+    EXPECT_EQ(box->controls[4].style,
+              LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | LBS_NOSEL | WS_VSCROLL
+                  | WS_BORDER);
 }
 
 } // namespace
