@@ -97,15 +97,13 @@ protected:
         painter.setPen(Qt::black);
         painter.drawRect(first.adjusted(0, 0, -1, -1));
 
-        CPrintInfo *info = m_pPreview->m_pInfo.get();
+        const CPrintInfo *info = m_pPreview->m_pInfo.get();
         painter.save();
         painter.setClipRect(first);
         painter.translate(QPointF(first.topLeft()) + m_printableOffset * scale);
         painter.scale(scale, scale);
         CPreviewDC dc(&painter, info->m_rectDraw.size());
-        info->m_nCurPage = 1;
-        if (m_pPreview->m_drawPage)
-            m_pPreview->m_drawPage(&dc, info);
+        m_pPreview->DrawPage(&dc);
         painter.restore();
     }
 
@@ -115,7 +113,7 @@ private:
     QPointF m_printableOffset;
 };
 
-CPreviewView::CPreviewView(std::unique_ptr<CPrintInfo> info, DrawPage drawPage, QWidget *parent)
+CPreviewView::CPreviewView(std::unique_ptr<CPrintInfo> info, PageDrawer drawPage, QWidget *parent)
     : QWidget(parent)
     , m_pInfo(std::move(info))
     , m_drawPage(std::move(drawPage))
@@ -189,6 +187,13 @@ CPreviewView::CPreviewView(std::unique_ptr<CPrintInfo> info, DrawPage drawPage, 
 }
 
 CPreviewView::~CPreviewView() = default;
+
+void CPreviewView::DrawPage(CDC *dc)
+{
+    m_pInfo->m_nCurPage = 1;
+    if (m_drawPage)
+        m_drawPage(dc, m_pInfo.get());
+}
 
 QPushButton *CPreviewView::GetButton(const QString &name) const
 {

@@ -34,13 +34,15 @@ class CPreviewView : public QWidget
     Q_OBJECT
 
 public:
-    using DrawPage = std::function<void(CDC *dc, CPrintInfo *info)>;
+    using PageDrawer = std::function<void(CDC *dc, CPrintInfo *info)>;
     using Handler = std::function<void()>;
 
-    CPreviewView(std::unique_ptr<CPrintInfo> info, DrawPage drawPage, QWidget *parent = nullptr);
+    CPreviewView(std::unique_ptr<CPrintInfo> info, PageDrawer drawPage, QWidget *parent = nullptr);
     ~CPreviewView() override;
 
     CPrintInfo *GetPrintInfo() const { return m_pInfo.get(); }
+    // Has the view draw the page on dc, in the printer's device pixels.
+    void DrawPage(CDC *dc);
     void SetCloseHandler(Handler handler) { m_onClose = std::move(handler); }
     void SetPrintHandler(Handler handler) { m_onPrint = std::move(handler); }
 
@@ -60,7 +62,7 @@ private:
     void UpdateButtons();
 
     std::unique_ptr<CPrintInfo> m_pInfo;
-    DrawPage m_drawPage;
+    PageDrawer m_drawPage;
     Handler m_onClose;
     Handler m_onPrint;
     int m_nZoom = 0;
