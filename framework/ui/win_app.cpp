@@ -180,11 +180,18 @@ BOOL CWinApp::PrintFromCommandLine(const CCommandLineInfo &info)
     CView *view = frame->GetActiveView();
     if (view == nullptr)
         return FALSE;
+    LayOutFrameForPrinting(frame);
     frame->SendCommand(ID_FILE_PRINT_DIRECT);
     const bool printed = view->GetLastPrintJobResult() == CView::PrintJobResult::Printed;
     frame->DestroyWindow();
     m_nExitCode = printed ? 0 : 1;
     return printed ? TRUE : FALSE;
+}
+
+void CWinApp::LayOutFrameForPrinting(CFrameWnd *frame)
+{
+    frame->setAttribute(Qt::WA_DontShowOnScreen);
+    frame->show();
 }
 
 void CWinApp::OnFilePrintSetup()

@@ -85,6 +85,11 @@ public:
     // Null again once the frame is destroyed.
     CFrameWnd *m_pMainWnd = nullptr;
 
+protected:
+    // Before a print request of the command line prints: the frame is laid out with
+    // its bars as it would be shown, so the view has its size, without showing it.
+    virtual void LayOutFrameForPrinting(CFrameWnd *frame);
+
 private:
     // The name and key as the profile and the message boxes use them.
     void ApplyName();
