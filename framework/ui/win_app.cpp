@@ -170,10 +170,6 @@ BOOL CWinApp::PrintFromCommandLine(const CCommandLineInfo &info)
     m_nExitCode = 1;
     if (info.m_nShellCommand == CCommandLineInfo::FilePrintTo)
         m_printerSetup.SetPrinterName(info.m_strPrinterName);
-    if (const QString problem = m_printerSetup.PrinterProblem(); !problem.isEmpty()) {
-        AfxMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
     if (OpenDocumentFile(info.m_strFileName) == nullptr || m_pMainWnd == nullptr)
         return FALSE;
     CFrameWnd *frame = m_pMainWnd;

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// Printing from the command line, as the program runs it: without a display, failures
+// named on stderr with a non-zero exit, the settings left as a run leaves them.
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An empty favourites document: the header double 1.0 and the terminator.
+const QByteArray kEmptyDocument("\x00\x00\x00\x00\x00\x00\xF0\x3F\x23", 9);
+
+struct Run
+{
+    int exitCode = -1;
+    QString standardError;
+};
+
+class PrintCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    QString Document()
+    {
+        const QString path = m_folder.filePath("doc.zvr");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kEmptyDocument);
+        return path;
+    }
+
+    // No display and no print server: the spooler's socket leads nowhere.
+    Run Zorve(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("HOME", m_folder.path());
+        environment.insert("XDG_CONFIG_HOME", m_folder.filePath("config"));
+        environment.insert("XDG_DATA_HOME", m_folder.filePath("data"));
+        environment.insert("CUPS_SERVER", m_folder.filePath("no-cupsd.sock"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(ZORVE_EXECUTABLE, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(PrintCommand, FailuresAreNamedOnStandardErrorWithANonZeroExit)
+{
+    const QString document = Document();
+    struct Case
+    {
+        QStringList arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"--print", document}, "No printer is installed."},
+        {{"--print-to", "NoSuchPrinter", document}, "There is no printer named \"NoSuchPrinter\"."},
+        {{"--print-to=NoSuchPrinter", document}, "There is no printer named \"NoSuchPrinter\"."},
+        {{"--print", m_folder.filePath("missing.zvr")}, "Cannot open the document"},
+    };
+    for (const Case &c : cases) {
+        const Run run = Zorve(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.standardError.contains(QString::fromUtf8(c.message)))
+            << c.arguments.join(' ').toStdString() << ": " << run.standardError.toStdString();
+        // One report per failure.
+        EXPECT_EQ(run.standardError.count(QString::fromUtf8(c.message)), 1)
+            << run.standardError.toStdString();
+    }
+}
+
+TEST_F(PrintCommand, NeedsADocumentAndAPrinterName)
+{
+    for (const QStringList &arguments :
+         {QStringList {"--print"}, QStringList {"--print-to", "ZorvePDF"},
+          QStringList {"--print", "a.zvr", "--render", "out.png"}}) {
+        const Run run = Zorve(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.standardError.startsWith("zorve: ")) << run.standardError.toStdString();
+    }
+}
+
+// A run that did not print still ends as the program ends: the view writes its
+// location, and the frame, which was never closed, writes no placement.
+TEST_F(PrintCommand, TheRunWritesTheViewsSettingsAndNoPlacement)
+{
+    const QString document = Document();
+    QSettings settings(m_folder.filePath("config/Orlent Software/Zorve.conf"),
+                       QSettings::IniFormat);
+    settings.setValue("Initial/x", "-0.5");
+    settings.setValue("Initial/scale", "4");
+    settings.sync();
+    Zorve({"--print", document});
+    settings.sync();
+    EXPECT_EQ(settings.value("Initial/x").toString().trimmed(), "-0.5000000000000");
+    EXPECT_EQ(settings.value("Initial/scale").toString().trimmed(), "4.000");
+    EXPECT_EQ(settings.value("Initial/pathname").toString(), document);
+    EXPECT_FALSE(settings.contains("Framesize/x1"));
+}
+
+} // namespace
