@@ -13,7 +13,7 @@ namespace {
 // An empty favourites document: the header double 1.0 and the terminator.
 const QByteArray kEmptyDocument("\x00\x00\x00\x00\x00\x00\xF0\x3F\x23", 9);
 
-struct Run
+struct Outcome
 {
     int exitCode = -1;
     QString standardError;
@@ -34,7 +34,7 @@ protected:
     }
 
     // No display and no print server: the spooler's socket leads nowhere.
-    Run Zorve(const QStringList &arguments)
+    Outcome Zorve(const QStringList &arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("DISPLAY");
@@ -70,7 +70,7 @@ TEST_F(PrintCommand, FailuresAreNamedOnStandardErrorWithANonZeroExit)
         {{"--print", m_folder.filePath("missing.zvr")}, "Cannot open the document"},
     };
     for (const Case &c : cases) {
-        const Run run = Zorve(c.arguments);
+        const Outcome run = Zorve(c.arguments);
         EXPECT_EQ(run.exitCode, 1) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(run.standardError.contains(QString::fromUtf8(c.message)))
             << c.arguments.join(' ').toStdString() << ": " << run.standardError.toStdString();
@@ -85,7 +85,7 @@ TEST_F(PrintCommand, NeedsADocumentAndAPrinterName)
     for (const QStringList &arguments :
          {QStringList {"--print"}, QStringList {"--print-to", "ZorvePDF"},
           QStringList {"--print", "a.zvr", "--render", "out.png"}}) {
-        const Run run = Zorve(arguments);
+        const Outcome run = Zorve(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.standardError.startsWith("zorve: ")) << run.standardError.toStdString();
     }
