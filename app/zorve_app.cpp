@@ -67,7 +67,8 @@ BOOL CZorveApp::InitInstance()
 void CZorveApp::LayOutFrameForPrinting(CFrameWnd *frame)
 {
     CWinApp::LayOutFrameForPrinting(frame);
-    const bool stored = !GetProfileString(QStringLiteral("Framesize"), QStringLiteral("x2")).isEmpty()
+    const bool stored
+        = !GetProfileString(QStringLiteral("Framesize"), QStringLiteral("x2")).isEmpty()
         && !GetProfileString(QStringLiteral("Framesize"), QStringLiteral("y2")).isEmpty();
     if (CView *view = frame->GetActiveView(); view != nullptr && !stored)
         frame->resize(frame->size() + QSize(640, 480) - view->size());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Printing from the command line, as the program runs it: without a display, failures
 // named on stderr with a non-zero exit, the settings left as a run leaves them.
+#include "app/command_line.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -12,6 +14,65 @@ namespace {
 
 // An empty favourites document: the header double 1.0 and the terminator.
 const QByteArray kEmptyDocument("\x00\x00\x00\x00\x00\x00\xF0\x3F\x23", 9);
+
+using Action = CommandLineRequest::Action;
+
+TEST(CommandLineOptions, TakeTheirValueAfterABlankOrAnEqualsSign)
+{
+    const auto joined = ParseCommandLine(
+        {"--render=a.png", "--size=33x17", "--location=-0.75,0.1,2e3", "--bounded"});
+    ASSERT_TRUE(joined.error.isEmpty()) << qPrintable(joined.error);
+    EXPECT_EQ(joined.action, Action::Render);
+    EXPECT_EQ(joined.outputPath, "a.png");
+    EXPECT_EQ(joined.size, QSize(33, 17));
+    EXPECT_EQ(*joined.location, (Location {-0.75, 0.1, 2000.0}));
+
+    const auto print = ParseCommandLine({"--print", "doc.zvr"});
+    EXPECT_EQ(print.action, Action::Print);
+    EXPECT_EQ(print.documentPath, "doc.zvr");
+    EXPECT_TRUE(print.printerName.isEmpty());
+    for (const QStringList &arguments : {QStringList {"--print-to", "Office", "doc.zvr"},
+                                         QStringList {"doc.zvr", "--print-to=Office"}}) {
+        const auto printTo = ParseCommandLine(arguments);
+        EXPECT_EQ(printTo.action, Action::Print) << qPrintable(printTo.error);
+        EXPECT_EQ(printTo.printerName, "Office");
+        EXPECT_EQ(printTo.documentPath, "doc.zvr");
+    }
+    EXPECT_TRUE(CommandLineHelpText().contains("--print DOCUMENT.zvr"));
+    EXPECT_TRUE(CommandLineHelpText().contains("--print-to PRINTER"));
+}
+
+// The texts of the hand-written parser this one replaced, word for word.
+TEST(CommandLineOptions, KeepTheirErrorTexts)
+{
+    const struct
+    {
+        QStringList arguments;
+        const char *error;
+    } cases[] = {
+        {{"--render"}, "--render needs the name of the file to write"},
+        {{"--render="}, "--render needs the name of the file to write"},
+        {{"--render", "a.png", "--size"}, "--size needs two positive whole numbers, as in 640x480"},
+        {{"--render", "a.png", "--size=0x4"},
+         "--size needs two positive whole numbers, as in 640x480"},
+        {{"--render", "a.png", "--location=1,2"},
+         "--location needs three numbers X,Y,SCALE with a positive scale, as in -0.75,0.1,20"},
+        {{"--render", "a.png", "--frobnicate"}, "unknown option --frobnicate (try --help)"},
+        {{"-x"}, "unknown option -x (try --help)"},
+        {{"--size", "10x10"}, "--size, --location and --bounded go with --render FILE"},
+        {{"--print", "a.zvr", "--bounded"},
+         "--size, --location and --bounded go with --render FILE"},
+        {{"one.zvr", "two.zvr"}, "only one document can be opened"},
+        {{"--render", "a.png", "doc.zvr"}, "--render takes no document"},
+        {{"--print"}, "--print and --print-to need the document to print"},
+        {{"--print-to"}, "--print-to needs the name of a printer"},
+        {{"--print", "a.zvr", "--render", "b.png"}, "--print and --print-to go without --render and --merge"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ParseCommandLine(c.arguments).error, QString::fromUtf8(c.error))
+            << qPrintable(c.arguments.join(' '));
+    EXPECT_EQ(ParseCommandLine({"--render", "a.png", "--help"}).action, Action::ShowHelp);
+}
 
 struct Outcome
 {
