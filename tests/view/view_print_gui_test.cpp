@@ -103,6 +103,12 @@ protected:
         return path;
     }
 
+    static CPreviewView *ShowPreview()
+    {
+        AfxGetMainWnd()->SendCommand(ID_FILE_PRINT_PREVIEW);
+        return AfxGetMainWnd()->GetPrintPreview();
+    }
+
     static bool HavePdfImages()
     {
         return !QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty();
@@ -277,9 +283,7 @@ TEST_F(PrintTest, PreviewDrawsOnlyTheOutlineOfThePrintedArea)
     // Away from the preview's buttons, whose prompts would show in the pane.
     QCursor::setPos(AfxGetMainWnd()->frameGeometry().bottomRight() + QPoint(100, 100));
     const QString before = Pane(0);
-    CFrameWnd *frame = AfxGetMainWnd();
-    ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT_PREVIEW));
-    CPreviewView *preview = frame->GetPrintPreview();
+    CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(view->m_bPrinting);
     EXPECT_EQ(preview->GetPrintInfo()->m_rectDraw, QRect(0, 0, 500, 700));
@@ -308,8 +312,7 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
     CZorveView *view = Start();
     CFrameWnd *frame = AfxGetMainWnd();
     const int depth = UndoDepth(view->m_history);
-    frame->SendCommand(ID_FILE_PRINT_PREVIEW);
-    CPreviewView *preview = frame->GetPrintPreview();
+    CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
     for (const UINT id : {ID_HOME, ID_EDIT_COPY, ID_BOUNDED, ID_CROSSHAIR, ID_SMALL_WINDOW,
                           ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
@@ -356,8 +359,7 @@ TEST_F(PrintTest, AResizeDuringThePreviewRendersOnceAfterIt)
     CZorveView *view = Start();
     CFrameWnd *frame = AfxGetMainWnd();
     const int depth = UndoDepth(view->m_history);
-    frame->SendCommand(ID_FILE_PRINT_PREVIEW);
-    CPreviewView *preview = frame->GetPrintPreview();
+    CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
     frame->resize(frame->size() + QSize(60, 40));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->size() == QSize(700, 520); }));
