@@ -73,14 +73,13 @@ void CFrameWnd::FinishPrintPreview(bool notifyView)
         end(preview->GetPrintInfo());
     preview->hide();
     preview->deleteLater();
-    if (m_pView && !m_pView->IsDestroyed()) {
-        if (notifyView) {
-            m_pView->setFocus();
-            if (m_pView->size() != m_previewViewSize)
-                m_pView->SendSize(m_pView->width(), m_pView->height());
-        }
-    }
-    RequestCommandUIUpdate();
+    if (!notifyView || !m_pView || m_pView->IsDestroyed())
+        return;
+    m_pView->setFocus();
+    if (m_pView->size() != m_previewViewSize)
+        m_pView->SendSize(m_pView->width(), m_pView->height());
+    // The view's commands and keys work again at once.
+    UpdateCommandUI();
 }
 
 CPreviewView *CFrameWnd::GetPrintPreview() const

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrinter>
@@ -74,6 +75,34 @@ TEST_F(ProgramPrinting, ClosingDuringThePreviewEndsOnlyThePreview)
 
     EXPECT_TRUE(frame->close()); // without the preview it closes
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
+
+// The view's keys do nothing while the preview shows, and work again after it.
+TEST_F(ProgramPrinting, TheViewsKeysRestDuringThePreview)
+{
+    CFrameWnd *frame = AfxGetMainWnd();
+    CView *view = frame->GetActiveView();
+    QGuiApplication::clipboard()->clear();
+    int printDialogs = 0;
+    const PrintDialogHook previous = SetPrintDialogHook([&](QPrinter &) {
+        ++printDialogs;
+        return FALSE;
+    });
+    frame->SendCommand(ID_FILE_PRINT_PREVIEW);
+    CPreviewView *preview = frame->GetPrintPreview();
+    ASSERT_NE(preview, nullptr);
+    QTest::keyClick(preview, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_EQ(printDialogs, 0);
+
+    QTest::keyClick(preview, Qt::Key_Escape);
+    ASSERT_EQ(frame->GetPrintPreview(), nullptr);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+    SetPrintDialogHook(previous);
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_EQ(printDialogs, 1);
 }
 
 // Print Setup chooses printer, paper and orientation for every later job.

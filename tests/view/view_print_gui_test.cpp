@@ -319,6 +319,7 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
         EXPECT_FALSE(frame->QueryCommandUI(id).IsEnabled()) << id;
     EXPECT_FALSE(frame->SendCommand(ID_HOME));
     EXPECT_EQ(UndoDepth(view->m_history), depth);
+
     EXPECT_TRUE(frame->QueryCommandUI(ID_FILE_NEW).IsEnabled());
 
     EXPECT_FALSE(preview->GetButton("next")->isEnabled());
