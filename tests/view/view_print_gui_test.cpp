@@ -345,6 +345,17 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
     ASSERT_NE(frame->GetPrintPreview(), nullptr);
     QTest::mouseClick(frame->GetPrintPreview()->GetButton("close"), Qt::LeftButton);
     EXPECT_EQ(frame->GetPrintPreview(), nullptr);
+    // Its Print... button ends it and asks the print dialog.
+    ASSERT_NE(ShowPreview(), nullptr);
+    int printDialogs = 0;
+    const PrintDialogHook previous = SetPrintDialogHook([&](QPrinter &) {
+        ++printDialogs;
+        EXPECT_EQ(AfxGetMainWnd()->GetPrintPreview(), nullptr);
+        return FALSE;
+    });
+    QTest::mouseClick(frame->GetPrintPreview()->GetButton("print"), Qt::LeftButton);
+    SetPrintDialogHook(previous);
+    EXPECT_EQ(printDialogs, 1);
     // New ends the preview too.
     frame->SendCommand(ID_FILE_PRINT_PREVIEW);
     ASSERT_NE(frame->GetPrintPreview(), nullptr);
