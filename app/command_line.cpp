@@ -187,6 +187,11 @@ QString MissingValue(const QString &name)
     return QStringLiteral("--%1 needs a value").arg(name);
 }
 
+// The options that take no value.
+const QStringList kSwitches
+    = {QStringLiteral("help"), QStringLiteral("version"), QStringLiteral("bounded"),
+       QStringLiteral("quiet"), QStringLiteral("print")};
+
 // The parser's own failures in the program's words: an unknown option, a value
 // missing at the end, a value given to a switch (--bounded=yes).
 QString ParseFailure(const QCommandLineParser &parser, const QStringList &arguments)
@@ -200,8 +205,13 @@ QString ParseFailure(const QCommandLineParser &parser, const QStringList &argume
         }
         return QStringLiteral("unknown option --%1 (try --help)").arg(unknown.first());
     }
-    if (!arguments.isEmpty() && arguments.last().startsWith(QLatin1String("--")))
+    if (!arguments.isEmpty() && arguments.last().startsWith(QLatin1String("--"))
+        && !arguments.last().contains(QLatin1Char('=')))
         return MissingValue(arguments.last().mid(2));
+    for (const QString &argument : arguments)
+        if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('=')))
+            if (const QString name = argument.mid(2).section('=', 0, 0); kSwitches.contains(name))
+                return QStringLiteral("--%1 takes no value").arg(name);
     return parser.errorText().trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
@@ -312,8 +322,9 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
     // -h and the like are options too; everything else takes one or two dashes.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(QCommandLineOption(QStringList {QStringLiteral("h"), QStringLiteral("help")}));
-    for (const char *name : {"version", "bounded", "quiet", "print"})
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+    for (const QString &name : kSwitches)
+        if (name != QLatin1String("help"))
+            parser.addOption(QCommandLineOption(name));
     for (const char *name : {"render", "merge", "print-to"})
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));

@@ -27,6 +27,23 @@ TEST(CommandLineOptions, TakeTheirValueAfterABlankOrAnEqualsSign)
     EXPECT_EQ(joined.size, QSize(33, 17));
     EXPECT_EQ(*joined.location, (Location {-0.75, 0.1, 2000.0}));
 
+    const auto tile
+        = ParseCommandLine({"--render=t.png", "--size=640x480", "--tile=3/8", "--quiet"});
+    ASSERT_TRUE(tile.error.isEmpty()) << qPrintable(tile.error);
+    EXPECT_EQ(tile.tile->index, 3);
+    EXPECT_EQ(tile.tile->count, 8);
+    EXPECT_TRUE(tile.quiet);
+    const auto zoom = ParseCommandLine(
+        {"--render", "z.png", "--zoom-to=-0.75,0.1,2000", "--frames=10", "--frame=4"});
+    ASSERT_TRUE(zoom.error.isEmpty()) << qPrintable(zoom.error);
+    EXPECT_EQ(zoom.frames, 10);
+    EXPECT_EQ(zoom.frame, 4);
+    const auto merge = ParseCommandLine({"--merge=poster.png", "a.png", "b.png"});
+    ASSERT_TRUE(merge.error.isEmpty()) << qPrintable(merge.error);
+    EXPECT_EQ(merge.action, Action::Merge);
+    EXPECT_EQ(merge.outputPath, "poster.png");
+    EXPECT_EQ(merge.tilePaths, (QStringList {"a.png", "b.png"}));
+
     const auto print = ParseCommandLine({"--print", "doc.zvr"});
     EXPECT_EQ(print.action, Action::Print);
     EXPECT_EQ(print.documentPath, "doc.zvr");
@@ -66,7 +83,12 @@ TEST(CommandLineOptions, KeepTheirErrorTexts)
         {{"--render", "a.png", "doc.zvr"}, "--render takes no document"},
         {{"--print"}, "--print and --print-to need the document to print"},
         {{"--print-to"}, "--print-to needs the name of a printer"},
-        {{"--print", "a.zvr", "--render", "b.png"}, "--print and --print-to go without --render and --merge"},
+        {{"--print", "a.zvr", "--render", "b.png"},
+         "--print and --print-to go without --render and --merge"},
+        {{"--merge", "out.png"}, "--merge needs the tiles to join after out.png"},
+        {{"doc.zvr", "--merge", "out.png", "a.png"}, "--merge takes no document"},
+        {{"--render", "a.png", "--frames"}, "--frames needs a whole number of at least 2"},
+        {{"--bounded=yes"}, "--bounded takes no value"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseCommandLine(c.arguments).error, QString::fromUtf8(c.error))
