@@ -2,8 +2,9 @@
 // The view's printing: one page of the current location at the printer's resolution.
 #include "engine/location.h"
 #include "framework/ui/dc.h"
-#include "framework/ui/progress_ctrl.h"
 #include "framework/ui/print_info.h"
+#include "framework/ui/progress_ctrl.h"
+#include "view/progress_steps.h"
 #include "view/zorve_view.h"
 
 QSize PrintedPictureSize(int pw, int ph, int vw, int vh)
@@ -51,7 +52,8 @@ void CZorveView::OnPrint(CDC *dc, CPrintInfo *info)
     const PlaneGrid grid = PlaneGridFor(m_location, pw, ph);
     CPicture picture;
     picture.bounded = m_picture.bounded;
-    picture.Render(progress, pw, ph, grid.x0, grid.y0, grid.step);
+    ProgressSteps steps(progress);
+    picture.Render(steps, pw, ph, grid.x0, grid.y0, grid.step);
     const QImage *bitmap = picture.Bitmap();
     if (bitmap == nullptr) {
         // Too large to be had: the job is abandoned, the view keeps what it has.

@@ -11,6 +11,7 @@
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/progress_ctrl.h"
 #include "framework/ui/status_bar.h"
+#include "view/progress_steps.h"
 #include "view/view_settings.h"
 
 BOOL g_bSkipFirstSize = TRUE;
@@ -21,19 +22,6 @@ namespace {
 constexpr const char *kSection = "Initial";
 constexpr UINT kProgressId = 16;
 constexpr int kPositionPane = 2;
-
-// The render's row steps, shown on the progress bar.
-class ProgressSteps final : public RenderProgress
-{
-public:
-    explicit ProgressSteps(CProgressCtrl &bar)
-        : m_bar(bar)
-    { }
-    void StepIt() override { m_bar.StepIt(); }
-
-private:
-    CProgressCtrl &m_bar;
-};
 
 } // namespace
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The frame's print preview, shown over the view's place.
+#include "framework/ui/frame_owner.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/print_preview.h"
 #include "framework/ui/view.h"
-#include "framework/ui/frame_owner.h"
 
 #include <QEvent>
 

@@ -148,7 +148,7 @@ CPreviewView::CPreviewView(std::unique_ptr<CPrintInfo> info, PageDrawer drawPage
                           QStringLiteral("Magnify the page"), QStringLiteral("Zoom In"));
     m_pZoomOut = addButton(QStringLiteral("zoomOut"), QStringLiteral("Zoom &Out"),
                            QStringLiteral("Show more of the page"), QStringLiteral("Zoom Out"));
-    const QString closeTexts = AfxHasString(AFX_IDS_PREVIEW_CLOSE)
+    const QString closeTexts = hasString(AFX_IDS_PREVIEW_CLOSE)
         ? AfxLoadString(AFX_IDS_PREVIEW_CLOSE)
         : QStringLiteral("Close print preview mode\nCancel Preview");
     QPushButton *close

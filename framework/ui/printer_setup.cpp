@@ -78,7 +78,7 @@ QStringList CPrinterSetup::InstalledPrinters()
     return QPrinterInfo::availablePrinterNames();
 }
 
-BOOL RunPrintDialog(QPrinter &printer, QWidget *parent)
+BOOL runPrintDialog(QPrinter &printer, QWidget *parent)
 {
     if (PrintHook())
         return PrintHook()(printer);
@@ -88,7 +88,7 @@ BOOL RunPrintDialog(QPrinter &printer, QWidget *parent)
     return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
 }
 
-BOOL RunPrintSetupDialog(CPrinterSetup &setup, QWidget *parent)
+BOOL runPrintSetupDialog(CPrinterSetup &setup, QWidget *parent)
 {
     if (SetupHook())
         return SetupHook()(setup);
@@ -99,12 +99,12 @@ BOOL RunPrintSetupDialog(CPrinterSetup &setup, QWidget *parent)
     return TRUE;
 }
 
-PrintDialogHook SetPrintDialogHook(PrintDialogHook hook)
+PrintDialogHook setPrintDialogHook(PrintDialogHook hook)
 {
     return std::exchange(PrintHook(), std::move(hook));
 }
 
-PrintSetupDialogHook SetPrintSetupDialogHook(PrintSetupDialogHook hook)
+PrintSetupDialogHook setPrintSetupDialogHook(PrintSetupDialogHook hook)
 {
     return std::exchange(SetupHook(), std::move(hook));
 }

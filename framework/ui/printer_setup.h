@@ -51,13 +51,13 @@ private:
 };
 
 // The print dialog over printer: TRUE when the user chose to print.
-BOOL RunPrintDialog(QPrinter &printer, QWidget *parent);
+BOOL runPrintDialog(QPrinter &printer, QWidget *parent);
 // The Print Setup dialog over setup: TRUE when the user accepted a change.
-BOOL RunPrintSetupDialog(CPrinterSetup &setup, QWidget *parent);
+BOOL runPrintSetupDialog(CPrinterSetup &setup, QWidget *parent);
 
 // Tests answer the dialogs through these; an empty hook restores the real ones.
 // Both return the previous hook.
 using PrintDialogHook = std::function<BOOL(QPrinter &printer)>;
 using PrintSetupDialogHook = std::function<BOOL(CPrinterSetup &setup)>;
-PrintDialogHook SetPrintDialogHook(PrintDialogHook hook);
-PrintSetupDialogHook SetPrintSetupDialogHook(PrintSetupDialogHook hook);
+PrintDialogHook setPrintDialogHook(PrintDialogHook hook);
+PrintSetupDialogHook setPrintSetupDialogHook(PrintSetupDialogHook hook);

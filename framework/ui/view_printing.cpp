@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The view's print job and print preview.
 #include "framework/base/document.h"
+#include "framework/base/resources.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/message_box.h"
-#include "framework/base/resources.h"
 #include "framework/ui/print_info.h"
 #include "framework/ui/print_preview.h"
 #include "framework/ui/printer_dc.h"
@@ -70,7 +70,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo *info)
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
         printer.setOutputFileName(QDir::home().filePath(
             (title.isEmpty() ? QStringLiteral("print") : title) + QStringLiteral(".pdf")));
-    if (!RunPrintDialog(printer, window()))
+    if (!runPrintDialog(printer, window()))
         return FALSE;
     // The dialog may have changed the output format, and with it the resolution.
     if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -120,7 +120,7 @@ void CView::ReportPrintFailure(const QString &reason)
     // Whatever the page's drawing wrote in the message pane, the job did not print.
     if (CFrameWnd *frame = FrameOf(this))
         frame->SetMessageText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
-    const QString text = AfxHasString(AFX_IDP_FAILED_TO_PRINT)
+    const QString text = hasString(AFX_IDP_FAILED_TO_PRINT)
         ? AfxLoadString(AFX_IDP_FAILED_TO_PRINT)
         : QStringLiteral("The page was not printed.");
     AfxMessageBox(reason.isEmpty() ? text : text + QLatin1Char('\n') + reason,

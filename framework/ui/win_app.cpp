@@ -192,7 +192,7 @@ void CWinApp::LayOutFrameForPrinting(CFrameWnd *frame)
 
 void CWinApp::OnFilePrintSetup()
 {
-    RunPrintSetupDialog(m_printerSetup, m_pMainWnd);
+    runPrintSetupDialog(m_printerSetup, m_pMainWnd);
 }
 
 void CWinApp::OnFileNew()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Printing in the whole program: the close rule of the preview, and Print Setup.
 #include "app/zorve_app.h"
-#include "framework/frame_wnd.h"
-#include "framework/message_box.h"
+#include "framework/ui/frame_wnd.h"
+#include "framework/ui/message_box.h"
 #include "framework/ui/print_preview.h"
 #include "framework/ui/print_setup_dialog.h"
 #include "framework/ui/printer_setup.h"
@@ -31,7 +31,7 @@ protected:
     {
         g_bSkipFirstSize = TRUE;
         QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
-        AfxSetMessageBoxHook([this](const QString &text, UINT) {
+        setMessageBoxHook([this](const QString &text, UINT) {
             m_messages.append(text);
             return IDOK;
         });
@@ -45,7 +45,7 @@ protected:
             frame->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_app.reset();
-        AfxSetMessageBoxHook({});
+        setMessageBoxHook({});
     }
 
     static QVariant Stored(const char *key)
@@ -84,7 +84,7 @@ TEST_F(ProgramPrinting, TheViewsKeysRestDuringThePreview)
     CView *view = frame->GetActiveView();
     QGuiApplication::clipboard()->clear();
     int printDialogs = 0;
-    const PrintDialogHook previous = SetPrintDialogHook([&](QPrinter &) {
+    const PrintDialogHook previous = setPrintDialogHook([&](QPrinter &) {
         ++printDialogs;
         return FALSE;
     });
@@ -100,7 +100,7 @@ TEST_F(ProgramPrinting, TheViewsKeysRestDuringThePreview)
     ASSERT_EQ(frame->GetPrintPreview(), nullptr);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
-    SetPrintDialogHook(previous);
+    setPrintDialogHook(previous);
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
     EXPECT_EQ(printDialogs, 1);
 }
@@ -128,7 +128,7 @@ TEST_F(ProgramPrinting, PrintSetupChangesThePrinterForTheRun)
     ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT_SETUP));
     ASSERT_TRUE(answered);
 
-    const std::unique_ptr<QPrinter> printer = m_app->GetPrinterSetup().CreatePrinter();
+    const std::unique_ptr<QPrinter> printer = m_app->GetPrinterSetup()->CreatePrinter();
     EXPECT_EQ(printer->outputFileName(), pdf);
     EXPECT_EQ(printer->resolution(), CPrinterSetup::kPdfResolution);
     EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);

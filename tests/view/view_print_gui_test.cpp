@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Printing the view: the page's size and pixels, the preview, and failing jobs.
 #include "engine/escape_time.h"
-#include "framework/message_box.h"
-#include "framework/progress_ctrl.h"
+#include "framework/ui/message_box.h"
 #include "framework/ui/print_preview.h"
 #include "framework/ui/printer_setup.h"
+#include "framework/ui/progress_ctrl.h"
 #include "tests/support/file_size_limit.h"
 #include "view_fixture.h"
 
@@ -75,21 +75,43 @@ protected:
     }
 };
 
+// What an application gives the template for printing: the printer set-up; the rest
+// of its services are left out.
+class PrintingOwner : public CDocTemplate::Owner
+{
+public:
+    CCmdTarget *GetAppCommands() override { return nullptr; }
+    const CRecentFileList *GetRecentFileList() const override { return nullptr; }
+    void AddToRecentFileList(const QString &) override { }
+    void WinHelp(DWORD, UINT) override { }
+    void OnFrameDestroyed(CFrameWnd *) override { }
+    CPrinterSetup *GetPrinterSetup() override { return &setup; }
+
+    CPrinterSetup setup;
+};
+
 class PrintTest : public ViewTest
 {
 protected:
+    CZorveView *Start()
+    {
+        CZorveView *view = ViewTest::Start();
+        m_template->SetOwner(&m_owner);
+        return view;
+    }
+
     void SetUp() override
     {
         ViewTest::SetUp();
         ASSERT_TRUE(m_folder.isValid());
-        m_previousMessageHook = AfxSetMessageBoxHook([this](const QString &text, UINT) {
+        m_previousMessageHook = setMessageBoxHook([this](const QString &text, UINT) {
             m_messages.append(text);
             return IDOK;
         });
     }
     void TearDown() override
     {
-        AfxSetMessageBoxHook(m_previousMessageHook);
+        setMessageBoxHook(m_previousMessageHook);
         ViewTest::TearDown();
     }
 
@@ -97,16 +119,16 @@ protected:
     QString PrintToPdf(int width, int height, const QString &name = QStringLiteral("page.pdf"))
     {
         const QString path = m_folder.filePath(name);
-        CPrinterSetup &setup = m_app->GetPrinterSetup();
+        CPrinterSetup &setup = m_owner.setup;
         setup.SetOutputFile(path);
         setup.SetPageLayout(PageOfPixels(width, height));
         return path;
     }
 
-    static CPreviewView *ShowPreview()
+    CPreviewView *ShowPreview() const
     {
-        AfxGetMainWnd()->SendCommand(ID_FILE_PRINT_PREVIEW);
-        return AfxGetMainWnd()->GetPrintPreview();
+        Frame()->SendCommand(ID_FILE_PRINT_PREVIEW);
+        return Frame()->GetPrintPreview();
     }
 
     static bool HavePdfImages()
@@ -114,6 +136,7 @@ protected:
         return !QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty();
     }
 
+    PrintingOwner m_owner;
     QTemporaryDir m_folder;
     QStringList m_messages;
     MessageBoxHook m_previousMessageHook;
@@ -150,9 +173,9 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
     const int depth = UndoDepth(view->m_history);
     const QImage screen = view->m_picture.Bitmap()->copy();
     const QString pdf = PrintToPdf(4800, 6600);
-    ProgressWatcher watcher(AfxGetMainWnd()->GetMessageBar());
+    ProgressWatcher watcher(Frame()->GetMessageBar());
 
-    ASSERT_TRUE(AfxGetMainWnd()->SendCommand(ID_FILE_PRINT_DIRECT));
+    ASSERT_TRUE(Frame()->SendCommand(ID_FILE_PRINT_DIRECT));
 
     EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Printed);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
@@ -191,9 +214,9 @@ TEST_F(PrintTest, AHugePageIsRefusedWithAMessageAndItsFullRowCount)
     const int depth = UndoDepth(view->m_history);
     const QImage screen = view->m_picture.Bitmap()->copy();
     const QString pdf = PrintToPdf(60000, 42000);
-    ProgressWatcher watcher(AfxGetMainWnd()->GetMessageBar());
+    ProgressWatcher watcher(Frame()->GetMessageBar());
 
-    AfxGetMainWnd()->SendCommand(ID_FILE_PRINT_DIRECT);
+    Frame()->SendCommand(ID_FILE_PRINT_DIRECT);
 
     ASSERT_EQ(watcher.ranges.size(), 1u);
     EXPECT_EQ(watcher.ranges[0], std::make_pair(42000, 42000));
@@ -219,7 +242,7 @@ TEST_F(PrintTest, AJobThatCannotBeWrittenIsReportedOnceAndNotDone)
     const Case cases[] = {
         {"a folder that does not exist",
          [&] {
-             m_app->GetPrinterSetup().SetOutputFile(m_folder.filePath("missing/page.pdf"));
+             m_owner.setup.SetOutputFile(m_folder.filePath("missing/page.pdf"));
              return QString();
          },
          "No such file or directory"},
@@ -239,7 +262,7 @@ TEST_F(PrintTest, AJobThatCannotBeWrittenIsReportedOnceAndNotDone)
         const QString kept = c.prepare();
         {
             const FileSizeLimit limit(1024);
-            AfxGetMainWnd()->SendCommand(ID_FILE_PRINT_DIRECT);
+            Frame()->SendCommand(ID_FILE_PRINT_DIRECT);
         }
         ASSERT_EQ(m_messages.size(), 1);
         EXPECT_TRUE(m_messages[0].contains(c.reason)) << m_messages[0].toStdString();
@@ -259,14 +282,14 @@ TEST_F(PrintTest, PrintAsksTheDialogFirstAndCancellingPrintsNothing)
     CZorveView *view = Start();
     const QString pdf = PrintToPdf(500, 700);
     int asked = 0;
-    const PrintDialogHook previous = SetPrintDialogHook([&](QPrinter &) {
+    const PrintDialogHook previous = setPrintDialogHook([&](QPrinter &) {
         ++asked;
         EXPECT_FALSE(view->m_bPrinting); // the job begins only after the dialog
         return FALSE;
     });
     const QString before = Pane(0);
-    AfxGetMainWnd()->SendCommand(ID_FILE_PRINT);
-    SetPrintDialogHook(previous);
+    Frame()->SendCommand(ID_FILE_PRINT);
+    setPrintDialogHook(previous);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Cancelled);
     EXPECT_EQ(Pane(0), before);
@@ -281,7 +304,7 @@ TEST_F(PrintTest, PreviewDrawsOnlyTheOutlineOfThePrintedArea)
     CZorveView *view = Start();
     PrintToPdf(500, 700);
     // Away from the preview's buttons, whose prompts would show in the pane.
-    QCursor::setPos(AfxGetMainWnd()->frameGeometry().bottomRight() + QPoint(100, 100));
+    QCursor::setPos(Frame()->frameGeometry().bottomRight() + QPoint(100, 100));
     const QString before = Pane(0);
     CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
@@ -310,7 +333,7 @@ TEST_F(PrintTest, PreviewDrawsOnlyTheOutlineOfThePrintedArea)
 TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
 {
     CZorveView *view = Start();
-    CFrameWnd *frame = AfxGetMainWnd();
+    CFrameWnd *frame = Frame();
     const int depth = UndoDepth(view->m_history);
     CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
@@ -320,7 +343,7 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
     EXPECT_FALSE(frame->SendCommand(ID_HOME));
     EXPECT_EQ(UndoDepth(view->m_history), depth);
 
-    EXPECT_TRUE(frame->QueryCommandUI(ID_FILE_NEW).IsEnabled());
+    EXPECT_TRUE(frame->QueryCommandUI(ID_VIEW_STATUS_BAR).IsEnabled()); // the frame's own
 
     EXPECT_FALSE(preview->GetButton("next")->isEnabled());
     EXPECT_FALSE(preview->GetButton("previous")->isEnabled());
@@ -348,18 +371,18 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
     // Its Print... button ends it and asks the print dialog.
     ASSERT_NE(ShowPreview(), nullptr);
     int printDialogs = 0;
-    const PrintDialogHook previous = SetPrintDialogHook([&](QPrinter &) {
+    const PrintDialogHook previous = setPrintDialogHook([&](QPrinter &) {
         ++printDialogs;
-        EXPECT_EQ(AfxGetMainWnd()->GetPrintPreview(), nullptr);
+        EXPECT_EQ(Frame()->GetPrintPreview(), nullptr);
         return FALSE;
     });
     QTest::mouseClick(frame->GetPrintPreview()->GetButton("print"), Qt::LeftButton);
-    SetPrintDialogHook(previous);
+    setPrintDialogHook(previous);
     EXPECT_EQ(printDialogs, 1);
     // New ends the preview too.
     frame->SendCommand(ID_FILE_PRINT_PREVIEW);
     ASSERT_NE(frame->GetPrintPreview(), nullptr);
-    frame->SendCommand(ID_FILE_NEW);
+    m_template->OpenDocumentFile(QString()); // as New does
     EXPECT_EQ(frame->GetPrintPreview(), nullptr);
     EXPECT_FALSE(view->m_bPrinting);
 }
@@ -369,7 +392,7 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
 TEST_F(PrintTest, AResizeDuringThePreviewRendersOnceAfterIt)
 {
     CZorveView *view = Start();
-    CFrameWnd *frame = AfxGetMainWnd();
+    CFrameWnd *frame = Frame();
     const int depth = UndoDepth(view->m_history);
     CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
