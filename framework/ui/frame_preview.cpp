@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The frame's print preview, shown over the view's place.
+#include "framework/base/resources.h"
 #include "framework/ui/frame_owner.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/print_preview.h"
@@ -73,6 +74,12 @@ void CFrameWnd::FinishPrintPreview(bool notifyView)
         end(preview->GetPrintInfo());
     preview->hide();
     preview->deleteLater();
+    // A prompt of a preview button stays otherwise: the button goes without the
+    // pointer leaving it.
+    if (m_bPromptShown) {
+        SetMessageText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
+        m_bPromptShown = false;
+    }
     if (!notifyView || !m_pView || m_pView->IsDestroyed())
         return;
     m_pView->setFocus();
