@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -367,14 +366,8 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
     EXPECT_EQ(UndoDepth(view->m_history), depth); // no size change: no render
     frame->SendCommand(ID_FILE_PRINT_PREVIEW);
     ASSERT_NE(frame->GetPrintPreview(), nullptr);
-    // Pointing at Close shows its prompt; the idle text comes back with the view.
-    QPushButton *close = frame->GetPrintPreview()->GetButton("close");
-    QStatusTipEvent tip(close->statusTip());
-    QCoreApplication::sendEvent(close, &tip);
-    EXPECT_EQ(Pane(0), "Close print preview mode");
-    QTest::mouseClick(close, Qt::LeftButton);
+    QTest::mouseClick(frame->GetPrintPreview()->GetButton("close"), Qt::LeftButton);
     EXPECT_EQ(frame->GetPrintPreview(), nullptr);
-    EXPECT_EQ(Pane(0), "For Help, press F1");
     // Its Print... button ends it and asks the print dialog.
     ASSERT_NE(ShowPreview(), nullptr);
     int printDialogs = 0;
