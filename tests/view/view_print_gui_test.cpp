@@ -338,7 +338,7 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
     CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
     for (const UINT id : {ID_HOME, ID_EDIT_COPY, ID_BOUNDED, ID_CROSSHAIR, ID_SMALL_WINDOW,
-                          ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+                          ID_FAVORITE, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
         EXPECT_FALSE(frame->QueryCommandUI(id).IsEnabled()) << id;
     EXPECT_FALSE(frame->SendCommand(ID_HOME));
     EXPECT_EQ(UndoDepth(view->m_history), depth);
