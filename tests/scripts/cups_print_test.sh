@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Printing through the real print system: `zorve --print-to ZorvePDF doc.zvr`, with
 # no display, puts one page through CUPS and its cups-pdf printer; the PDF that
-# lands holds exactly one picture, of the page's width and the view's proportions.
+# lands holds exactly one picture, of the page's width and the view's proportions; a
+# job the printer refuses is reported once and exits 1.
 # Usage: cups_print_test.sh ZORVE_BINARY. Installs cups, cups-pdf and poppler-utils
 # when missing, starts cupsd when none runs, stops what it started. Exits 77
 # (skipped) with a message only where they cannot be had or cupsd cannot start.
@@ -89,3 +90,14 @@ inches=$((width * 100 / ppi))
 [ "$inches" -ge 700 ] && [ "$inches" -le 900 ] \
     || fail "picture ${width} pixels at ${ppi} ppi is not a page's printable width"
 echo "PASS: one page, one picture of ${width}x${height} at ${ppi} ppi"
+
+# A printer that refuses jobs: reported once on stderr, exit 1.
+cupsreject ZorvePDF || fail "could not make ZorvePDF refuse jobs"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    "$zorve" --print-to ZorvePDF "$scratch/$name.zvr" >"$scratch/out" 2>"$scratch/err"
+status=$?
+cupsaccept ZorvePDF
+[ $status -eq 1 ] || fail "a refused job exited with $status: $(cat "$scratch/err")"
+[ "$(grep -c 'refused the job' "$scratch/err")" -eq 1 ] \
+    || fail "a refused job was not reported once: $(cat "$scratch/err")"
+echo "PASS: a refused job: $(grep 'refused the job' "$scratch/err")"
