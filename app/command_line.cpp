@@ -4,6 +4,7 @@
 
 #include "picture_files.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
 #include <cmath>
 #include <functional>
@@ -88,6 +89,7 @@ struct Parse
     bool render = false;
     bool merge = false;
     bool sizeGiven = false;
+    bool print = false;
 
     bool FramesAsked() const { return request.zoomTarget || request.frames > 0 || request.frame; }
 };
@@ -149,46 +151,110 @@ const std::vector<ValueOption> &ValueOptions()
     return options;
 }
 
-// Reads arguments[i] (and the values it takes, moving i past them) into state.
-// Returns the refusal, or an empty string.
-QString ReadArgument(const QStringList &arguments, qsizetype &i, Parse &state)
+// The tiles of --merge: the arguments after its file up to the next option.
+QStringList MergeTiles(const QStringList &arguments)
+{
+    QStringList tiles;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        qsizetype first = -1;
+        if (argument == QLatin1String("--merge"))
+            first = i + 2;
+        else if (argument.startsWith(QLatin1String("--merge=")))
+            first = i + 1;
+        if (first < 0)
+            continue;
+        tiles.clear();
+        for (qsizetype j = first;
+             j < arguments.size() && !arguments[j].startsWith(QLatin1Char('-')); ++j)
+            tiles.append(arguments[j]);
+    }
+    return tiles;
+}
+
+// The refusal of a value option whose value is missing.
+QString MissingValue(const QString &name)
+{
+    for (const ValueOption &option : ValueOptions())
+        if (name == QLatin1String(option.name + 2))
+            return QString::fromLatin1(option.refusal);
+    if (name == QLatin1String("render"))
+        return QStringLiteral("--render needs the name of the file to write");
+    if (name == QLatin1String("merge"))
+        return QStringLiteral("--merge needs the file to write and the tiles");
+    if (name == QLatin1String("print-to"))
+        return QStringLiteral("--print-to needs the name of a printer");
+    return QStringLiteral("--%1 needs a value").arg(name);
+}
+
+// The options that take no value.
+const QStringList kSwitches
+    = {QStringLiteral("help"), QStringLiteral("version"), QStringLiteral("bounded"),
+       QStringLiteral("quiet"), QStringLiteral("print")};
+
+// The parser's own failures in the program's words: an unknown option, a value
+// missing at the end, a value given to a switch (--bounded=yes).
+QString ParseFailure(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        for (const QString &argument : arguments) {
+            const QString name
+                = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section('=', 0, 0);
+            if (argument.startsWith(QLatin1Char('-')) && name == unknown.first())
+                return QStringLiteral("unknown option %1 (try --help)").arg(argument);
+        }
+        return QStringLiteral("unknown option --%1 (try --help)").arg(unknown.first());
+    }
+    if (!arguments.isEmpty() && arguments.last().startsWith(QLatin1String("--"))
+        && !arguments.last().contains(QLatin1Char('=')))
+        return MissingValue(arguments.last().mid(2));
+    for (const QString &argument : arguments)
+        if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('=')))
+            if (const QString name = argument.mid(2).section('=', 0, 0); kSwitches.contains(name))
+                return QStringLiteral("--%1 takes no value").arg(name);
+    return parser.errorText().trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// Reads what the parser found into state. Returns the refusal, or an empty string.
+QString ReadOptions(const QCommandLineParser &parser, const QStringList &arguments, Parse &state)
 {
     CommandLineRequest &request = state.request;
-    const QString &argument = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
     for (const ValueOption &option : ValueOptions()) {
-        if (argument != QLatin1String(option.name))
-            continue;
-        if (!hasValue || !option.take(arguments[++i], state))
+        const QString name = QString::fromLatin1(option.name + 2);
+        if (parser.isSet(name) && !option.take(parser.value(name), state))
             return QString::fromLatin1(option.refusal);
-        return {};
     }
-    if (argument == QLatin1String("--render")) {
-        if (!hasValue || arguments[i + 1].isEmpty())
-            return QStringLiteral("--render needs the name of the file to write");
+    if (parser.isSet(QStringLiteral("render"))) {
+        request.outputPath = parser.value(QStringLiteral("render"));
+        if (request.outputPath.isEmpty())
+            return MissingValue(QStringLiteral("render"));
         state.render = true;
-        request.outputPath = arguments[++i];
-    } else if (argument == QLatin1String("--merge")) {
-        if (!hasValue || arguments[i + 1].isEmpty())
-            return QStringLiteral("--merge needs the file to write and the tiles");
+    }
+    QStringList positional = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("merge"))) {
+        request.outputPath = parser.value(QStringLiteral("merge"));
+        if (request.outputPath.isEmpty())
+            return MissingValue(QStringLiteral("merge"));
         state.merge = true;
-        request.outputPath = arguments[++i];
-        while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-')))
-            request.tilePaths.append(arguments[++i]);
+        request.tilePaths = MergeTiles(arguments);
         if (request.tilePaths.isEmpty())
             return QStringLiteral("--merge needs the tiles to join after %1")
                 .arg(request.outputPath);
-    } else if (argument == QLatin1String("--bounded")) {
-        request.bounded = true;
-    } else if (argument == QLatin1String("--quiet")) {
-        request.quiet = true;
-    } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-        return QStringLiteral("unknown option %1 (try --help)").arg(argument);
-    } else {
-        if (!request.documentPath.isEmpty())
-            return QStringLiteral("only one document can be opened");
-        request.documentPath = argument;
+        for (const QString &tile : std::as_const(request.tilePaths))
+            positional.removeOne(tile);
     }
+    request.bounded
+        = parser.isSet(QStringLiteral("bounded")) ? std::optional<bool>(true) : std::nullopt;
+    request.quiet = parser.isSet(QStringLiteral("quiet"));
+    if (parser.isSet(QStringLiteral("print-to"))) {
+        request.printerName = parser.value(QStringLiteral("print-to"));
+        if (request.printerName.isEmpty())
+            return MissingValue(QStringLiteral("print-to"));
+    }
+    state.print = parser.isSet(QStringLiteral("print")) || parser.isSet(QStringLiteral("print-to"));
+    if (positional.size() > 1)
+        return QStringLiteral("only one document can be opened");
+    request.documentPath = positional.value(0);
     return {};
 }
 
@@ -223,6 +289,12 @@ QString CombinationRefusal(const Parse &state)
 {
     const CommandLineRequest &request = state.request;
     const bool pictureGiven = state.sizeGiven || request.location || request.bounded;
+    if (state.print) {
+        if (state.render || state.merge)
+            return QStringLiteral("--print and --print-to go without --render and --merge");
+        if (request.documentPath.isEmpty())
+            return QStringLiteral("--print and --print-to need the document to print");
+    }
     if (state.merge) {
         if (state.render)
             return QStringLiteral("--merge and --render do not go together");
@@ -246,23 +318,40 @@ QString CombinationRefusal(const Parse &state)
 
 CommandLineRequest ParseCommandLine(const QStringList &arguments)
 {
+    QCommandLineParser parser;
+    // -h and the like are options too; everything else takes one or two dashes.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringList {QStringLiteral("h"), QStringLiteral("help")}));
+    for (const QString &name : kSwitches)
+        if (name != QLatin1String("help"))
+            parser.addOption(QCommandLineOption(name));
+    for (const char *name : {"render", "merge", "print-to"})
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));
+    for (const ValueOption &option : ValueOptions())
+        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name + 2), QString(),
+                                            QStringLiteral("VALUE")));
+
     Parse state;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            state.request.action = CommandLineRequest::Action::ShowHelp;
-            return state.request;
-        }
-        if (argument == QLatin1String("--version")) {
-            state.request.action = CommandLineRequest::Action::ShowVersion;
-            return state.request;
-        }
-        if (const QString refusal = ReadArgument(arguments, i, state); !refusal.isEmpty())
-            return Failure(refusal);
+    const bool parsed = parser.parse(QStringList {QStringLiteral("zorve")} + arguments);
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))
+        || (parsed && parser.isSet(QStringLiteral("help")))) {
+        state.request.action = CommandLineRequest::Action::ShowHelp;
+        return state.request;
     }
+    if (!parsed)
+        return Failure(ParseFailure(parser, arguments));
+    if (parser.isSet(QStringLiteral("version"))) {
+        state.request.action = CommandLineRequest::Action::ShowVersion;
+        return state.request;
+    }
+    if (const QString refusal = ReadOptions(parser, arguments, state); !refusal.isEmpty())
+        return Failure(refusal);
     if (const QString refusal = CombinationRefusal(state); !refusal.isEmpty())
         return Failure(refusal);
-    if (state.merge)
+    if (state.print)
+        state.request.action = CommandLineRequest::Action::Print;
+    else if (state.merge)
         state.request.action = CommandLineRequest::Action::Merge;
     else if (state.render)
         state.request.action = CommandLineRequest::Action::Render;
@@ -276,8 +365,10 @@ QString CommandLineHelpText()
         "       zorve --render FILE [--size WxH] [--location X,Y,SCALE] [--bounded]\n"
         "             [--tile I/N | --zoom-to X,Y,SCALE --frames N [--frame K]] [--quiet]\n"
         "       zorve --merge FILE TILE... [--quiet]\n"
+        "       zorve --print DOCUMENT.zvr | --print-to PRINTER DOCUMENT.zvr\n"
         "\n"
         "Explore the Mandelbrot set.\n"
+        "An option's value follows it after a blank or an equals sign (--size=640x480).\n"
         "\n"
         "  DOCUMENT.zvr              open this favourites document\n"
         "  --render FILE             write the picture to FILE (.png, .tif, .bmp, .ppm, .jpg)\n"
@@ -294,6 +385,9 @@ QString CommandLineHelpText()
         "  --frames N                ...in N frames, FILE-0000.png to FILE-<N-1>.png\n"
         "  --frame K                 only frame K (from 0 to N-1)\n"
         "  --quiet                   no progress line on the terminal\n"
+        "  --print DOCUMENT.zvr      print the last location shown on the default printer\n"
+        "                            and exit\n"
+        "  --print-to PRINTER        print on PRINTER instead (lpstat -p lists them)\n"
         "  --help                    show this text\n"
         "  --version                 show the version\n");
 }

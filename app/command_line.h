@@ -13,11 +13,13 @@
 // What the command line asks for. Parsing is pure so it can be tested without a window.
 struct CommandLineRequest
 {
-    enum class Action { StartWindow, Render, Merge, ShowHelp, ShowVersion };
+    enum class Action { StartWindow, Render, Merge, Print, ShowHelp, ShowVersion };
     Action action = Action::StartWindow;
 
-    // StartWindow: the document to open, empty for none.
+    // StartWindow: the document to open, empty for none. Print: the document to print.
     QString documentPath;
+    // Print: the printer, empty for the default one.
+    QString printerName;
 
     // Render: where to write and what to draw. A location or bounded switch that
     // the command line leaves out is taken from the stored settings.

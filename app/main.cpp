@@ -6,11 +6,43 @@
 #include "app/zorve_app.h"
 #include "engine/picture.h"
 #include "framework/base/profile.h"
+#include "framework/ui/message_box.h"
 #include "view/view_settings.h"
 
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
+
+namespace {
+
+// The offscreen platform says what a window cannot do there; no window shows here.
+void DropPlatformNotices(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+// Prints without any window: on the offscreen platform, so no display is needed and
+// nothing shows; what the program would say in message boxes goes to stderr, one
+// line each. The document is not handed to a program already running.
+int PrintFromCommandLine(int argc, char *argv[], const CommandLineRequest &request)
+{
+    WarmUpRenderThreads(); // they start while Qt and the document load
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(DropPlatformNotices);
+    QApplication application(argc, argv);
+    setMessageBoxHook([](const QString &text, UINT) {
+        std::fprintf(stderr, "zorve: %s\n", qPrintable(QString(text).replace('\n', ' ')));
+        return IDOK;
+    });
+    CZorveApp theApp;
+    theApp.SetCommandLineDocument(request.documentPath);
+    theApp.SetCommandLinePrint(request.printerName);
+    return theApp.Run();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -40,6 +72,8 @@ int main(int argc, char *argv[])
     }
     case CommandLineRequest::Action::Merge:
         return RunMergeCommand(request);
+    case CommandLineRequest::Action::Print:
+        return PrintFromCommandLine(argc, argv, request);
     case CommandLineRequest::Action::StartWindow:
         break;
     }

@@ -18,7 +18,9 @@ const UINT kIndicators[] = {
 
 } // namespace
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame(Placement placement)
+    : m_placement(placement)
+{ }
 
 // The bars are members: they leave the window before it is torn down.
 CMainFrame::~CMainFrame()
@@ -31,8 +33,9 @@ CMainFrame::~CMainFrame()
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT &cs)
 {
     QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
+    if (m_placement == Placement::OnScreens)
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
     const QRect outer = FrameRectOnScreens(ReadFramePlacement(*AfxGetApp()), screens);
     cs.x = outer.x();
     cs.y = outer.y();

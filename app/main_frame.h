@@ -14,7 +14,10 @@ class CMainFrame : public CFrameWnd
     Q_OBJECT
 
 public:
-    CMainFrame();
+    // OnScreens: the stored placement is mended to lie on a screen. Hidden: a frame
+    // that is never shown (printing from the command line) takes it as it is.
+    enum class Placement { OnScreens, Hidden };
+    explicit CMainFrame(Placement placement = Placement::OnScreens);
     ~CMainFrame() override;
 
     BOOL PreCreateWindow(CREATESTRUCT &cs) override;
@@ -23,4 +26,7 @@ public:
 
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
+
+private:
+    Placement m_placement;
 };

@@ -9,6 +9,7 @@
 #include "favorites/zorve_doc.h"
 #include "framework/base/document.h"
 #include "framework/ui/doc_template.h"
+#include "framework/ui/view.h"
 #include "packaging/shell_files.h"
 #include "res/command_ids.h"
 #include "res/resources.h"
@@ -30,7 +31,11 @@ BOOL CZorveApp::InitInstance()
     SetRegistryKey(QString::fromLatin1(kZorveRegistryKey));
     LoadStdProfileSettings(8);
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
-        IDR_MAINFRAME, [] { return std::make_unique<CZorveDoc>(); }, [] { return new CMainFrame; },
+        IDR_MAINFRAME, [] { return std::make_unique<CZorveDoc>(); },
+        [this] {
+            return new CMainFrame(m_bCommandLinePrint ? CMainFrame::Placement::Hidden
+                                                      : CMainFrame::Placement::OnScreens);
+        },
         [this] { return new CZorveView(&GetProfile()); }));
     EnableShellOpen();
     RegisterShellFileTypes();
@@ -39,6 +44,12 @@ BOOL CZorveApp::InitInstance()
     if (!m_strCommandLineDocument.isEmpty()) {
         commandLine.m_nShellCommand = CCommandLineInfo::FileOpen;
         commandLine.m_strFileName = m_strCommandLineDocument;
+    }
+    if (m_bCommandLinePrint) {
+        commandLine.m_nShellCommand = m_strCommandLinePrinter.isEmpty()
+            ? CCommandLineInfo::FilePrint
+            : CCommandLineInfo::FilePrintTo;
+        commandLine.m_strPrinterName = m_strCommandLinePrinter;
     }
     if (!ProcessShellCommand(commandLine))
         return FALSE;
@@ -55,6 +66,18 @@ BOOL CZorveApp::InitInstance()
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles(TRUE);
     return TRUE;
+}
+
+// The stored frame size as it is (no window manager adds decorations to a hidden
+// frame), or without one a 640 x 480 view.
+void CZorveApp::LayOutFrameForPrinting(CFrameWnd *frame)
+{
+    CWinApp::LayOutFrameForPrinting(frame);
+    const bool stored
+        = !GetProfileString(QStringLiteral("Framesize"), QStringLiteral("x2")).isEmpty()
+        && !GetProfileString(QStringLiteral("Framesize"), QStringLiteral("y2")).isEmpty();
+    if (CView *view = frame->GetActiveView(); view != nullptr && !stored)
+        frame->resize(frame->size() + QSize(640, 480) - view->size());
 }
 
 // Documents handed over by programs started later open here, one after another, once the

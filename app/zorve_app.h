@@ -22,6 +22,13 @@ public:
 
     // The document named on the command line, empty for none; set before Run.
     void SetCommandLineDocument(const QString &path) { m_strCommandLineDocument = path; }
+    // A print request: the document goes to printer (empty: the default one) and
+    // the program ends; set before Run.
+    void SetCommandLinePrint(const QString &printer)
+    {
+        m_bCommandLinePrint = true;
+        m_strCommandLinePrinter = printer;
+    }
     // The channel by which other programs hand documents to this one, or none; set before Run.
     void SetShellOpenChannel(ShellOpenChannel *channel) { m_pShellOpen = channel; }
 
@@ -31,11 +38,16 @@ public:
 
     CZorveHelp &Help() { return m_help; }
 
+protected:
+    void LayOutFrameForPrinting(CFrameWnd *frame) override;
+
 private:
     void EnableShellOpen();
     void RegisterShellFileTypes();
 
     QString m_strCommandLineDocument;
+    bool m_bCommandLinePrint = false;
+    QString m_strCommandLinePrinter;
     ShellOpenChannel *m_pShellOpen = nullptr;
     CZorveHelp m_help;
 };

@@ -34,7 +34,7 @@ const StringTable &OwnAndFrameworkStrings()
         {0xEF06, "Close the active window and prompts to save the documents"},
         {0xEF12, "Restore the window to normal size"},
         {0xEF13, "Activate Task List"},
-        {0xF005, "Close print preview mode\nCancel Preview"},
+        {AFX_IDS_PREVIEW_CLOSE, "Close print preview mode\nCancel Preview"},
         // Standard prompts of commands the program does not offer.
         {ID_FILE_CLOSE, "Close the active document\nClose"},
         {ID_FILE_PAGE_SETUP, "Change the printing options\nPage Setup"},
@@ -53,6 +53,7 @@ const StringTable &OwnAndFrameworkStrings()
         {AFX_IDP_FAILED_TO_OPEN, "Cannot open the document %1."},
         {AFX_IDP_FAILED_TO_SAVE, "Cannot save the document %1. The file on disk is unchanged."},
         {AFX_IDS_ALL_FILES, "All Files (*)"},
+        {AFX_IDP_FAILED_TO_PRINT, "The page was not printed."},
         // clang-format on
     };
     return table;

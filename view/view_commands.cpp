@@ -24,6 +24,9 @@ void CZorveView::MapCommands()
     OnCommand(ID_SMALL_WINDOW, [this] { OnSmallWindow(); });
     OnCommand(ID_HOME, [this] { OnHome(); });
     OnCommand(ID_FAVORITE, [this] { OnFavorite(); });
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(ID_FILE_PRINT); });
+    OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(ID_FILE_PRINT_DIRECT); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 }
 
 // The dialog edits the document's list; only Show hands a location back, and a

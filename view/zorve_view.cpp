@@ -11,6 +11,7 @@
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/progress_ctrl.h"
 #include "framework/ui/status_bar.h"
+#include "view/progress_steps.h"
 #include "view/view_settings.h"
 
 BOOL g_bSkipFirstSize = TRUE;
@@ -21,19 +22,6 @@ namespace {
 constexpr const char *kSection = "Initial";
 constexpr UINT kProgressId = 16;
 constexpr int kPositionPane = 2;
-
-// The render's row steps, shown on the progress bar.
-class ProgressSteps final : public RenderProgress
-{
-public:
-    explicit ProgressSteps(CProgressCtrl &bar)
-        : m_bar(bar)
-    { }
-    void StepIt() override { m_bar.StepIt(); }
-
-private:
-    CProgressCtrl &m_bar;
-};
 
 } // namespace
 
@@ -103,13 +91,8 @@ BOOL CZorveView::GoTo(const Location &next)
 
 void CZorveView::RenderPicture(BOOL remember)
 {
-    CStatusBar *bar = StatusBar();
     CProgressCtrl progress;
-    if (bar != nullptr)
-        progress.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, bar->GetItemRect(kPositionPane), bar,
-                        kProgressId);
-    progress.SetRange(0, short(m_nHeight));
-    progress.SetStep(1);
+    CreateProgressBar(progress, m_nHeight);
     ShowTiming(TRUE, 0);
 
     const PlaneGrid grid = PlaneGridFor(m_location, m_nWidth, m_nHeight);
@@ -122,6 +105,17 @@ void CZorveView::RenderPicture(BOOL remember)
     ShowScale();
     progress.DestroyWindow();
     StateChanged();
+}
+
+// The full row count as the range: its low 16 bits alone turn negative from
+// 32768 rows on, which a tall printed page reaches.
+void CZorveView::CreateProgressBar(CProgressCtrl &progress, int rows)
+{
+    if (CStatusBar *bar = StatusBar())
+        progress.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, bar->GetItemRect(kPositionPane), bar,
+                        kProgressId);
+    progress.SetRange32(0, rows);
+    progress.SetStep(1);
 }
 
 void CZorveView::ShowTiming(BOOL starting, int pixels)

@@ -12,8 +12,14 @@
 
 class CCmdUI;
 class CFrameWnd;
+class CProgressCtrl;
 class CStatusBar;
 class Profile;
+
+// The printed picture's size for a printable area of pw x ph device pixels and a
+// view of vw x vh: the full width, and the height clamped so that the picture is
+// never relatively taller than the view.
+QSize PrintedPictureSize(int pw, int ph, int vw, int vh);
 
 // Cleared by the first size notification the view accepts: at start-up that one
 // arrives before the frame's bars exist, and only the next computes a picture.
@@ -85,6 +91,13 @@ protected:
     void OnRButtonUp(UINT flags, QPoint point) override;
     void OnRButtonDblClk(UINT flags, QPoint point) override;
 
+    // Printing: one page of the current location at the printer's resolution; the
+    // preview draws only the outline of the area the picture will cover.
+    BOOL OnPreparePrinting(CPrintInfo *info) override;
+    void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
+    void OnPrint(CDC *dc, CPrintInfo *info) override;
+    void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
+
     // One bevel line of the zoom slider: a 2-pixel inside-frame pen, end point left out.
     void DrawSliderLine(CDC *dc, int x1, int y1, int x2, int y2, COLORREF color);
 
@@ -96,6 +109,8 @@ private:
     // The frame the view sits in, nullptr while it has none.
     CFrameWnd *Frame() const;
     CStatusBar *StatusBar() const;
+    // The render cycle's progress bar over the position pane, for rows rows.
+    void CreateProgressBar(CProgressCtrl &progress, int rows);
     // Asks the frame to refresh the enabled and checked states after a change.
     void StateChanged() const;
 

@@ -70,6 +70,8 @@ inline constexpr UINT ID_INDICATOR_REC = 0xE705;
 inline constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
 inline constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
 inline constexpr UINT AFX_IDS_HELPMODEMESSAGE = 0xE002;
+// The print preview's Close button: prompt and tooltip.
+inline constexpr UINT AFX_IDS_PREVIEW_CLOSE = 0xF005;
 // Below: the layer's own messages, in a block of ids that no standard string uses.
 // %1 stands for a document's name or path.
 inline constexpr UINT AFX_IDS_UNTITLED = 0xF100; // "Untitled"
@@ -77,6 +79,7 @@ inline constexpr UINT AFX_IDP_ASK_TO_SAVE = 0xF101; // "Save changes to %1?"
 inline constexpr UINT AFX_IDP_FAILED_TO_OPEN = 0xF102; // "Cannot open %1." (+ reason)
 inline constexpr UINT AFX_IDP_FAILED_TO_SAVE = 0xF103; // "Cannot save %1." (+ reason)
 inline constexpr UINT AFX_IDS_ALL_FILES = 0xF104; // "All Files (*)"
+inline constexpr UINT AFX_IDP_FAILED_TO_PRINT = 0xF105; // "The page was not printed." (+ reason)
 
 // Help context numbers: a command's is HID_BASE_COMMAND + its id, a window's
 // HID_BASE_RESOURCE + its resource id.

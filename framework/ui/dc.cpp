@@ -73,6 +73,14 @@ void CDC::EndPainting()
         m_ownPainter->end();
 }
 
+void CDC::AttachPainter(QPainter *painter, QSize size, int dpiX, int dpiY)
+{
+    m_pPainter = painter;
+    m_size = size;
+    m_nDpiX = dpiX;
+    m_nDpiY = dpiY;
+}
+
 void CDC::FillPixels(const QRect &rect, COLORREF color)
 {
     if (IsValid() && !rect.isEmpty())

@@ -119,9 +119,12 @@ public:
 protected:
     // Ends the painter this CDC began; later calls draw nothing.
     void EndPainting();
+    // For a device whose painter begins after construction (a printer's job).
+    void AttachPainter(QPainter *painter, QSize size, int dpiX, int dpiY);
+    // Every pixel the calls above draw goes through here.
+    virtual void FillPixels(const QRect &rect, COLORREF color);
 
 private:
-    void FillPixels(const QRect &rect, COLORREF color);
     void DrawPenLine(QPoint from, QPoint to);
 
     std::unique_ptr<QPainter> m_ownPainter;

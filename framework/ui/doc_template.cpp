@@ -141,6 +141,8 @@ void CDocTemplate::DocumentChanged()
 CDocument *CDocTemplate::OpenDocumentFile(const QString &path)
 {
     m_bLastOpenFailed = FALSE;
+    if (m_frame)
+        m_frame->EndPrintPreview();
     if (m_document) {
         // The document is already open: nothing to read again.
         if (SamePath(path, m_document->GetPathName()))

@@ -40,6 +40,7 @@ public:
         virtual void WinHelp(DWORD data, UINT command) = 0;
         // Called once the template's frame is being destroyed.
         virtual void OnFrameDestroyed(CFrameWnd *frame) = 0;
+        virtual CPrinterSetup *GetPrinterSetup() { return nullptr; }
     };
 
     using DocumentFactory = std::function<std::unique_ptr<CDocument>()>;
@@ -95,6 +96,10 @@ public:
     CCmdTarget *GetAppCommands() override;
     const CRecentFileList *GetRecentFileList() const override;
     void WinHelp(DWORD data, UINT command) override;
+    CPrinterSetup *GetPrinterSetup() override
+    {
+        return m_pOwner != nullptr ? m_pOwner->GetPrinterSetup() : nullptr;
+    }
 
 private:
     BOOL CreateFrame();

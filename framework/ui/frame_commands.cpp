@@ -116,7 +116,7 @@ QAction *CFrameWnd::GetCommandAction(UINT id) const
 std::vector<CCmdTarget *> CFrameWnd::CommandRoute() const
 {
     std::vector<CCmdTarget *> route;
-    if (m_pView && !m_pView->IsDestroyed())
+    if (m_pView && !m_pView->IsDestroyed() && !m_pPreview)
         route.push_back(m_pView.data());
     if (auto *document = dynamic_cast<CCmdTarget *>(m_pDocument))
         route.push_back(document);

@@ -8,6 +8,7 @@
 
 class CCmdTarget;
 class CFrameWnd;
+class CPrinterSetup;
 class CRecentFileList;
 
 // Handed to the frame in its create context; the document template implements it.
@@ -35,4 +36,7 @@ public:
     virtual const CRecentFileList *GetRecentFileList() const = 0;
     // Help requests of the help commands and the help mode.
     virtual void WinHelp(DWORD data, UINT command) = 0;
+    // The printer set-up of the frame's print jobs and previews; nullptr for the
+    // defaults.
+    virtual CPrinterSetup *GetPrinterSetup() { return nullptr; }
 };

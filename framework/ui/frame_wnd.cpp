@@ -203,6 +203,11 @@ void CFrameWnd::SetMessageText(const QString &text)
 
 void CFrameWnd::OnClose()
 {
+    // Closing while the preview shows ends only the preview.
+    if (m_pPreview) {
+        EndPrintPreview();
+        return;
+    }
     if (m_pOwner != nullptr && !m_pOwner->SaveModified())
         return;
     DestroyWindow();
@@ -214,6 +219,7 @@ void CFrameWnd::DestroyWindow()
         return;
     m_bDestroyed = true;
     m_updateTimer.stop();
+    FinishPrintPreview(false);
     OnDestroy();
     if (m_pView)
         m_pView->DestroyWindow();

@@ -20,6 +20,9 @@ inline constexpr int SW_SHOW = 5;
 
 class CDocument;
 class CFrameOwner;
+class CPreviewView;
+class CPrinterSetup;
+struct CPrintInfo;
 class CStatusBar;
 class CToolBar;
 class CView;
@@ -98,6 +101,16 @@ public:
     // A help request of this window or of a dialog it owns, handed to the application.
     virtual void WinHelp(DWORD context, UINT command = HELP_CONTEXT);
 
+    // Print preview: preview takes the view's place (the frame owns it from here)
+    // and the view leaves the command route. Ending it, by its Close button, Escape,
+    // closing the frame, or opening a document, calls end with its print info; then
+    // the view gets one size notification if its size changed meanwhile.
+    void BeginPrintPreview(CPreviewView *preview, std::function<void(CPrintInfo *)> end);
+    void EndPrintPreview();
+    CPreviewView *GetPrintPreview() const;
+    // The application's printer set-up; nullptr outside an application.
+    CPrinterSetup *GetPrinterSetup() const;
+
     // The command machinery.
     QAction *GetCommandAction(UINT id) const;
     // As a menu item, a button or a key would: FALSE when disabled or unhandled.
@@ -151,6 +164,10 @@ private:
     QSize m_wishedOuterSize; // from PreCreateWindow, until first shown
     QSize m_assumedDecorations; // subtracted from it before the first show
     QPointer<CView> m_pView;
+    QPointer<QWidget> m_pPreview; // a CPreviewView
+    std::function<void(CPrintInfo *)> m_endPreview;
+    QSize m_previewViewSize; // the view's size when the preview began
+    void FinishPrintPreview(bool notifyView);
     CDocument *m_pDocument = nullptr;
     CFrameOwner *m_pOwner = nullptr;
     std::map<UINT, QAction *> m_actions;

@@ -7,6 +7,7 @@
 #include "framework/base/resources.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/message_box.h"
+#include "framework/ui/view.h"
 
 #include <QApplication>
 
@@ -36,6 +37,7 @@ CWinApp::CWinApp(const QString &name)
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+    OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](UINT id) { OnOpenRecentFile(id); });
     OnUpdateCommandUIRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](CCmdUI *ui) {
         const int index = int(ui->m_nID - ID_FILE_MRU_FILE1);
@@ -59,7 +61,7 @@ int CWinApp::Run()
     ApplyName();
     if (!InitInstance()) {
         ExitInstance();
-        return 1;
+        return m_nExitCode;
     }
     const int code = m_pMainWnd != nullptr ? QApplication::exec() : 0;
     return std::max(code, ExitInstance());
@@ -151,13 +153,46 @@ BOOL CWinApp::ProcessShellCommand(const CCommandLineInfo &info)
     case CCommandLineInfo::FileOpen:
         return OpenDocumentFile(info.m_strFileName) != nullptr ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
-        if (OpenDocumentFile(info.m_strFileName) != nullptr && m_pMainWnd != nullptr)
-            m_pMainWnd->SendCommand(ID_FILE_PRINT_DIRECT);
-        return FALSE; // printed: the program ends
+    case CCommandLineInfo::FilePrintTo:
+        PrintFromCommandLine(info);
+        return FALSE; // printed or not: the program ends
     case CCommandLineInfo::FileNothing:
         return TRUE;
     }
     return FALSE;
+}
+
+// The exit code says whether the page reached the printer; every failure has been
+// reported on the way (through the message boxes, which a command-line run shows
+// as it likes).
+BOOL CWinApp::PrintFromCommandLine(const CCommandLineInfo &info)
+{
+    m_nExitCode = 1;
+    if (info.m_nShellCommand == CCommandLineInfo::FilePrintTo)
+        m_printerSetup.SetPrinterName(info.m_strPrinterName);
+    if (OpenDocumentFile(info.m_strFileName) == nullptr || m_pMainWnd == nullptr)
+        return FALSE;
+    CFrameWnd *frame = m_pMainWnd;
+    CView *view = frame->GetActiveView();
+    if (view == nullptr)
+        return FALSE;
+    LayOutFrameForPrinting(frame);
+    frame->SendCommand(ID_FILE_PRINT_DIRECT);
+    const bool printed = view->GetLastPrintJobResult() == CView::PrintJobResult::Printed;
+    frame->DestroyWindow();
+    m_nExitCode = printed ? 0 : 1;
+    return printed ? TRUE : FALSE;
+}
+
+void CWinApp::LayOutFrameForPrinting(CFrameWnd *frame)
+{
+    frame->setAttribute(Qt::WA_DontShowOnScreen);
+    frame->show();
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    runPrintSetupDialog(m_printerSetup, m_pMainWnd);
 }
 
 void CWinApp::OnFileNew()
@@ -167,6 +202,8 @@ void CWinApp::OnFileNew()
 
 void CWinApp::OnFileOpen()
 {
+    if (m_pMainWnd != nullptr)
+        m_pMainWnd->EndPrintPreview(); // before the dialog, as New does
     FileDialogRequest request;
     request.open = true;
     if (m_docTemplate) {

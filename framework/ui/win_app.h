@@ -6,6 +6,7 @@
 #include "framework/base/framework_ids.h"
 #include "framework/base/profile.h"
 #include "framework/ui/doc_template.h"
+#include "framework/ui/printer_setup.h"
 
 #include <QString>
 #include <memory>
@@ -17,9 +18,11 @@ class CRecentFileList;
 // What the command line asks of the document machinery.
 struct CCommandLineInfo
 {
-    enum Command { FileNew, FileOpen, FilePrint, FileNothing };
+    enum Command { FileNew, FileOpen, FilePrint, FilePrintTo, FileNothing };
     Command m_nShellCommand = FileNew;
     QString m_strFileName;
+    // FilePrintTo: the printer to print on.
+    QString m_strPrinterName;
 };
 
 // The application: its profile, its one document template, the recent-file list
@@ -39,7 +42,10 @@ public:
     // Help requests of the frame: HELP_CONTEXT with a context number, HELP_FINDER.
     void WinHelp(DWORD data, UINT command = HELP_CONTEXT) override;
     // InitInstance, then the event loop until the main window is closed; the exit code.
+    // When InitInstance returns FALSE the code is m_nExitCode (1 unless a print
+    // request of the command line has printed).
     int Run();
+    int m_nExitCode = 1;
 
     // Settings, kept in the profile under the registry key and the application's name.
     void SetRegistryKey(const QString &key);
@@ -64,6 +70,11 @@ public:
     CCmdTarget *GetAppCommands() override { return this; }
     void OnFrameDestroyed(CFrameWnd *frame) override;
 
+    // The printer, paper and orientation of every print job in this run.
+    CPrinterSetup *GetPrinterSetup() override { return &m_printerSetup; }
+    // Print Setup: changes them in a dialog.
+    void OnFilePrintSetup();
+
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();
@@ -74,11 +85,21 @@ public:
     // Null again once the frame is destroyed.
     CFrameWnd *m_pMainWnd = nullptr;
 
+protected:
+    // Before a print request of the command line prints: the frame is laid out with
+    // its bars as it would be shown, so the view has its size, without showing it.
+    virtual void LayOutFrameForPrinting(CFrameWnd *frame);
+
 private:
     // The name and key as the profile and the message boxes use them.
     void ApplyName();
 
     Profile m_profile;
+
+    // A print request of the command line: open, print without a dialog, close.
+    BOOL PrintFromCommandLine(const CCommandLineInfo &info);
+
+    CPrinterSetup m_printerSetup;
     std::unique_ptr<CDocTemplate> m_docTemplate;
     std::unique_ptr<CRecentFileList> m_recentFiles;
 };

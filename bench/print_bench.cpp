@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// Benchmark of printing one page: its render on one and on all threads, and the
+// whole job with the hand-over to the PDF writer.
+#include "engine/location.h"
+#include "engine/picture.h"
+#include "engine/render_progress.h"
+#include "engine/render_settings.h"
+#include "framework/ui/printer_dc.h"
+#include "framework/ui/printer_setup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kPageWidth = 4800;
+constexpr int kPageHeight = 3600;
+constexpr int kRuns = 5;
+
+double Milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A new picture each time, as every printed page is.
+double RenderPage(const RenderSettings &settings)
+{
+    const PlaneGrid grid = PlaneGridFor(kHomeLocation, kPageWidth, kPageHeight);
+    NoProgress quiet;
+    QElapsedTimer timer;
+    timer.start();
+    CPicture picture;
+    picture.Render(quiet, kPageWidth, kPageHeight, grid.x0, grid.y0, grid.step, settings);
+    return Milliseconds(timer);
+}
+
+double Best(const std::function<double()> &run)
+{
+    double best = run();
+    for (int i = 1; i < kRuns; ++i)
+        best = std::min(best, run());
+    return best;
+}
+
+// The peak resident memory since the last reset, in MiB.
+double PeakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct JobTimes
+{
+    double render = 0.0, blit = 0.0, end = 0.0, peakMiB = 0.0, baselineMiB = 0.0;
+    qint64 bytes = 0;
+    double Total() const { return render + blit + end; }
+};
+
+// The print job as the view runs it: the page into a PDF file at 600 dpi.
+JobTimes PrintJob(const QString &path)
+{
+    CPrinterSetup setup;
+    setup.SetOutputFile(path);
+    setup.SetPageLayout(
+        QPageLayout(QPageSize(QSize(kPageWidth * 72 / CPrinterSetup::kPdfResolution,
+                                    kPageHeight * 72 / CPrinterSetup::kPdfResolution),
+                              QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF()));
+    const std::unique_ptr<QPrinter> printer = setup.CreatePrinter();
+    JobTimes times;
+    ResetPeak();
+    times.baselineMiB = PeakMiB();
+    QElapsedTimer timer;
+    timer.start();
+    CPrinterDC dc(*printer);
+    QString reason;
+    if (!dc.StartDoc(QStringLiteral("bench"), &reason)) {
+        std::fprintf(stderr, "cannot start: %s\n", qPrintable(reason));
+        return times;
+    }
+    const PlaneGrid grid = PlaneGridFor(kHomeLocation, kPageWidth, kPageHeight);
+    NoProgress quiet;
+    CPicture picture;
+    picture.Render(quiet, kPageWidth, kPageHeight, grid.x0, grid.y0, grid.step);
+    times.render = Milliseconds(timer);
+    timer.restart();
+    dc.BitBlt(0, 0, kPageWidth, kPageHeight, *picture.Bitmap(), 0, 0);
+    times.blit = Milliseconds(timer);
+    timer.restart();
+    if (!dc.EndDoc(&reason))
+        std::fprintf(stderr, "cannot end: %s\n", qPrintable(reason));
+    times.end = Milliseconds(timer);
+    times.peakMiB = PeakMiB();
+    times.bytes = QFileInfo(path).size();
+    return times;
+}
+
+} // namespace
+
+void PrintLoad(const char *when)
+{
+    double one = 0.0, five = 0.0;
+    if (FILE *file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf %lf", &one, &five) != 2)
+            one = five = 0.0;
+        std::fclose(file);
+    }
+    std::printf("Load average %s: %.2f (1 min), %.2f (5 min)\n", when, one, five);
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    RenderSettings one = DefaultRenderSettings();
+    one.threads = 1;
+    const RenderSettings all = DefaultRenderSettings();
+
+    PrintLoad("before");
+    std::printf("Printed page %dx%d at home, best of %d runs, a new picture each run\n", kPageWidth,
+                kPageHeight, kRuns);
+    const double single = Best([&] { return RenderPage(one); });
+    const double many = Best([&] { return RenderPage(all); });
+    std::printf("  render, 1 thread           %9.1f ms\n", single);
+    std::printf("  render, %3d threads        %9.1f ms   %.1fx of 1 thread\n", all.threads, many,
+                single / many);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("page.pdf"));
+    JobTimes best;
+    for (int i = 0; i < 3; ++i) {
+        const JobTimes times = PrintJob(path);
+        if (i == 0 || times.Total() < best.Total())
+            best = times;
+    }
+    const double pictureMiB = double(kPageWidth) * kPageHeight * 4 / (1 << 20);
+    std::printf("Whole print job into a PDF file at %d dpi (best of 3):\n",
+                CPrinterSetup::kPdfResolution);
+    std::printf("  render                     %9.1f ms   %4.1f %% of the job\n", best.render,
+                100.0 * best.render / best.Total());
+    std::printf("  picture to the PDF writer  %9.1f ms   %4.1f %%\n", best.blit,
+                100.0 * best.blit / best.Total());
+    std::printf("  end of job (file written)  %9.1f ms   %4.1f %%\n", best.end,
+                100.0 * best.end / best.Total());
+    std::printf("  whole job                  %9.1f ms; file %.1f MiB\n", best.Total(),
+                double(best.bytes) / (1 << 20));
+    std::printf(
+        "  memory of the job          %9.1f MiB at its peak, %.1f MiB of them the picture\n",
+        best.peakMiB - best.baselineMiB, pictureMiB);
+    PrintLoad("after");
+    return 0;
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The view's printing: one page of the current location at the printer's resolution.
+#include "engine/location.h"
+#include "framework/ui/dc.h"
+#include "framework/ui/print_info.h"
+#include "framework/ui/progress_ctrl.h"
+#include "view/progress_steps.h"
+#include "view/zorve_view.h"
+
+QSize PrintedPictureSize(int pw, int ph, int vw, int vh)
+{
+    const double lim = (double(vh) * double(pw)) / double(vw);
+    if (double(ph) > lim)
+        ph = int(lim);
+    return QSize(pw, ph);
+}
+
+BOOL CZorveView::OnPreparePrinting(CPrintInfo *info)
+{
+    return DoPreparePrinting(info);
+}
+
+void CZorveView::OnBeginPrinting(CDC *, CPrintInfo *)
+{
+    m_bPrinting = TRUE;
+}
+
+void CZorveView::OnEndPrinting(CDC *, CPrintInfo *)
+{
+    m_bPrinting = FALSE;
+}
+
+// The page is computed afresh at the printer's resolution, never scaled from the
+// screen: no history entry, no scale text, no repaint of the view.
+void CZorveView::OnPrint(CDC *dc, CPrintInfo *info)
+{
+    const QSize page = PrintedPictureSize(info->m_rectDraw.width(), info->m_rectDraw.height(),
+                                          m_nWidth, m_nHeight);
+    const int pw = page.width();
+    const int ph = page.height();
+    if (info->m_bPreview) {
+        dc->Rectangle(0, 0, pw, ph);
+        return;
+    }
+    if (pw <= 0 || ph <= 0) {
+        info->m_strFailure = QStringLiteral("The printer reports no printable area.");
+        return;
+    }
+    CProgressCtrl progress;
+    CreateProgressBar(progress, ph);
+    ShowTiming(TRUE, 0);
+    const PlaneGrid grid = PlaneGridFor(m_location, pw, ph);
+    CPicture picture;
+    picture.bounded = m_picture.bounded;
+    ProgressSteps steps(progress);
+    picture.Render(steps, pw, ph, grid.x0, grid.y0, grid.step);
+    const QImage *bitmap = picture.Bitmap();
+    if (bitmap == nullptr) {
+        // Too large to be had: the job is abandoned, the view keeps what it has.
+        info->m_strFailure = QStringLiteral("A page of %1 x %2 pixels needs more memory than "
+                                            "can be had; choose a smaller paper size.")
+                                 .arg(pw)
+                                 .arg(ph);
+        progress.DestroyWindow();
+        return;
+    }
+    ShowTiming(FALSE, int(unsigned(pw) * unsigned(ph)));
+    dc->BitBlt(0, 0, bitmap->width(), bitmap->height(), *bitmap, 0, 0);
+    progress.DestroyWindow();
+}
