@@ -95,7 +95,12 @@ void CZorveApp::EnableShellOpen()
             m_pMainWnd->raise();
             m_pMainWnd->activateWindow();
         },
-        [this](const QString &path) { OpenDocumentFile(path); },
+        [this](const QString &path) {
+            // A document handed over under the preview ends it first, as Open does.
+            if (m_pMainWnd != nullptr && m_pMainWnd->GetPrintPreview() != nullptr)
+                m_pMainWnd->EndPrintPreview();
+            OpenDocumentFile(path);
+        },
         [this] { return m_pMainWnd == nullptr || !m_pMainWnd->isVisible(); });
 }
 

@@ -6,6 +6,7 @@
 #include "framework/base/document.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/message_box.h"
+#include "res/command_ids.h"
 #include "tests/support/isolated_environment.h"
 #include "view/zorve_view.h"
 
@@ -268,6 +269,21 @@ TEST_F(ShellOpenInProcessTest, WaitsForAModalDialogOrMessageBoxToClose)
         EXPECT_NE(openWhileModal, document);
         EXPECT_TRUE(WaitFor([&] { return OpenPath() == document; }));
     }
+}
+
+// A document handed over while the print preview shows ends the preview, then opens.
+TEST_F(ShellOpenInProcessTest, APreviewEndsBeforeAHandedOverDocumentOpens)
+{
+    CFrameWnd *frame = AfxGetMainWnd();
+    ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT_PREVIEW));
+    ASSERT_NE(frame->GetPrintPreview(), nullptr);
+    const QString document = Document(QStringLiteral("under-preview.zvr"));
+    QProcess *sender = Start({document});
+    ASSERT_TRUE(WaitFor([&] { return OpenPath() == document; }));
+    EXPECT_EQ(frame->GetPrintPreview(), nullptr);
+    EXPECT_FALSE(static_cast<CZorveView *>(frame->GetActiveView())->m_bPrinting);
+    ASSERT_TRUE(sender->waitForFinished(30000));
+    EXPECT_EQ(sender->exitCode(), 0);
 }
 
 TEST_F(ShellOpenInProcessTest, AsksToSaveTheModifiedDocumentFirst)
