@@ -95,12 +95,8 @@ void CZorveApp::EnableShellOpen()
             m_pMainWnd->raise();
             m_pMainWnd->activateWindow();
         },
-        [this](const QString &path) {
-            // A document handed over under the preview ends it first, as Open does.
-            if (m_pMainWnd != nullptr && m_pMainWnd->GetPrintPreview() != nullptr)
-                m_pMainWnd->EndPrintPreview();
-            OpenDocumentFile(path);
-        },
+        // Opening ends a print preview first, as Open does.
+        [this](const QString &path) { OpenDocumentFile(path); },
         [this] { return m_pMainWnd == nullptr || !m_pMainWnd->isVisible(); });
 }
 
