@@ -6,9 +6,12 @@
 #include "engine/picture.h"
 #include "framework/ui/view.h"
 #include "view/history.h"
+#include "view/plane_steps.h"
 #include "view/stopwatch.h"
 
+#include <QElapsedTimer>
 #include <QString>
+#include <optional>
 
 class CCmdUI;
 class CFrameWnd;
@@ -90,6 +93,9 @@ protected:
     void OnMouseMove(UINT flags, QPoint point) override;
     void OnRButtonUp(UINT flags, QPoint point) override;
     void OnRButtonDblClk(UINT flags, QPoint point) override;
+    // The wheel zooms at the pointer; arrows pan, plus and minus zoom about the centre.
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     // Printing: one page of the current location at the printer's resolution; the
     // preview draws only the outline of the area the picture will cover.
@@ -113,6 +119,18 @@ private:
     void CreateProgressBar(CProgressCtrl &progress, int rows);
     // Asks the frame to refresh the enabled and checked states after a change.
     void StateChanged() const;
+    // A band or the zoom slider is being dragged: the wheel and the keys wait.
+    BOOL IsDragging() const;
+    // The location a key moves to; none for keys that are not the view's own.
+    std::optional<Location> KeyMove(const QKeyEvent &event) const;
+    // The burst in progress is still the top of the history and has not rested.
+    BOOL ContinuesWheelBurst() const;
+
+    // Partial notches, and the entry that the notches of the burst in progress share.
+    WheelNotchCounter m_wheelNotches;
+    const CHistoryNode *m_pWheelBurstEntry = nullptr;
+    Location m_wheelBurstLocation;
+    QElapsedTimer m_wheelBurstClock;
 
     Profile *m_pProfile;
 };

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+// Tests of the view's wheel zoom at the pointer and its moving keys.
+#include "view_fixture.h"
+
+#include <QTimer>
+#include <QWheelEvent>
+#include <limits>
+
+namespace {
+
+using namespace zorve::test;
+
+class WheelKeysTest : public ViewTest
+{
+protected:
+    static void Wheel(CZorveView *view, QPoint at, int delta, bool pixels = false)
+    {
+        const QPoint angle = pixels ? QPoint() : QPoint(0, delta);
+        const QPoint pixelDelta = pixels ? QPoint(0, delta) : QPoint();
+        QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), pixelDelta, angle,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &event);
+    }
+
+    static void Undo(CZorveView *view) { view->OnEditUndo(); }
+};
+
+TEST_F(WheelKeysTest, ANotchZoomsAtThePointer)
+{
+    for (const QSize size : {QSize(640, 480), QSize(641, 481)}) {
+        CZorveView *view = Start(size);
+        for (const QPoint at : {QPoint(320, 240), QPoint(0, 0), QPoint(size.width() - 1, 7)}) {
+            const Location before = view->m_location;
+            Wheel(view, at, 120);
+            EXPECT_EQ(view->m_location,
+                      ZoomedAtPixel(before, size.width(), size.height(), at.x(), at.y(),
+                                    kWheelZoomFactor));
+            Wheel(view, at, -120);
+            EXPECT_EQ(view->m_location.scale, before.scale);
+        }
+        AfxGetMainWnd()->DestroyWindow();
+        g_bSkipFirstSize = TRUE;
+    }
+}
+
+TEST_F(WheelKeysTest, ABurstOfNotchesIsOneHistoryStep)
+{
+    CZorveView *view = Start();
+    const Location start = view->m_location;
+    const int depth = UndoDepth(view->m_history);
+    Location expected = start;
+    for (int notch = 0; notch < 5; ++notch) {
+        Wheel(view, QPoint(100, 50), 120);
+        expected = ZoomedAtPixel(expected, 640, 480, 100, 50, kWheelZoomFactor);
+        EXPECT_EQ(view->m_location, expected);
+        // Every notch is computed at once.
+        EXPECT_EQ(view->m_picture.Step(), PlaneStep(640, expected.scale));
+    }
+    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+    // A touchpad's small deltas are the same burst.
+    Wheel(view, QPoint(100, 50), 60, true);
+    Wheel(view, QPoint(100, 50), 60, true);
+    expected = ZoomedAtPixel(expected, 640, 480, 100, 50, kWheelZoomFactor);
+    EXPECT_EQ(view->m_location, expected);
+    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+
+    Undo(view);
+    EXPECT_EQ(view->m_location, start);
+    view->OnEditRedo();
+    EXPECT_EQ(view->m_location, expected);
+
+    // After a rest the next notch is a step of its own, and so is one after any other render.
+    QTest::qWait(kWheelRestMilliseconds + 50);
+    Wheel(view, QPoint(100, 50), -120);
+    EXPECT_EQ(UndoDepth(view->m_history), depth + 2);
+    view->OnBounded();
+    Wheel(view, QPoint(100, 50), -120);
+    EXPECT_EQ(UndoDepth(view->m_history), depth + 4);
+    Undo(view);
+    EXPECT_EQ(view->m_picture.bounded, 1);
+    EXPECT_EQ(view->m_location.scale, expected.scale / kWheelZoomFactor);
+}
+
+TEST_F(WheelKeysTest, TheWheelStopsAtTheFloorAndRefusesAnInfiniteScale)
+{
+    CZorveView *view = Start();
+    const int depth = UndoDepth(view->m_history);
+    Wheel(view, QPoint(10, 10), -120);
+    EXPECT_EQ(view->m_location, kHomeLocation);
+    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(m_beeps, 0);
+
+    const Location deep {-0.75, 0.1, std::numeric_limits<double>::max()};
+    view->m_location = deep;
+    Wheel(view, QPoint(10, 10), 120);
+    EXPECT_EQ(view->m_location, deep);
+    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(m_beeps, 1);
+}
+
+TEST_F(WheelKeysTest, NothingMovesWhileABandOrTheSliderIsDragged)
+{
+    CZorveView *view = Start();
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    Wheel(view, QPoint(300, 240), 120);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->m_location, kHomeLocation);
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 244));
+
+    QTimer::singleShot(0, view, [view] {
+        QTest::mouseMove(view, QPoint(150, 120));
+        Wheel(view, QPoint(150, 120), 120);
+        QTest::keyClick(view, Qt::Key_Plus);
+        QTest::mouseMove(view, QPoint(260, 130));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
+    });
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(view->m_location, ZoomedToRect(kHomeLocation, 640, 480, 99, 99, 261, 221));
+}
+
+TEST_F(WheelKeysTest, KeysMoveOneHistoryStepEach)
+{
+    CZorveView *view = Start();
+    view->m_location = {-0.75, 0.1, 4.0};
+    view->RenderPicture(TRUE);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Location (*expected)(const Location &);
+    } cases[] = {
+        {Qt::Key_Left, Qt::NoModifier,
+         [](const Location &l) {
+             return PannedByTenths(l, 640, 480, -1, 0);
+         }},
+        {Qt::Key_Right, Qt::NoModifier,
+         [](const Location &l) {
+             return PannedByTenths(l, 640, 480, 1, 0);
+         }},
+        {Qt::Key_Up, Qt::NoModifier,
+         [](const Location &l) {
+             return PannedByTenths(l, 640, 480, 0, -1);
+         }},
+        {Qt::Key_Down, Qt::NoModifier,
+         [](const Location &l) {
+             return PannedByTenths(l, 640, 480, 0, 1);
+         }},
+        {Qt::Key_Plus, Qt::ShiftModifier,
+         [](const Location &l) {
+             return Location {l.x, l.y, l.scale * 2.0};
+         }},
+        {Qt::Key_Plus, Qt::KeypadModifier,
+         [](const Location &l) {
+             return Location {l.x, l.y, l.scale * 2.0};
+         }},
+        {Qt::Key_Minus, Qt::NoModifier,
+         [](const Location &l) {
+             return Location {l.x, l.y, l.scale / 2.0};
+         }},
+        {Qt::Key_Minus, Qt::KeypadModifier,
+         [](const Location &l) {
+             return Location {l.x, l.y, l.scale / 2.0};
+         }},
+    };
+    for (const auto &c : cases) {
+        const Location before = view->m_location;
+        const int depth = UndoDepth(view->m_history);
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_EQ(view->m_location, c.expected(before)) << c.key;
+        EXPECT_EQ(UndoDepth(view->m_history), depth + 1) << c.key;
+        Undo(view);
+        EXPECT_EQ(view->m_location, before) << c.key;
+    }
+    // With Ctrl or Alt the keys are not the view's; minus at the floor does nothing.
+    const Location before = view->m_location;
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Plus, Qt::AltModifier);
+    EXPECT_EQ(view->m_location, before);
+    view->OnHome();
+    const int depth = UndoDepth(view->m_history);
+    QTest::keyClick(view, Qt::Key_Minus);
+    EXPECT_EQ(view->m_location, kHomeLocation);
+    EXPECT_EQ(UndoDepth(view->m_history), depth);
+}
+
+} // namespace
