@@ -105,6 +105,8 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
         std::size_t(WorkerPool::MaxParticipants(settings.threads)),
         Participant {RowCounter(settings.kernel, settings.periods)});
     const std::function<void(int, int)> computeRow = [&](int row, int participant) {
+        if (progress.Cancelled())
+            return;
         // Kept by each thread from render to render: no allocation per picture.
         thread_local std::vector<std::uint8_t> counts;
         if (counts.size() < std::size_t(width))

@@ -79,7 +79,9 @@ void WorkerPool::RunRows(int threads, int rows, const std::function<void(int, in
                          const std::function<void()> &rowDone)
 {
     const int participants = MaxParticipants(threads);
-    const int workers = participants > 1 && rows > 1 ? EnsureWorkers(participants - 1) : 0;
+    std::unique_lock caller(m_callerMutex, std::defer_lock);
+    const bool alone = participants > 1 && rows > 1 && caller.try_lock();
+    const int workers = alone ? EnsureWorkers(participants - 1) : 0;
     if (workers == 0) {
         for (int row = 0; row < rows; ++row) {
             computeRow(row, 0);

@@ -12,8 +12,9 @@
 #include <vector>
 
 // Threads created on first use and kept for later renders, shut down when the
-// process exits. Only one caller at a time may run rows (the user-interface thread
-// renders one picture after another).
+// process exits. One caller at a time has the workers; a caller that comes while
+// they are taken (the window rendering while an export runs) computes its rows on
+// its own thread.
 //
 // A job costs no more than its rows: nothing is allocated per job, the calling
 // thread starts on the rows at once while the workers wake, and it waits only for
@@ -66,6 +67,7 @@ private:
     void AwaitWakeup(std::uint32_t &seen);
     void TakeRows(int participant);
 
+    std::mutex m_callerMutex; // held by the caller that has the workers
     std::mutex m_workersMutex;
     std::vector<std::thread> m_workers;
 
