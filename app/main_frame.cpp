@@ -20,7 +20,9 @@ const UINT kIndicators[] = {
 
 CMainFrame::CMainFrame(Placement placement)
     : m_placement(placement)
-{ }
+{
+    OnCommand(ID_FILE_EXPORT_PICTURE, [this] { OnFileExportPicture(); });
+}
 
 // The bars are members: they leave the window before it is torn down.
 CMainFrame::~CMainFrame()

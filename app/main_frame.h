@@ -23,6 +23,8 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT &cs) override;
     int OnCreate(CREATESTRUCT *cs) override;
     void OnClose() override;
+    // File > Export Picture: the view's location at a size and in a file the user picks.
+    void OnFileExportPicture();
 
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;

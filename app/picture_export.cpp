@@ -38,7 +38,7 @@ QString TooLarge(const QString &path, QSize size)
 
 // The counts of every row in memory, then the file written from their palette indices.
 QString ExportIndexed(const QString &path, StreamedFormat format, QSize size,
-                      const Location &location, bool bounded)
+                      const Location &location, bool bounded, RenderProgress &progress)
 {
     const int width = size.width();
     const int height = size.height();
@@ -51,9 +51,10 @@ QString ExportIndexed(const QString &path, StreamedFormat format, QSize size,
         return TooLarge(path, size);
     }
     const PlaneGrid grid = PlaneGridFor(location, width, height);
-    NoProgress progress;
     CountRowBand(progress, width, grid.x0, grid.y0, grid.step, 0, height, indices.data(), width,
                  DefaultRenderSettings());
+    if (progress.Cancelled())
+        return {};
     const std::array<std::uint8_t, 256> indexOf = CountIndexTable(bounded);
     for (std::uint8_t &index : indices)
         index = indexOf[index];
@@ -68,8 +69,15 @@ QString ExportIndexed(const QString &path, StreamedFormat format, QSize size,
 
 QString ExportPicture(const QString &path, QSize size, const Location &location, bool bounded)
 {
+    NoProgress progress;
+    return ExportPicture(path, size, location, bounded, progress);
+}
+
+QString ExportPicture(const QString &path, QSize size, const Location &location, bool bounded,
+                      RenderProgress &progress)
+{
     if (const auto indexed = StreamedFormatFor(path))
-        return ExportIndexed(path, *indexed, size, location, bounded);
+        return ExportIndexed(path, *indexed, size, location, bounded, progress);
     const QByteArray format = FormatForPath(path);
     if (format.isEmpty())
         return QStringLiteral("%1: unknown picture format; use .png, .tif, .bmp, .ppm or .jpg")
@@ -78,8 +86,9 @@ QString ExportPicture(const QString &path, QSize size, const Location &location,
     CPicture picture;
     picture.bounded = bounded ? 1 : 0;
     const PlaneGrid grid = PlaneGridFor(location, size.width(), size.height());
-    NoProgress progress;
     picture.Render(progress, size.width(), size.height(), grid.x0, grid.y0, grid.step);
+    if (progress.Cancelled())
+        return {};
     if (!picture.HasBitmap())
         return TooLarge(path, size);
 
@@ -94,6 +103,11 @@ QString ExportPicture(const QString &path, QSize size, const Location &location,
         const QString reason = !file.failure().isEmpty() ? file.failure() : writer.errorString();
         file.cancelWriting();
         return QStringLiteral("%1: %2").arg(path, reason);
+    }
+    // Encoding a large picture takes a while; a cancel meanwhile still keeps the old file.
+    if (progress.Cancelled()) {
+        file.cancelWriting();
+        return {};
     }
     const QString failure = file.commitChecked();
     if (!failure.isEmpty())

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kBitmapDotsPerMeter = 3937;
+
 std::unique_ptr<QImage> NewBitmap(int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -22,6 +24,13 @@ std::unique_ptr<QImage> NewBitmap(int width, int height)
     if (static_cast<long long>(width) * height > CPicture::kMaxPixels)
         return nullptr;
     auto bitmap = NewRgb32Image(width, height);
+    // A new image takes its resolution from the screen when there is one; a fixed
+    // 100 dpi (what Qt gives without a screen) makes a picture written from the
+    // window the same file as one written by the command line.
+    if (bitmap) {
+        bitmap->setDotsPerMeterX(kBitmapDotsPerMeter);
+        bitmap->setDotsPerMeterY(kBitmapDotsPerMeter);
+    }
     // No background fill: the rows write every pixel, and a serial fill would
     // first-touch the whole image on one thread (about 40 ms for a page).
     return bitmap;

@@ -17,6 +17,7 @@ inline constexpr UINT ID_CROSSHAIR = 32773;
 inline constexpr UINT ID_BOUNDED = 32778;
 inline constexpr UINT ID_SMALL_WINDOW = 32779;
 inline constexpr UINT ID_HOME = 32780;
+inline constexpr UINT ID_FILE_EXPORT_PICTURE = 32781;
 
 // The program's status-bar indicators; their strings set the panes' widths.
 inline constexpr UINT ID_INDICATOR_POSITION = 0xF006;

@@ -12,6 +12,7 @@ const std::vector<CommandEntry> &ZorveCommands()
         {ID_FILE_OPEN, "ID_FILE_OPEN", "&Open...\tCtrl+O", "Open an existing document", "Open"},
         {ID_FILE_SAVE, "ID_FILE_SAVE", "&Save\tCtrl+S", "Save the active document", "Save"},
         {ID_FILE_SAVE_AS, "ID_FILE_SAVE_AS", "Save &As...", "Save the active document with a new name", "Save As"},
+        {ID_FILE_EXPORT_PICTURE, "ID_FILE_EXPORT_PICTURE", "&Export Picture...", "Export the picture at any size", "Export Picture"},
         {ID_FILE_PRINT, "ID_FILE_PRINT", "&Print...\tCtrl+P", "Print the active document", "Print"},
         {ID_FILE_PRINT_PREVIEW, "ID_FILE_PRINT_PREVIEW", "Print Pre&view", "Display full pages", "Print Preview"},
         {ID_FILE_PRINT_SETUP, "ID_FILE_PRINT_SETUP", "P&rint Setup...", "Change the printer and printing options", "Print Setup"},

@@ -23,6 +23,7 @@ const CommandRow kRows[] = {
     {ID_FILE_OPEN, "&Open...\tCtrl+O", "Ctrl+O", "Open"},
     {ID_FILE_SAVE, "&Save\tCtrl+S", "Ctrl+S", "Save"},
     {ID_FILE_SAVE_AS, "Save &As...", "", "Save As"},
+    {ID_FILE_EXPORT_PICTURE, "&Export Picture...", "", "Export Picture"},
     {ID_FILE_PRINT, "&Print...\tCtrl+P", "Ctrl+P", "Print"},
     {ID_FILE_PRINT_PREVIEW, "Print Pre&view", "", "Print Preview"},
     {ID_FILE_PRINT_SETUP, "P&rint Setup...", "", "Print Setup"},
@@ -90,8 +91,10 @@ TEST(Resources, MenuHasFourPopupsInOrder)
     EXPECT_EQ(menu[1].text, "&Edit");
     EXPECT_EQ(menu[2].text, "&View");
     EXPECT_EQ(menu[3].text, "&Help");
-    EXPECT_EQ(menu[0].items.size(), 12u);
-    EXPECT_EQ(menu[0].items[9].id, ID_FILE_MRU_FILE1);
+    EXPECT_EQ(menu[0].items.size(), 13u);
+    EXPECT_EQ(menu[0].items[3].id, ID_FILE_SAVE_AS);
+    EXPECT_EQ(menu[0].items[4].id, ID_FILE_EXPORT_PICTURE);
+    EXPECT_EQ(menu[0].items[10].id, ID_FILE_MRU_FILE1);
     EXPECT_EQ(menu[3].items.back().id, ID_APP_ABOUT);
 }
 

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+// The dialog of File > Export Picture: the size and the file of the picture to write.
+#include "app/export_dialog.h"
+
+#include "engine/picture.h"
+#include "framework/message_box.h"
+#include "framework/win_app.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr const char *kSection = "Export";
+constexpr int kLargestSide = 1 << 20;
+// libjpeg's own limit on either side.
+constexpr int kLargestJpegSide = 65500;
+constexpr const char *kOtherKey = "other";
+
+QString Section()
+{
+    return QString::fromLatin1(kSection);
+}
+
+QString DefaultPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("zorve.png"));
+}
+
+QString Grouped(long long number)
+{
+    return QLocale().toString(number);
+}
+
+} // namespace
+
+const std::vector<ExportSizePreset> &ExportSizePresets()
+{
+    // 300 dpi pages: 210 x 297 mm and 297 x 420 mm, rounded to whole pixels.
+    static const std::vector<ExportSizePreset> presets = {
+        {"view", "The view's size", QSize()},
+        {"1920x1080", "Full HD, 1920 x 1080", QSize(1920, 1080)},
+        {"3840x2160", "4K, 3840 x 2160", QSize(3840, 2160)},
+        {"7680x4320", "8K, 7680 x 4320", QSize(7680, 4320)},
+        {"a4-portrait", "A4 portrait at 300 dpi, 2480 x 3508", QSize(2480, 3508)},
+        {"a4-landscape", "A4 landscape at 300 dpi, 3508 x 2480", QSize(3508, 2480)},
+        {"a3-portrait", "A3 portrait at 300 dpi, 3508 x 4961", QSize(3508, 4961)},
+        {"a3-landscape", "A3 landscape at 300 dpi, 4961 x 3508", QSize(4961, 3508)},
+        {kOtherKey, "Other size", QSize()},
+    };
+    return presets;
+}
+
+QString ExportFormatName(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return QStringLiteral("PNG");
+    if (suffix == QLatin1String("bmp"))
+        return QStringLiteral("BMP");
+    if (suffix == QLatin1String("ppm"))
+        return QStringLiteral("PPM");
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return QStringLiteral("JPEG");
+    return {};
+}
+
+CExportDialog::CExportDialog(QSize viewSize, CWinApp &profile, QWidget *parent)
+    : QDialog(parent)
+    , m_viewSize(viewSize)
+    , m_profile(profile)
+{
+    setWindowTitle(QStringLiteral("Export Picture"));
+    m_pSizeList = new QComboBox(this);
+    for (const ExportSizePreset &preset : ExportSizePresets()) {
+        QString label = QString::fromLatin1(preset.label);
+        if (QLatin1String(preset.key) == QLatin1String("view"))
+            label += QStringLiteral(", %1 x %2").arg(viewSize.width()).arg(viewSize.height());
+        m_pSizeList->addItem(label);
+    }
+    m_pWidth = new QSpinBox(this);
+    m_pHeight = new QSpinBox(this);
+    for (QSpinBox *side : {m_pWidth, m_pHeight}) {
+        side->setRange(1, kLargestSide);
+        side->setSuffix(QStringLiteral(" pixels"));
+        side->setGroupSeparatorShown(true);
+    }
+    m_pPath = new QLineEdit(this);
+    m_pPath->setMinimumWidth(320);
+    auto *browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    m_pFormat = new QLabel(this);
+
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_pPath, 1);
+    fileRow->addWidget(browse);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Size:"), m_pSizeList);
+    form->addRow(QStringLiteral("&Width:"), m_pWidth);
+    form->addRow(QStringLiteral("&Height:"), m_pHeight);
+    form->addRow(QStringLiteral("&File:"), fileRow);
+    form->addRow(QStringLiteral("Format:"), m_pFormat);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Export"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    // The last choices; the view's size stands for itself, so it follows the view.
+    const QString key
+        = m_profile.GetProfileString(Section(), QStringLiteral("size"), QStringLiteral("view"));
+    int chosen = 0;
+    for (std::size_t index = 0; index < ExportSizePresets().size(); ++index)
+        if (QLatin1String(ExportSizePresets()[index].key) == key)
+            chosen = int(index);
+    m_pWidth->setValue(m_profile.GetProfileInt(Section(), QStringLiteral("width"), 1920));
+    m_pHeight->setValue(m_profile.GetProfileInt(Section(), QStringLiteral("height"), 1080));
+    m_pSizeList->setCurrentIndex(chosen);
+    OnPresetChosen(chosen);
+    m_pPath->setText(m_profile.GetProfileString(Section(), QStringLiteral("path"), DefaultPath()));
+    OnPathEdited();
+
+    connect(m_pSizeList, &QComboBox::currentIndexChanged, this, &CExportDialog::OnPresetChosen);
+    connect(m_pWidth, &QSpinBox::valueChanged, this, &CExportDialog::OnSizeEdited);
+    connect(m_pHeight, &QSpinBox::valueChanged, this, &CExportDialog::OnSizeEdited);
+    connect(m_pPath, &QLineEdit::textChanged, this, &CExportDialog::OnPathEdited);
+    connect(browse, &QPushButton::clicked, this, &CExportDialog::OnBrowse);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CExportDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CExportDialog::reject);
+}
+
+QSize CExportDialog::PictureSize() const
+{
+    return QSize(m_pWidth->value(), m_pHeight->value());
+}
+
+QString CExportDialog::PathName() const
+{
+    return m_pPath->text().trimmed();
+}
+
+void CExportDialog::OnPresetChosen(int index)
+{
+    const ExportSizePreset &preset = ExportSizePresets()[std::size_t(index)];
+    const QLatin1String key(preset.key);
+    if (key == QLatin1String(kOtherKey))
+        return; // the width and height stay as they are, to be edited
+    const QSize size = key == QLatin1String("view") ? m_viewSize : preset.size;
+    m_bFollowingPreset = true;
+    m_pWidth->setValue(size.width());
+    m_pHeight->setValue(size.height());
+    m_bFollowingPreset = false;
+}
+
+// An edited side is a size of its own.
+void CExportDialog::OnSizeEdited()
+{
+    if (!m_bFollowingPreset)
+        m_pSizeList->setCurrentIndex(int(ExportSizePresets().size()) - 1);
+}
+
+void CExportDialog::OnPathEdited()
+{
+    const QString format = ExportFormatName(PathName());
+    m_pFormat->setText(format.isEmpty() ? QStringLiteral("PNG, BMP, PPM or JPEG by the extension")
+                                        : format);
+}
+
+void CExportDialog::OnBrowse()
+{
+    FileDialogRequest request;
+    request.open = false;
+    request.title = QStringLiteral("Export Picture");
+    request.fileName = PathName();
+    request.filter = QStringLiteral("PNG pictures (*.png);;BMP pictures (*.bmp);;"
+                                    "PPM pictures (*.ppm);;JPEG pictures (*.jpg *.jpeg)");
+    request.defaultSuffix = QStringLiteral("png");
+    const QString chosen = AfxFileDialog(request);
+    if (!chosen.isEmpty())
+        m_pPath->setText(QDir::toNativeSeparators(chosen));
+}
+
+QString CExportDialog::Problem() const
+{
+    const QSize size = PictureSize();
+    const long long pixels = (long long)size.width() * size.height();
+    if (pixels > CPicture::kMaxPixels)
+        return QStringLiteral("A picture of %1 x %2 pixels is too large: the renderer makes "
+                              "at most %3 pixels.")
+            .arg(Grouped(size.width()), Grouped(size.height()), Grouped(CPicture::kMaxPixels));
+    const QString path = PathName();
+    if (path.isEmpty())
+        return QStringLiteral("Give the name of the file to write.");
+    const QString format = ExportFormatName(path);
+    if (format.isEmpty())
+        return QStringLiteral("Name the file with .png, .bmp, .ppm or .jpg to choose its format.");
+    if (format == QLatin1String("JPEG")
+        && (size.width() > kLargestJpegSide || size.height() > kLargestJpegSide))
+        return QStringLiteral("A JPEG picture is at most %1 pixels wide and high.")
+            .arg(Grouped(kLargestJpegSide));
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("%1 is a folder.").arg(path);
+    // Known now rather than after the rows are computed.
+    if (QImage(size, QImage::Format_RGB32).isNull())
+        return QStringLiteral("There is not enough memory for a picture of %1 x %2 pixels.")
+            .arg(Grouped(size.width()), Grouped(size.height()));
+    return {};
+}
+
+void CExportDialog::accept()
+{
+    const QString problem = Problem();
+    if (!problem.isEmpty()) {
+        AfxMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const QFileInfo target(PathName());
+    if (target.exists()
+        && AfxMessageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                             .arg(target.fileName()),
+                         MB_YESNO | MB_ICONEXCLAMATION)
+            != IDYES)
+        return;
+    StoreChoices();
+    QDialog::accept();
+}
+
+void CExportDialog::StoreChoices()
+{
+    const ExportSizePreset &preset = ExportSizePresets()[std::size_t(m_pSizeList->currentIndex())];
+    m_profile.WriteProfileString(Section(), QStringLiteral("size"),
+                                 QString::fromLatin1(preset.key));
+    m_profile.WriteProfileInt(Section(), QStringLiteral("width"), m_pWidth->value());
+    m_profile.WriteProfileInt(Section(), QStringLiteral("height"), m_pHeight->value());
+    m_profile.WriteProfileString(Section(), QStringLiteral("path"), PathName());
+}

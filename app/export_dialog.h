@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The dialog of File > Export Picture: the size and the file of the picture to write.
+#pragma once
+
+#include <QDialog>
+#include <QSize>
+#include <QString>
+#include <vector>
+
+class CWinApp;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+// One entry of the size list; an empty size stands for the view's own.
+struct ExportSizePreset
+{
+    const char *key; // as stored in the settings
+    const char *label;
+    QSize size;
+};
+
+// The view's size, the screen sizes and A4 and A3 at 300 dpi, then "Other size".
+const std::vector<ExportSizePreset> &ExportSizePresets();
+
+// The formats a picture is written in, by the file name's extension; empty for others.
+QString ExportFormatName(const QString &path);
+
+// Asks for the size (a preset or any width and height) and the file name. The
+// choices are read from and, on OK, written back to the settings section "Export".
+// OK checks the size against what the renderer and the format can make and asks
+// before replacing a file; the caller then exports.
+class CExportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CExportDialog(QSize viewSize, CWinApp &profile, QWidget *parent = nullptr);
+
+    QSize PictureSize() const;
+    QString PathName() const;
+
+    void accept() override;
+
+    QComboBox *m_pSizeList = nullptr;
+    QSpinBox *m_pWidth = nullptr;
+    QSpinBox *m_pHeight = nullptr;
+    QLineEdit *m_pPath = nullptr;
+
+private:
+    void OnPresetChosen(int index);
+    void OnSizeEdited();
+    void OnBrowse();
+    void OnPathEdited();
+    // Empty when the choices can be exported, otherwise what stands in the way.
+    QString Problem() const;
+    void StoreChoices();
+
+    QSize m_viewSize;
+    CWinApp &m_profile;
+    QLabel *m_pFormat = nullptr;
+    bool m_bFollowingPreset = false;
+};

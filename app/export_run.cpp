@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// One export computed and written on a thread of its own behind a progress dialog.
+#include "app/export_run.h"
+
+#include "app/picture_export.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Rows are counted on the export's thread and read by the window's. The export
+// asks once more just before it replaces the file, so the last answer given
+// tells whether the cancel came in time.
+class SharedProgress final : public RenderProgress
+{
+public:
+    void StepIt() override { m_nRows.fetch_add(1, std::memory_order_relaxed); }
+    bool Cancelled() const override
+    {
+        const bool cancelled = m_bCancelRequested.load(std::memory_order_relaxed);
+        m_bLastAnswer.store(cancelled, std::memory_order_relaxed);
+        return cancelled;
+    }
+
+    int Rows() const { return m_nRows.load(std::memory_order_relaxed); }
+    void Cancel() { m_bCancelRequested.store(true, std::memory_order_relaxed); }
+    bool CancelRequested() const { return m_bCancelRequested.load(std::memory_order_relaxed); }
+    // Read after the export's thread has ended.
+    bool CancelHonoured() const { return m_bLastAnswer.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int> m_nRows {0};
+    std::atomic<bool> m_bCancelRequested {false};
+    mutable std::atomic<bool> m_bLastAnswer {false};
+};
+
+constexpr int kPollMilliseconds = 50;
+
+} // namespace
+
+ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const Location &location,
+                        bool bounded)
+{
+    SharedProgress progress;
+    QString error;
+    std::atomic<bool> finished {false};
+    std::thread exporter([&] {
+        error = ExportPicture(path, size, location, bounded, progress);
+        finished.store(true, std::memory_order_release);
+    });
+
+    const QString name = QFileInfo(path).fileName();
+    QProgressDialog dialog(QStringLiteral("Computing %1 ...").arg(name), QStringLiteral("Cancel"),
+                           0, size.height(), parent);
+    dialog.setWindowTitle(QStringLiteral("Export Picture"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+    dialog.setValue(0);
+
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+        progress.Cancel();
+        dialog.setLabelText(QStringLiteral("Cancelling ..."));
+    });
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (finished.load(std::memory_order_acquire)) {
+            loop.quit();
+            return;
+        }
+        if (progress.CancelRequested())
+            return;
+        const int rows = progress.Rows();
+        dialog.setValue(rows);
+        if (rows >= size.height())
+            dialog.setLabelText(QStringLiteral("Writing %1 ...").arg(name));
+    });
+    poll.start(kPollMilliseconds);
+    loop.exec();
+    exporter.join();
+
+    ExportOutcome outcome;
+    outcome.cancelled = progress.CancelHonoured();
+    outcome.error = outcome.cancelled ? QString() : error;
+    return outcome;
+}

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// One export computed and written on a thread of its own behind a progress dialog.
+#pragma once
+
+#include "engine/location.h"
+
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+struct ExportOutcome
+{
+    bool cancelled = false;
+    QString error; // empty when the file was written or the export was cancelled
+};
+
+// Writes the picture of location at size to path, as `zorve --render` does, while
+// a window-modal progress dialog over parent counts the rows and offers Cancel.
+// The window's event loop keeps running meanwhile. A cancelled export leaves no
+// file: a file already at path stays as it was.
+ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const Location &location,
+                        bool bounded);

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+// File > Export Picture in the whole program: the file equals --render's, cancel, settings.
+#include "app/export_dialog.h"
+#include "app/zorve_app.h"
+#include "framework/frame_wnd.h"
+#include "framework/message_box.h"
+#include "view/zorve_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+int PresetIndex(const char *key)
+{
+    for (std::size_t index = 0; index < ExportSizePresets().size(); ++index)
+        if (QLatin1String(ExportSizePresets()[index].key) == QLatin1String(key))
+            return int(index);
+    return -1;
+}
+
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ExportPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_bSkipFirstSize = TRUE;
+        QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
+        AfxSetMessageBoxHook([this](const QString &text, UINT) {
+            m_messages.append(text);
+            return IDYES;
+        });
+        m_app = std::make_unique<CZorveApp>();
+        ASSERT_TRUE(m_app->InitInstance());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(AfxGetMainWnd()));
+        m_view = static_cast<CZorveView *>(AfxGetMainWnd()->GetActiveView());
+    }
+    void TearDown() override
+    {
+        if (CFrameWnd *frame = AfxGetMainWnd())
+            frame->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_app.reset();
+        AfxSetMessageBoxHook({});
+    }
+
+    // Chooses File > Export Picture, lets fill set up the dialog and presses Export;
+    // returns once the export has ended. watch runs while the progress dialog shows.
+    void ExportFromTheMenu(const std::function<void(CExportDialog &)> &fill,
+                           const std::function<void(QProgressDialog &)> &watch = {})
+    {
+        // Right after Save As in the File menu.
+        const QList<QAction *> file
+            = AfxGetMainWnd()->menuBar()->actions().front()->menu()->actions();
+        QAction *action = nullptr;
+        for (qsizetype index = 1; index < file.size(); ++index)
+            if (file[index]->text() == QLatin1String("&Export Picture...")
+                && file[index - 1]->text() == QLatin1String("Save &As..."))
+                action = file[index];
+        ASSERT_NE(action, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<CExportDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            fill(*dialog);
+            if (watch)
+                WatchProgress(watch);
+            dialog->accept();
+            if (dialog->isVisible())
+                dialog->reject(); // refused: the message says why
+        });
+        action->trigger();
+    }
+
+    static void WatchProgress(const std::function<void(QProgressDialog &)> &watch)
+    {
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, watch] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(widget);
+                    progress != nullptr && progress->isVisible() && progress->value() > 0) {
+                    timer->deleteLater();
+                    timer->stop();
+                    watch(*progress);
+                    return;
+                }
+        });
+        timer->start(5);
+    }
+
+    static void Choose(CExportDialog &dialog, const char *preset, QSize size, const QString &path)
+    {
+        dialog.m_pSizeList->setCurrentIndex(PresetIndex(preset));
+        if (!size.isEmpty()) {
+            dialog.m_pWidth->setValue(size.width());
+            dialog.m_pHeight->setValue(size.height());
+        }
+        dialog.m_pPath->setText(path);
+    }
+
+    QString Path(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+
+    std::unique_ptr<CZorveApp> m_app;
+    CZorveView *m_view = nullptr;
+    QStringList m_messages;
+    QTemporaryDir m_folder;
+};
+
+TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
+{
+    const Location spiral {-0.743643887037151, 0.131825904205330, 5000.0};
+    m_view->m_location = spiral;
+    const QSize viewSize(m_view->m_nWidth, m_view->m_nHeight);
+    const struct
+    {
+        const char *preset;
+        QSize typed;
+        const char *name;
+        bool bounded;
+    } cases[] = {
+        {"view", QSize(), "view.png", false},
+        {"view", QSize(), "view.jpg", true},
+        {"other", QSize(333, 211), "other.png", true},
+        {"other", QSize(333, 211), "other.jpg", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view->m_picture.bounded = c.bounded ? 1 : 0;
+        ExportFromTheMenu(
+            [&](CExportDialog &dialog) { Choose(dialog, c.preset, c.typed, Path(c.name)); });
+        EXPECT_TRUE(m_messages.isEmpty()) << qPrintable(m_messages.join('\n'));
+        const QSize size = c.typed.isEmpty() ? viewSize : c.typed;
+
+        const QString rendered = Path("rendered") + QString::fromLatin1(c.name);
+        QStringList arguments = {"--render",
+                                 rendered,
+                                 "--size",
+                                 QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                 "--location",
+                                 QStringLiteral("%1,%2,%3")
+                                     .arg(spiral.x, 0, 'g', 17)
+                                     .arg(spiral.y, 0, 'g', 17)
+                                     .arg(spiral.scale, 0, 'g', 17)};
+        if (c.bounded)
+            arguments.append("--bounded");
+        QProcess render;
+        render.start(QStringLiteral(ZORVE_EXECUTABLE), arguments);
+        ASSERT_TRUE(render.waitForFinished(60000));
+        ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().constData();
+        const QByteArray exported = Contents(Path(c.name));
+        EXPECT_FALSE(exported.isEmpty());
+        EXPECT_TRUE(exported == Contents(rendered));
+    }
+}
+
+TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
+{
+    // Every point of this picture is in the set: all 253 steps, long enough to cancel.
+    m_view->m_location = {-0.1, 0.0, 20.0};
+    const QString fresh = Path("fresh.png");
+    const QString old = Path("old.png");
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the previous picture");
+    file.close();
+    for (const QString &path : {fresh, old}) {
+        bool cancelled = false;
+        ExportFromTheMenu(
+            [&](CExportDialog &dialog) { Choose(dialog, "7680x4320", QSize(), path); },
+            [&](QProgressDialog &progress) {
+                // The window's own loop runs meanwhile: this is called from it.
+                auto *cancel = progress.findChild<QPushButton *>();
+                ASSERT_NE(cancel, nullptr);
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                cancelled = true;
+            });
+        EXPECT_TRUE(cancelled);
+    }
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(Contents(old), "the previous picture");
+    // Only the question before replacing the old file.
+    EXPECT_EQ(m_messages.size(), 1) << qPrintable(m_messages.join('\n'));
+}
+
+TEST_F(ExportPicture, TheSettingsKeepTheLastChoices)
+{
+    ExportFromTheMenu(
+        [&](CExportDialog &dialog) { Choose(dialog, "a4-landscape", QSize(), Path("page.bmp")); });
+    {
+        CExportDialog again(QSize(640, 480), *m_app);
+        EXPECT_EQ(again.m_pSizeList->currentIndex(), PresetIndex("a4-landscape"));
+        EXPECT_EQ(again.PictureSize(), QSize(3508, 2480));
+        EXPECT_EQ(again.PathName(), Path("page.bmp"));
+    }
+    ExportFromTheMenu(
+        [&](CExportDialog &dialog) { Choose(dialog, "other", QSize(123, 45), Path("small.ppm")); });
+    // The view's own size follows the view.
+    {
+        CExportDialog again(QSize(640, 480), *m_app);
+        EXPECT_EQ(again.m_pSizeList->currentIndex(), PresetIndex("other"));
+        EXPECT_EQ(again.PictureSize(), QSize(123, 45));
+        again.m_pSizeList->setCurrentIndex(PresetIndex("view"));
+        EXPECT_EQ(again.PictureSize(), QSize(640, 480));
+        again.m_pWidth->setValue(700);
+        EXPECT_EQ(again.m_pSizeList->currentIndex(), PresetIndex("other"));
+    }
+    EXPECT_TRUE(QFile::exists(Path("page.bmp")));
+    EXPECT_EQ(QImage(Path("small.ppm")).size(), QSize(123, 45));
+}
+
+TEST_F(ExportPicture, WhatCannotBeMadeIsRefusedBeforeAnythingIsComputed)
+{
+    const struct
+    {
+        QSize size;
+        const char *name;
+        const char *message;
+    } cases[] = {
+        {QSize(70000, 70000), "huge.png", "too large"},
+        {QSize(70000, 10), "wide.jpg", "JPEG"},
+        {QSize(64, 48), "picture.gif", ".png"},
+        {QSize(64, 48), "", "name"},
+    };
+    for (const auto &c : cases) {
+        m_messages.clear();
+        const QString path = *c.name != 0 ? Path(c.name) : QString();
+        ExportFromTheMenu([&](CExportDialog &dialog) { Choose(dialog, "other", c.size, path); });
+        ASSERT_EQ(m_messages.size(), 1) << c.name;
+        EXPECT_TRUE(m_messages.front().contains(QLatin1String(c.message)))
+            << qPrintable(m_messages.front());
+        if (!path.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(path));
+        }
+    }
+}
+
+} // namespace
