@@ -49,7 +49,7 @@ void CZorveView::wheelEvent(QWheelEvent *event)
     const int notches = m_wheelNotches.Add(delta);
     if (notches == 0)
         return;
-    const QPoint pixel = event->position().toPoint();
+    const QPoint pixel = ClientPixelAt(event->position());
     const double factor = notches > 0 ? kWheelZoomFactor : 1.0 / kWheelZoomFactor;
     Location next = m_location;
     for (int notch = 0; notch < std::abs(notches); ++notch)

@@ -28,6 +28,8 @@ constexpr int kPositionPane = 2;
 CZorveView::CZorveView(Profile *profile)
     : m_pProfile(profile)
 {
+    // The picture is computed for the screen's own pixels and shown 1:1.
+    UseDevicePixels(true);
     MapCommands();
 }
 

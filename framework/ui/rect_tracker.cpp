@@ -2,6 +2,8 @@
 // Tracking a rubber band with the mouse in a nested event loop.
 #include "framework/ui/rect_tracker.h"
 
+#include "framework/ui/wnd.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@
 #include <QRubberBand>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -31,15 +34,24 @@ int RaisedToMinimum(int from, int to, int minimum)
     return ClampedToInt(from + (side < 0 ? -(long long)minimum : (long long)minimum));
 }
 
+// Pixels of the window's own coordinates per device-independent pixel.
+qreal PixelRatioOf(const QWidget *window)
+{
+    const auto *wnd = qobject_cast<const CWnd *>(window);
+    return wnd != nullptr ? wnd->PixelRatio() : 1.0;
+}
+
 // The band as Qt's rubber band, a transparent child of the window, so it never
 // touches the window's own pixels and hiding it repaints the window as it was. It
 // draws itself as a one-pixel outline in black dashes on white: the style's tinted
-// fill hides the picture under the band, and its one colour can vanish in it.
+// fill hides the picture under the band, and its one colour can vanish in it. The
+// band is in the window's pixels, which may be the screen's own.
 class BandOutline final : public QRubberBand
 {
 public:
     explicit BandOutline(QWidget *window)
         : QRubberBand(QRubberBand::Rectangle, window)
+        , m_ratio(PixelRatioOf(window))
     {
         setFocusPolicy(Qt::NoFocus);
     }
@@ -47,8 +59,13 @@ public:
     void ShowBand(const CRectTracker::Rect &band)
     {
         const CRectTracker::Rect corners = NormalizedRect(band);
-        setGeometry(
-            QRect(QPoint(corners.left, corners.top), QPoint(corners.right, corners.bottom)));
+        m_band = QRect(QPoint(corners.left, corners.top), QPoint(corners.right, corners.bottom));
+        const auto covering = [this](int pixel) {
+            return int(std::floor(pixel / m_ratio));
+        };
+        setGeometry(QRect(QPoint(covering(m_band.left()), covering(m_band.top())),
+                          QPoint(covering(m_band.right()), covering(m_band.bottom()))));
+        update();
         raise();
         show();
     }
@@ -57,7 +74,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const QRect border = rect().adjusted(0, 0, -1, -1);
+        painter.scale(1.0 / m_ratio, 1.0 / m_ratio);
+        painter.translate(-(QPointF(pos()) * m_ratio));
+        const QRect border = m_band.adjusted(0, 0, -1, -1);
         painter.setPen(QPen(Qt::white, 0));
         painter.drawRect(border);
         QPen dashes(Qt::black, 0);
@@ -65,6 +84,10 @@ protected:
         painter.setPen(dashes);
         painter.drawRect(border);
     }
+
+private:
+    qreal m_ratio;
+    QRect m_band;
 };
 
 // One drag: holds the mouse grab and an application-wide event filter for the
@@ -126,7 +149,9 @@ protected:
 private:
     void HandleMouse(const QMouseEvent *mouse)
     {
-        const QPoint position = m_window->mapFromGlobal(mouse->globalPosition().toPoint());
+        const QPointF local = m_window->mapFromGlobal(mouse->globalPosition());
+        const auto *wnd = qobject_cast<const CWnd *>(m_window.data());
+        const QPoint position = wnd != nullptr ? wnd->ClientPixelAt(local) : local.toPoint();
         switch (mouse->type()) {
         case QEvent::MouseMove:
             Follow(position, false);

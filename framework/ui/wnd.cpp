@@ -3,11 +3,13 @@
 #include "framework/ui/wnd.h"
 
 #include "framework/ui/dc.h"
+#include "framework/ui/desktop.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <cmath>
 
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -57,9 +59,60 @@ void CWnd::Invalidate(BOOL)
         this, [this] { update(); }, Qt::QueuedConnection);
 }
 
+QSize CWnd::ClientSize() const
+{
+    const qreal ratio = PixelRatio();
+    if (ratio == 1.0)
+        return size();
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
+QPoint CWnd::ClientPixelAt(QPointF position) const
+{
+    const qreal ratio = PixelRatio();
+    if (ratio == 1.0)
+        return position.toPoint();
+    return QPoint(int(std::floor(position.x() * ratio)), int(std::floor(position.y() * ratio)));
+}
+
+// Screen points in the window's pixels: the client origin's place on the screen
+// scaled by the ratio, so client and screen points differ by whole pixels.
+QPoint CWnd::ClientToScreen(QPoint point) const
+{
+    const qreal ratio = PixelRatio();
+    if (ratio == 1.0)
+        return mapToGlobal(point);
+    return (QPointF(mapToGlobal(QPoint(0, 0))) * ratio).toPoint() + point;
+}
+
+QPoint CWnd::ScreenToClient(QPoint point) const
+{
+    const qreal ratio = PixelRatio();
+    if (ratio == 1.0)
+        return mapFromGlobal(point);
+    return point - (QPointF(mapToGlobal(QPoint(0, 0))) * ratio).toPoint();
+}
+
+BOOL CWnd::SetCursorPos(int x, int y) const
+{
+    const qreal ratio = PixelRatio();
+    const QPoint target = ratio == 1.0 ? QPoint(x, y) : (QPointF(x, y) / ratio).toPoint();
+    // A point between two of Qt's: the cursor is already as near as it can be.
+    if (ratio != 1.0 && ::GetCursorPos() == target)
+        return TRUE;
+    return ::SetCursorPos(target.x(), target.y());
+}
+
+QPoint CWnd::GetCursorPos() const
+{
+    const qreal ratio = PixelRatio();
+    const QPoint cursor = ::GetCursorPos();
+    return ratio == 1.0 ? cursor : (QPointF(cursor) * ratio).toPoint();
+}
+
 QImage &CWnd::ClientOverlay()
 {
-    const QSize wanted = size().expandedTo(QSize(1, 1));
+    const QSize wanted = ClientSize().expandedTo(QSize(1, 1));
     if (m_overlay.size() != wanted) {
         m_overlay = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
         m_overlay.fill(Qt::transparent);
@@ -90,6 +143,12 @@ void CWnd::SendSize(int cx, int cy)
     const UINT type = top->isMinimized() ? SIZE_MINIMIZED
         : top->isMaximized()             ? SIZE_MAXIMIZED
                                          : SIZE_RESTORED;
+    const qreal ratio = PixelRatio();
+    if (ratio != 1.0) {
+        cx = qRound(cx * ratio);
+        cy = qRound(cy * ratio);
+    }
+    m_sentSize = QSize(cx, cy);
     OnSize(type, cx, cy);
 }
 
@@ -99,7 +158,10 @@ void CWnd::paintEvent(QPaintEvent *)
     if (!m_bKeepOverlay)
         m_overlay = QImage();
     QPainter painter(this);
-    CDC dc(&painter, size());
+    const qreal ratio = PixelRatio();
+    if (ratio != 1.0)
+        painter.scale(1.0 / ratio, 1.0 / ratio); // one unit is one pixel of the screen
+    CDC dc(&painter, ClientSize());
     OnPaint(&dc);
     if (!m_overlay.isNull())
         painter.drawImage(QPoint(0, 0), m_overlay);
@@ -111,10 +173,21 @@ void CWnd::resizeEvent(QResizeEvent *event)
     SendSize(event->size().width(), event->size().height());
 }
 
+// On a screen of another ratio the same size holds other pixels: the window is
+// told its new size as after a resize.
+bool CWnd::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ScreenChangeInternal && m_bDevicePixels && isVisible()
+        && !m_sentSize.isEmpty() && ClientSize() != m_sentSize)
+        SendSize(width(), height());
+    return handled;
+}
+
 void CWnd::mousePressEvent(QMouseEvent *event)
 {
     const UINT flags = MouseFlags(event->buttons(), event->modifiers());
-    const QPoint point = event->position().toPoint();
+    const QPoint point = ClientPixelAt(event->position());
     if (event->button() == Qt::LeftButton)
         OnLButtonDown(flags, point);
     else if (event->button() == Qt::RightButton)
@@ -124,7 +197,7 @@ void CWnd::mousePressEvent(QMouseEvent *event)
 void CWnd::mouseReleaseEvent(QMouseEvent *event)
 {
     const UINT flags = MouseFlags(event->buttons(), event->modifiers());
-    const QPoint point = event->position().toPoint();
+    const QPoint point = ClientPixelAt(event->position());
     if (event->button() == Qt::LeftButton)
         OnLButtonUp(flags, point);
     else if (event->button() == Qt::RightButton)
@@ -134,7 +207,7 @@ void CWnd::mouseReleaseEvent(QMouseEvent *event)
 void CWnd::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const UINT flags = MouseFlags(event->buttons(), event->modifiers());
-    const QPoint point = event->position().toPoint();
+    const QPoint point = ClientPixelAt(event->position());
     if (event->button() == Qt::LeftButton)
         OnLButtonDblClk(flags, point);
     else if (event->button() == Qt::RightButton)
@@ -143,5 +216,5 @@ void CWnd::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CWnd::mouseMoveEvent(QMouseEvent *event)
 {
-    OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), event->position().toPoint());
+    OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), ClientPixelAt(event->position()));
 }

@@ -48,11 +48,27 @@ public:
     // client area. erase is accepted for the callers' sake; the background is
     // always erased.
     void Invalidate(BOOL erase = TRUE);
-    QRect GetClientRect() const { return rect(); }
+    QRect GetClientRect() const { return QRect(QPoint(0, 0), ClientSize()); }
     void GetClientRect(QRect *rect) const { *rect = GetClientRect(); }
-    QPoint ClientToScreen(QPoint point) const { return mapToGlobal(point); }
+    QPoint ClientToScreen(QPoint point) const;
     void ClientToScreen(QPoint *point) const { *point = ClientToScreen(*point); }
-    QPoint ScreenToClient(QPoint point) const { return mapFromGlobal(point); }
+    QPoint ScreenToClient(QPoint point) const;
+
+    // With device pixels on, every coordinate that the handlers get or give (the
+    // size, mouse points, the client rectangle, drawing, screen points and the
+    // cursor functions below) counts the screen's own pixels rather than Qt's
+    // device-independent ones, so a picture drawn 1:1 stays sharp on a high-DPI
+    // screen. At a ratio of 1 the two are the same.
+    void UseDevicePixels(bool on) { m_bDevicePixels = on; }
+    // Pixels of this window's coordinates per device-independent pixel.
+    qreal PixelRatio() const { return m_bDevicePixels ? devicePixelRatioF() : 1.0; }
+    QSize ClientSize() const;
+    // The client pixel under a position in Qt's device-independent coordinates.
+    QPoint ClientPixelAt(QPointF position) const;
+    // The cursor, in the same screen pixels as ClientToScreen. They hide the free
+    // functions inside the window's own handlers.
+    BOOL SetCursorPos(int x, int y) const;
+    QPoint GetCursorPos() const;
 
     // What a CClientDC draws into: a transparent image of the window's size, shown
     // over the painted contents until the next repaint from any other cause.
@@ -83,6 +99,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     friend class CFrameWnd; // sends the first size notification at creation
@@ -91,6 +108,8 @@ private:
     QImage m_overlay;
     bool m_bKeepOverlay = false; // the next paint is the overlay's own
     bool m_bDestroyed = false;
+    bool m_bDevicePixels = false;
+    QSize m_sentSize; // the size of the last notification, in the window's pixels
 };
 
 // The mouse flags (MK_*) for Qt's buttons and keys.
