@@ -88,6 +88,23 @@ BOOL CToolBar::CreateEx(QMainWindow *parent, DWORD, DWORD style, QMargins border
     return TRUE;
 }
 
+// On a screen of ratio 2 or 3 Qt would stretch a one-size picture smoothly into
+// a blur; whole copies of each pixel stay sharp.
+QIcon PixelArtIcon(const QImage &picture, const QImage &disabled)
+{
+    QIcon icon;
+    for (const int ratio : {1, 2, 3}) {
+        for (const auto &[image, mode] :
+             {std::pair {&picture, QIcon::Normal}, std::pair {&disabled, QIcon::Disabled}}) {
+            QPixmap pixmap = QPixmap::fromImage(image->scaled(
+                image->size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            pixmap.setDevicePixelRatio(ratio);
+            icon.addPixmap(pixmap, mode);
+        }
+    }
+    return icon;
+}
+
 BOOL CToolBar::LoadToolBar(UINT id)
 {
     const FrameResources *resources = findFrameResources(id);
@@ -109,9 +126,7 @@ BOOL CToolBar::LoadToolBar(UINT id)
             return FALSE;
         const QRect source(QPoint(picture * bar.buttonSize.width(), 0), bar.buttonSize);
         const QImage buttonPicture = strip.copy(source);
-        QIcon icon(QPixmap::fromImage(buttonPicture));
-        icon.addPixmap(QPixmap::fromImage(DisabledPicture(buttonPicture)), QIcon::Disabled);
-        action->setIcon(icon);
+        action->setIcon(PixelArtIcon(buttonPicture, DisabledPicture(buttonPicture)));
         action->setIconVisibleInMenu(false);
         addAction(action);
         ++picture;

@@ -5,6 +5,8 @@
 #include "framework/base/framework_ids.h"
 #include "framework/ui/window_styles.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QToolBar>
 
 class QMainWindow;
@@ -38,3 +40,7 @@ public:
 private:
     QMainWindow *m_pFrame = nullptr;
 };
+
+// An icon of a pixel-art picture and its greyed form, with copies two and three
+// times as large made of whole pixels for screens of those ratios.
+QIcon PixelArtIcon(const QImage &picture, const QImage &disabled);

@@ -2,6 +2,7 @@
 // The view on a screen of two device pixels per Qt pixel: pictures, gestures and texts in device
 // pixels.
 #include "framework/c_runtime.h"
+#include "framework/tool_bar.h"
 #include "view/zoom_slider.h"
 #include "view_fixture.h"
 
@@ -138,6 +139,22 @@ TEST_F(HighDpiTest, CrossHairAndSliderAreDrawnInDevicePixels)
     EXPECT_EQ(Pane(0), "2.01162");
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(150, 76));
     EXPECT_EQ(view->m_location.scale, *SliderReleaseScale(240, 152, 480, 1.0));
+}
+
+// Toolbar pictures are pixel art: on this screen each pixel becomes a 2 x 2 block, not a blur.
+TEST_F(HighDpiTest, ToolbarPicturesStaySharp)
+{
+    QImage picture(16, 15, QImage::Format_RGB32);
+    for (int row = 0; row < 15; ++row)
+        for (int column = 0; column < 16; ++column)
+            picture.setPixel(column, row, (row + column) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 0));
+    const QImage disabled(16, 15, QImage::Format_RGB32);
+    const QIcon icon = PixelArtIcon(picture, disabled);
+    const QImage shown
+        = icon.pixmap(QSize(16, 15), 2.0).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, picture.scaled(32, 30));
+    EXPECT_EQ(icon.pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_RGB32),
+              picture);
 }
 
 } // namespace
