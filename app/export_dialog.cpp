@@ -36,7 +36,7 @@ QString Section()
 QString DefaultPath()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QDir(folder).filePath(QStringLiteral("zorve.png"));
 }
@@ -111,7 +111,9 @@ CExportDialog::CExportDialog(QSize viewSize, CWinApp &profile, QWidget *parent)
     form->addRow(QStringLiteral("&Size:"), m_pSizeList);
     form->addRow(QStringLiteral("&Width:"), m_pWidth);
     form->addRow(QStringLiteral("&Height:"), m_pHeight);
-    form->addRow(QStringLiteral("&File:"), fileRow);
+    auto *fileLabel = new QLabel(QStringLiteral("&File:"), this);
+    fileLabel->setBuddy(m_pPath);
+    form->addRow(fileLabel, fileRow);
     form->addRow(QStringLiteral("Format:"), m_pFormat);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Export"));

@@ -78,9 +78,13 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const 
         if (progress.CancelRequested())
             return;
         const int rows = progress.Rows();
-        dialog.setValue(rows);
-        if (rows >= size.height())
+        if (rows < size.height()) {
+            dialog.setValue(rows);
+        } else if (dialog.maximum() != 0) {
+            // Encoding has no steps to count: a busy bar.
+            dialog.setRange(0, 0);
             dialog.setLabelText(QStringLiteral("Writing %1 ...").arg(name));
+        }
     });
     poll.start(kPollMilliseconds);
     loop.exec();

@@ -97,8 +97,9 @@ protected:
         auto *timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, [timer, watch] {
             for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *progress = qobject_cast<QProgressDialog *>(widget);
-                    progress != nullptr && progress->isVisible() && progress->value() > 0) {
+                if (auto *progress = qobject_cast<QProgressDialog *>(widget); progress != nullptr
+                    && progress->isVisible()
+                    && (progress->value() > 0 || progress->maximum() == 0)) {
                     timer->deleteLater();
                     timer->stop();
                     watch(*progress);
