@@ -2,6 +2,8 @@
 // The dialog of File > Export Picture: the size and the file of the picture to write.
 #include "app/export_dialog.h"
 
+#include "app/picture_files.h"
+#include "app/streamed_render.h"
 #include "engine/picture.h"
 #include "framework/message_box.h"
 #include "framework/win_app.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr const char *kSection = "Export";
-constexpr int kLargestSide = 1 << 20;
 // libjpeg's own limit on either side.
 constexpr int kLargestJpegSide = 65500;
 constexpr const char *kOtherKey = "other";
@@ -70,6 +71,8 @@ QString ExportFormatName(const QString &path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png"))
         return QStringLiteral("PNG");
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        return QStringLiteral("TIFF");
     if (suffix == QLatin1String("bmp"))
         return QStringLiteral("BMP");
     if (suffix == QLatin1String("ppm"))
@@ -95,7 +98,7 @@ CExportDialog::CExportDialog(QSize viewSize, CWinApp &profile, QWidget *parent)
     m_pWidth = new QSpinBox(this);
     m_pHeight = new QSpinBox(this);
     for (QSpinBox *side : {m_pWidth, m_pHeight}) {
-        side->setRange(1, kLargestSide);
+        side->setRange(1, kMaxPictureSide);
         side->setSuffix(QStringLiteral(" pixels"));
         side->setGroupSeparatorShown(true);
     }
@@ -177,8 +180,8 @@ void CExportDialog::OnSizeEdited()
 void CExportDialog::OnPathEdited()
 {
     const QString format = ExportFormatName(PathName());
-    m_pFormat->setText(format.isEmpty() ? QStringLiteral("PNG, BMP, PPM or JPEG by the extension")
-                                        : format);
+    m_pFormat->setText(
+        format.isEmpty() ? QStringLiteral("PNG, TIFF, BMP, PPM or JPEG by the extension") : format);
 }
 
 void CExportDialog::OnBrowse()
@@ -187,8 +190,9 @@ void CExportDialog::OnBrowse()
     request.open = false;
     request.title = QStringLiteral("Export Picture");
     request.fileName = PathName();
-    request.filter = QStringLiteral("PNG pictures (*.png);;BMP pictures (*.bmp);;"
-                                    "PPM pictures (*.ppm);;JPEG pictures (*.jpg *.jpeg)");
+    request.filter = QStringLiteral("PNG pictures (*.png);;TIFF pictures (*.tif *.tiff);;"
+                                    "BMP pictures (*.bmp);;PPM pictures (*.ppm);;"
+                                    "JPEG pictures (*.jpg *.jpeg)");
     request.defaultSuffix = QStringLiteral("png");
     const QString chosen = AfxFileDialog(request);
     if (!chosen.isEmpty())
@@ -198,23 +202,28 @@ void CExportDialog::OnBrowse()
 QString CExportDialog::Problem() const
 {
     const QSize size = PictureSize();
-    const long long pixels = (long long)size.width() * size.height();
-    if (pixels > CPicture::kMaxPixels)
-        return QStringLiteral("A picture of %1 x %2 pixels is too large: the renderer makes "
-                              "at most %3 pixels.")
-            .arg(Grouped(size.width()), Grouped(size.height()), Grouped(CPicture::kMaxPixels));
     const QString path = PathName();
     if (path.isEmpty())
         return QStringLiteral("Give the name of the file to write.");
     const QString format = ExportFormatName(path);
     if (format.isEmpty())
-        return QStringLiteral("Name the file with .png, .bmp, .ppm or .jpg to choose its format.");
+        return QStringLiteral(
+            "Name the file with .png, .tif, .bmp, .ppm or .jpg to choose its format.");
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("%1 is a folder.").arg(path);
+    // PNG and TIFF are written in bands at any size the disk can take.
+    if (const auto streamed = StreamedFormatFor(path))
+        return CheckRoomFor(path, *streamed, size.width(), size.height());
+    const long long pixels = (long long)size.width() * size.height();
+    if (pixels > CPicture::kMaxPixels)
+        return QStringLiteral("A %1 picture of %2 x %3 pixels is too large to make in memory "
+                              "(at most %4 pixels); .png and .tif pictures can be of any size.")
+            .arg(format, Grouped(size.width()), Grouped(size.height()),
+                 Grouped(CPicture::kMaxPixels));
     if (format == QLatin1String("JPEG")
         && (size.width() > kLargestJpegSide || size.height() > kLargestJpegSide))
         return QStringLiteral("A JPEG picture is at most %1 pixels wide and high.")
             .arg(Grouped(kLargestJpegSide));
-    if (QFileInfo(path).isDir())
-        return QStringLiteral("%1 is a folder.").arg(path);
     // Known now rather than after the rows are computed.
     if (QImage(size, QImage::Format_RGB32).isNull())
         return QStringLiteral("There is not enough memory for a picture of %1 x %2 pixels.")

@@ -29,7 +29,8 @@ QString ExportFormatName(const QString &path);
 
 // Asks for the size (a preset or any width and height) and the file name. The
 // choices are read from and, on OK, written back to the settings section "Export".
-// OK checks the size against what the renderer and the format can make and asks
+// OK checks the size against what the format can be made at and the room on the
+// disk, and asks
 // before replacing a file; the caller then exports.
 class CExportDialog : public QDialog
 {

@@ -3,6 +3,8 @@
 #include "app/export_run.h"
 
 #include "app/picture_export.h"
+#include "app/picture_files.h"
+#include "app/streamed_render.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -41,6 +43,15 @@ private:
 
 constexpr int kPollMilliseconds = 50;
 
+// The file as --render writes it: PNG and TIFF in bands, the other formats from memory.
+QString WritePictureFile(const QString &path, QSize size, const Location &location, bool bounded,
+                         RenderProgress &progress)
+{
+    if (StreamedFormatFor(path))
+        return StreamPicture(path, {size, location, bounded}, std::nullopt, progress);
+    return ExportPicture(path, size, location, bounded, progress);
+}
+
 } // namespace
 
 ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const Location &location,
@@ -50,7 +61,7 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const 
     QString error;
     std::atomic<bool> finished {false};
     std::thread exporter([&] {
-        error = ExportPicture(path, size, location, bounded, progress);
+        error = WritePictureFile(path, size, location, bounded, progress);
         finished.store(true, std::memory_order_release);
     });
 

@@ -75,18 +75,24 @@ QString StreamPicture(const QString &path, const PictureRequest &request,
     const PictureLayout layout {width, rows.Rows(), IndexedPalette(request.bounded),
                                 PictureIdentity(request, tile)};
     const int bandRows = BandRows(width, rows.Rows());
+    // False once progress is cancelled: the file is then given up and the old one kept.
     const auto fill = [&](Band &band, int first) {
         CountRowBand(progress, width, grid.x0, grid.y0, grid.step, first, first + band.rows,
                      band.indices.data(), width, settings);
+        if (progress.Cancelled())
+            return false;
         const std::size_t pixels = std::size_t(band.rows) * std::size_t(width);
         for (std::size_t k = 0; k < pixels; ++k)
             band.indices[k] = indexOf[band.indices[k]];
+        return true;
     };
 
-    return SavePicture(path, *format, layout, [&](PictureSink &sink, QString &) {
-        return WriteBands(sink, width, rows.Rows(), bandRows, [&](Band &band, int offset) {
-            fill(band, rows.first + offset);
-            return true;
-        });
+    return SavePicture(path, *format, layout, [&](PictureSink &sink, QString &error) {
+        const bool written
+            = WriteBands(sink, width, rows.Rows(), bandRows,
+                         [&](Band &band, int offset) { return fill(band, rows.first + offset); });
+        if (!written && progress.Cancelled())
+            error = QStringLiteral("%1: cancelled").arg(path);
+        return written;
     });
 }

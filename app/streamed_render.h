@@ -60,7 +60,8 @@ PictureTexts PictureIdentity(const PictureRequest &request, std::optional<TileCh
 
 // Renders the rows of the tile (the whole picture when none) and writes them to path
 // (PNG or TIFF by its extension) band by band. Empty on success, else one line; the
-// saving rules are those of SavePicture.
+// saving rules are those of SavePicture. Once progress is cancelled no more bands are
+// computed and the file is not written.
 QString StreamPicture(const QString &path, const PictureRequest &request,
                       std::optional<TileChoice> tile, RenderProgress &progress,
                       const RenderSettings &settings = DefaultRenderSettings());

@@ -24,6 +24,8 @@ void CountRowBand(RenderProgress &progress, int width, double x0, double y0, dou
         std::size_t(WorkerPool::MaxParticipants(settings.threads)),
         Participant {RowCounter(settings.kernel, settings.periods)});
     const std::function<void(int, int)> countRow = [&](int offset, int participant) {
+        if (progress.Cancelled())
+            return;
         const int row = firstRow + offset;
         const RowSpan span {x0, step, y0 - (double(row) * step), width};
         if (width > 0)

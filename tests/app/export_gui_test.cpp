@@ -237,7 +237,7 @@ TEST_F(ExportPicture, WhatCannotBeMadeIsRefusedBeforeAnythingIsComputed)
         const char *name;
         const char *message;
     } cases[] = {
-        {QSize(70000, 70000), "huge.png", "too large"},
+        {QSize(70000, 70000), "huge.bmp", "too large"},
         {QSize(70000, 10), "wide.jpg", "JPEG"},
         {QSize(64, 48), "picture.gif", ".png"},
         {QSize(64, 48), "", "name"},
