@@ -3,8 +3,8 @@
 #include "app/export_dialog.h"
 #include "app/export_run.h"
 #include "app/main_frame.h"
-#include "framework/message_box.h"
-#include "framework/win_app.h"
+#include "framework/ui/message_box.h"
+#include "framework/ui/win_app.h"
 #include "view/zorve_view.h"
 
 void CMainFrame::OnFileExportPicture()
@@ -13,7 +13,7 @@ void CMainFrame::OnFileExportPicture()
     CWinApp *app = AfxGetApp();
     if (view == nullptr || app == nullptr)
         return;
-    CExportDialog dialog(QSize(view->m_nWidth, view->m_nHeight), *app, this);
+    CExportDialog dialog(QSize(view->m_nWidth, view->m_nHeight), app->GetProfile(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The view may move while the export runs; the picture is of where it was.

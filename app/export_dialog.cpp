@@ -5,8 +5,8 @@
 #include "app/picture_files.h"
 #include "app/streamed_render.h"
 #include "engine/picture.h"
-#include "framework/message_box.h"
-#include "framework/win_app.h"
+#include "framework/ui/message_box.h"
+#include "framework/base/profile.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -82,7 +82,7 @@ QString ExportFormatName(const QString &path)
     return {};
 }
 
-CExportDialog::CExportDialog(QSize viewSize, CWinApp &profile, QWidget *parent)
+CExportDialog::CExportDialog(QSize viewSize, Profile &profile, QWidget *parent)
     : QDialog(parent)
     , m_viewSize(viewSize)
     , m_profile(profile)
@@ -194,7 +194,7 @@ void CExportDialog::OnBrowse()
                                     "BMP pictures (*.bmp);;PPM pictures (*.ppm);;"
                                     "JPEG pictures (*.jpg *.jpeg)");
     request.defaultSuffix = QStringLiteral("png");
-    const QString chosen = AfxFileDialog(request);
+    const QString chosen = chooseFile(request);
     if (!chosen.isEmpty())
         m_pPath->setText(QDir::toNativeSeparators(chosen));
 }

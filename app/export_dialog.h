@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-class CWinApp;
+class Profile;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -37,7 +37,7 @@ class CExportDialog : public QDialog
     Q_OBJECT
 
 public:
-    CExportDialog(QSize viewSize, CWinApp &profile, QWidget *parent = nullptr);
+    CExportDialog(QSize viewSize, Profile &profile, QWidget *parent = nullptr);
 
     QSize PictureSize() const;
     QString PathName() const;
@@ -59,7 +59,7 @@ private:
     void StoreChoices();
 
     QSize m_viewSize;
-    CWinApp &m_profile;
+    Profile &m_profile;
     QLabel *m_pFormat = nullptr;
     bool m_bFollowingPreset = false;
 };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The view's wheel zoom at the pointer and its moving keys.
-#include "framework/beep.h"
+#include "framework/ui/beep.h"
 #include "view/zorve_view.h"
 
 #include <QKeyEvent>

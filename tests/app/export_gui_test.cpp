@@ -2,8 +2,8 @@
 // File > Export Picture in the whole program: the file equals --render's, cancel, settings.
 #include "app/export_dialog.h"
 #include "app/zorve_app.h"
-#include "framework/frame_wnd.h"
-#include "framework/message_box.h"
+#include "framework/ui/frame_wnd.h"
+#include "framework/ui/message_box.h"
 #include "view/zorve_view.h"
 
 #include <QAction>
@@ -47,7 +47,7 @@ protected:
     {
         g_bSkipFirstSize = TRUE;
         QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
-        AfxSetMessageBoxHook([this](const QString &text, UINT) {
+        setMessageBoxHook([this](const QString &text, UINT) {
             m_messages.append(text);
             return IDYES;
         });
@@ -62,7 +62,7 @@ protected:
             frame->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_app.reset();
-        AfxSetMessageBoxHook({});
+        setMessageBoxHook({});
     }
 
     // Chooses File > Export Picture, lets fill set up the dialog and presses Export;
@@ -208,7 +208,7 @@ TEST_F(ExportPicture, TheSettingsKeepTheLastChoices)
     ExportFromTheMenu(
         [&](CExportDialog &dialog) { Choose(dialog, "a4-landscape", QSize(), Path("page.bmp")); });
     {
-        CExportDialog again(QSize(640, 480), *m_app);
+        CExportDialog again(QSize(640, 480), m_app->GetProfile());
         EXPECT_EQ(again.m_pSizeList->currentIndex(), PresetIndex("a4-landscape"));
         EXPECT_EQ(again.PictureSize(), QSize(3508, 2480));
         EXPECT_EQ(again.PathName(), Path("page.bmp"));
@@ -217,7 +217,7 @@ TEST_F(ExportPicture, TheSettingsKeepTheLastChoices)
         [&](CExportDialog &dialog) { Choose(dialog, "other", QSize(123, 45), Path("small.ppm")); });
     // The view's own size follows the view.
     {
-        CExportDialog again(QSize(640, 480), *m_app);
+        CExportDialog again(QSize(640, 480), m_app->GetProfile());
         EXPECT_EQ(again.m_pSizeList->currentIndex(), PresetIndex("other"));
         EXPECT_EQ(again.PictureSize(), QSize(123, 45));
         again.m_pSizeList->setCurrentIndex(PresetIndex("view"));

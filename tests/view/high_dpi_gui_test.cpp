@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The view on a screen of two device pixels per Qt pixel: pictures, gestures and texts in device
 // pixels.
-#include "framework/c_runtime.h"
-#include "framework/tool_bar.h"
+#include "framework/base/c_runtime.h"
+#include "framework/ui/tool_bar.h"
 #include "view/zoom_slider.h"
 #include "view_fixture.h"
 
@@ -32,6 +32,22 @@ protected:
         ASSERT_TRUE(kScaledScreen);
     }
 
+    // A view of 320 x 240 Qt pixels. The status bar's panes would keep the frame
+    // wider, so it is hidden; it still takes the view's texts.
+    CZorveView *StartSmall()
+    {
+        CZorveView *view = Start(std::nullopt);
+        Frame()->GetMessageBar()->hide();
+        Frame()->setMinimumSize(0, 0);
+        const QSize client(320, 240);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            Frame()->resize(Frame()->size() + client - view->size());
+            return view->size() == client;
+        })) << view->width()
+            << "x" << view->height();
+        return view;
+    }
+
     // The view's painting, in device pixels.
     static QImage Painted(CZorveView *view)
     {
@@ -58,7 +74,7 @@ protected:
 
 TEST_F(HighDpiTest, TheViewComputesAndShowsItsPictureAtDevicePixels)
 {
-    CZorveView *view = Start(QSize(320, 240));
+    CZorveView *view = StartSmall();
     ASSERT_EQ(view->devicePixelRatioF(), 2.0);
     EXPECT_EQ(view->m_nWidth, 640);
     EXPECT_EQ(view->m_nHeight, 480);
@@ -78,7 +94,7 @@ TEST_F(HighDpiTest, TheViewComputesAndShowsItsPictureAtDevicePixels)
 
 TEST_F(HighDpiTest, AClickMapsToTheDevicePixelUnderIt)
 {
-    CZorveView *view = Start(QSize(320, 240));
+    CZorveView *view = StartSmall();
     const Location before = view->m_location;
     QTimer::singleShot(0, view, [view] {
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
@@ -98,7 +114,7 @@ TEST_F(HighDpiTest, AClickMapsToTheDevicePixelUnderIt)
 
     Move(view, QPoint(10, 20));
     const PlanePoint read = ReadoutPoint(view->m_location, 640, 480, 20, 40);
-    EXPECT_EQ(Pane(2), CFormat("x=%-.11f y=%-.11f", read.x, read.y));
+    EXPECT_EQ(Pane(2), formatC("x=%-.11f y=%-.11f", read.x, read.y));
 
     const Location wheelFrom = view->m_location;
     QWheelEvent wheel(QPointF(160, 120), QPointF(view->mapToGlobal(QPoint(160, 120))), QPoint(),
@@ -109,7 +125,7 @@ TEST_F(HighDpiTest, AClickMapsToTheDevicePixelUnderIt)
 
 TEST_F(HighDpiTest, CrossHairAndSliderAreDrawnInDevicePixels)
 {
-    CZorveView *view = Start(QSize(320, 240));
+    CZorveView *view = StartSmall();
     view->OnHome();
     view->OnCrossHair();
     const QImage shown = Painted(view);

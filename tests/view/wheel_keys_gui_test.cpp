@@ -38,7 +38,7 @@ TEST_F(WheelKeysTest, ANotchZoomsAtThePointer)
             Wheel(view, at, -120);
             EXPECT_EQ(view->m_location.scale, before.scale);
         }
-        AfxGetMainWnd()->DestroyWindow();
+        Close();
         g_bSkipFirstSize = TRUE;
     }
 }
