@@ -5,8 +5,8 @@
 #include "app/picture_files.h"
 #include "app/streamed_render.h"
 #include "engine/picture.h"
-#include "framework/ui/message_box.h"
 #include "framework/base/profile.h"
+#include "framework/ui/message_box.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
