@@ -4,6 +4,7 @@
 #include "app/zorve_app.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/message_box.h"
+#include "program_fixture.h"
 #include "view/zorve_view.h"
 
 #include <QAction>
@@ -40,29 +41,21 @@ QByteArray Contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ExportPicture : public ::testing::Test
+// Every question (replace the file?) is answered Yes.
+class ExportPicture : public zorve::test::ProgramTest
 {
 protected:
+    ExportPicture()
+        : ProgramTest(IDYES)
+    { }
+
     void SetUp() override
     {
-        g_bSkipFirstSize = TRUE;
-        QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
-        setMessageBoxHook([this](const QString &text, UINT) {
-            m_messages.append(text);
-            return IDYES;
-        });
+        ProgramTest::SetUp();
         m_app = std::make_unique<CZorveApp>();
         ASSERT_TRUE(m_app->InitInstance());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(AfxGetMainWnd()));
         m_view = static_cast<CZorveView *>(AfxGetMainWnd()->GetActiveView());
-    }
-    void TearDown() override
-    {
-        if (CFrameWnd *frame = AfxGetMainWnd())
-            frame->DestroyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_app.reset();
-        setMessageBoxHook({});
     }
 
     // Chooses File > Export Picture, lets fill set up the dialog and presses Export;
@@ -121,9 +114,7 @@ protected:
 
     QString Path(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
 
-    std::unique_ptr<CZorveApp> m_app;
     CZorveView *m_view = nullptr;
-    QStringList m_messages;
     QTemporaryDir m_folder;
 };
 

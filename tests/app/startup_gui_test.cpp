@@ -6,6 +6,7 @@
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/status_bar.h"
+#include "program_fixture.h"
 #include "res/command_ids.h"
 #include "view/zorve_view.h"
 
@@ -23,27 +24,9 @@ namespace {
 // An empty favourites document: the header double 1.0 and the terminator.
 const QByteArray kEmptyDocument("\x00\x00\x00\x00\x00\x00\xF0\x3F\x23", 9);
 
-class Startup : public ::testing::Test
+class Startup : public zorve::test::ProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        g_bSkipFirstSize = TRUE;
-        QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
-        setMessageBoxHook([this](const QString &text, UINT) {
-            m_messages.append(text);
-            return IDOK;
-        });
-    }
-    void TearDown() override
-    {
-        if (CFrameWnd *frame = AfxGetMainWnd())
-            frame->DestroyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_app.reset();
-        setMessageBoxHook({});
-    }
-
     BOOL Run(const QString &commandLineDocument = QString())
     {
         m_app = std::make_unique<CZorveApp>();
@@ -67,8 +50,6 @@ protected:
     CZorveView *View() const { return static_cast<CZorveView *>(AfxGetMainWnd()->GetActiveView()); }
     QString Title() const { return AfxGetMainWnd()->GetActiveDocument()->GetTitle(); }
 
-    std::unique_ptr<CZorveApp> m_app;
-    QStringList m_messages;
     QTemporaryDir m_folder;
 };
 
