@@ -25,6 +25,7 @@ std::vector<HelpContextTopic> BuildTable()
         {Command(ID_FILE_OPEN), "file_menu.html#open"},
         {Command(ID_FILE_SAVE), "file_menu.html#save"},
         {Command(ID_FILE_SAVE_AS), "file_menu.html#save-as"},
+        {Command(ID_FILE_EXPORT_PICTURE), "file_menu.html#export-picture"},
         {Command(ID_FILE_PRINT), "printing.html#print"},
         {Command(ID_FILE_PRINT_DIRECT), "printing.html#print"},
         {Command(ID_FILE_PRINT_PREVIEW), "printing.html#preview"},
