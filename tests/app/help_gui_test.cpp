@@ -7,6 +7,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/ui/tool_bar.h"
 #include "res/command_ids.h"
+#include "tests/app/program_fixture.h"
 #include "view/zorve_view.h"
 
 #include <QApplication>
@@ -24,13 +25,12 @@
 
 namespace {
 
-class ProgramHelp : public ::testing::Test
+class ProgramHelp : public zorve::test::ProgramTest
 {
 protected:
     void SetUp() override
     {
-        QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
-        setMessageBoxHook([](const QString &, UINT) { return IDOK; });
+        ProgramTest::SetUp();
         m_app = std::make_unique<CZorveApp>();
         ASSERT_TRUE(m_app->InitInstance());
         m_frame = m_app->m_pMainWnd;
@@ -38,15 +38,6 @@ protected:
         m_frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
     }
-    void TearDown() override
-    {
-        if (CFrameWnd *frame = AfxGetMainWnd())
-            frame->DestroyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_app.reset();
-        setMessageBoxHook({});
-    }
-
     // The topic the help window shows once it shows one; empty when none opened.
     QString ShownTopic()
     {
@@ -64,7 +55,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<CZorveApp> m_app;
     CFrameWnd *m_frame = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "framework/ui/print_setup_dialog.h"
 #include "framework/ui/printer_setup.h"
 #include "res/command_ids.h"
+#include "tests/app/program_fixture.h"
 #include "view/zorve_view.h"
 
 #include <QApplication>
@@ -24,37 +25,21 @@
 
 namespace {
 
-class ProgramPrinting : public ::testing::Test
+class ProgramPrinting : public zorve::test::ProgramTest
 {
 protected:
     void SetUp() override
     {
-        g_bSkipFirstSize = TRUE;
-        QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).clear();
-        setMessageBoxHook([this](const QString &text, UINT) {
-            m_messages.append(text);
-            return IDOK;
-        });
+        ProgramTest::SetUp();
         m_app = std::make_unique<CZorveApp>();
         ASSERT_TRUE(m_app->InitInstance());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(AfxGetMainWnd()));
-    }
-    void TearDown() override
-    {
-        if (CFrameWnd *frame = AfxGetMainWnd())
-            frame->DestroyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_app.reset();
-        setMessageBoxHook({});
     }
 
     static QVariant Stored(const char *key)
     {
         return QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).value(key);
     }
-
-    std::unique_ptr<CZorveApp> m_app;
-    QStringList m_messages;
 };
 
 // Closing writes the placement first, then only ends the preview.
