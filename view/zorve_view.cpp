@@ -77,7 +77,11 @@ void CZorveView::OnSize(UINT type, int cx, int cy)
         g_bSkipFirstSize = FALSE;
         return;
     }
-    RenderPicture(TRUE);
+    // The frame moving itself to its stored place once a window manager has framed
+    // it is no step of the user's: computed again, nothing new to go back to.
+    const CFrameWnd *frame = Frame();
+    const bool placing = frame != nullptr && frame->IsPlacingItself();
+    RenderPicture(placing ? FALSE : TRUE);
 }
 
 BOOL CZorveView::GoTo(const Location &next)

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QUrl>
 #include <QWindow>
 
@@ -129,6 +130,7 @@ void CFrameWnd::AwaitDecorations()
         const QSize wished = std::exchange(m_wishedOuterSize, QSize());
         if (!settled || isMaximized() || isFullScreen()) {
             m_decorationTimer.stop();
+            m_bPlacingItself = false;
             return;
         }
         const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
@@ -140,6 +142,7 @@ void CFrameWnd::AwaitDecorations()
     }
     if (++m_nDecorationPolls >= kMaxPolls || isMaximized() || isFullScreen()) {
         m_decorationTimer.stop();
+        m_bPlacingItself = false;
         return;
     }
     if (geometry() != m_placedClient)
@@ -151,6 +154,7 @@ void CFrameWnd::AwaitDecorations()
 // skipped while Qt still holds the position from before the frame was added.
 void CFrameWnd::PlaceClient()
 {
+    m_bPlacingItself = true;
     windowHandle()->setGeometry(m_placedClient);
 }
 
@@ -315,4 +319,12 @@ QString CFrameWnd::GetWindowText() const
     QString shown = windowTitle();
     return shown.replace(QStringLiteral("[*]"),
                          isWindowModified() ? QStringLiteral("*") : QString());
+}
+
+// The layout has resized the view by the time the frame itself sees its resize.
+void CFrameWnd::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_bPlacingItself && event->size() == m_placedClient.size())
+        m_bPlacingItself = false;
 }

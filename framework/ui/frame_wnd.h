@@ -126,6 +126,9 @@ public:
     void OnUpdateFrameTitle();
     // The caption as shown.
     QString GetWindowText() const;
+    // Whether the frame is moving itself to its stored place, once a window manager
+    // has framed it after the first show: the resize that brings is not the user's.
+    bool IsPlacingItself() const { return m_bPlacingItself; }
 
 protected:
     bool event(QEvent *event) override;
@@ -133,6 +136,7 @@ protected:
     // A click in help mode at a point of the screen: the help of what was clicked.
     void OnHelpModeClick(QPoint globalPosition);
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -160,6 +164,7 @@ private:
     void AwaitDecorations();
     void PlaceClient();
     QRect m_placedClient; // where the client goes once the decorations are known
+    bool m_bPlacingItself = false; // from placing the client until its resize arrived
     QPoint m_wishedOuterPosition; // from PreCreateWindow
     QSize m_wishedOuterSize; // from PreCreateWindow, until first shown
     QSize m_assumedDecorations; // subtracted from it before the first show
