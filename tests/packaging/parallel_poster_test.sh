@@ -37,7 +37,9 @@ chmod +x "$work/ssh"
 mkdir "$work/hosts"
 
 picture=(--size 301x203 --location -0.7453,0.1127,650)
-HOSTS="$work/hosts" PARALLEL_SSH="$work/ssh" ZORVE="$zorve" \
+# Without SHELL, as under CI runners and cron: GNU parallel's job wrapper then skipped
+# every job and still reported success.
+env -u SHELL HOSTS="$work/hosts" PARALLEL_SSH="$work/ssh" ZORVE="$zorve" \
     "$scripts/zorve-parallel-poster" "$work/poster.png" "${picture[@]}" --tiles 6 --hosts alpha,beta
 "$zorve" --render "$work/single.png" "${picture[@]}" --quiet
 cmp "$work/poster.png" "$work/single.png"
