@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The renderer's speed table: kernels with and without period detection, the pool against bare
-// threads.
+// threads, the first picture of a process, and --render to PNG against PPM.
 #include "engine/kernels.h"
 #include "engine/location.h"
 #include "engine/picture.h"
@@ -17,8 +17,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -383,6 +386,66 @@ void PrintFirstPicture(const char *self)
     std::printf("%-29s %-29s %8.2f\n", "", "a later picture, warm", warm[0]);
 }
 
+// Wall milliseconds of the program run to its end with these arguments, or -1 when it
+// could not be run or failed.
+double ProgramMilliseconds(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(ZORVE_EXECUTABLE));
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    const Clock::time_point before = Clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, ZORVE_EXECUTABLE, nullptr, nullptr, argv.data(), environ) != 0)
+        return -1.0;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+}
+
+// The whole program writing the same picture as PNG and as PPM, in turns: what a
+// user of --render waits for, start-up and the file's safe replacement included.
+void PrintPngAgainstPpm()
+{
+    char folderTemplate[] = "/tmp/zorve-bench.XXXXXX";
+    const char *folder = mkdtemp(folderTemplate);
+    if (!folder) {
+        std::printf("\n--render: no temporary folder, not timed\n");
+        return;
+    }
+    // The program's settings are read from here, never the user's own.
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    const std::string base = std::string(folder) + "/home.";
+    const std::vector<std::string> picture {"--size", "1920x1080", "--location", "0,0,1",
+                                            "--quiet"};
+    std::vector<double> png, ppm;
+    for (int round = 0; round < 11; ++round) {
+        for (const char *format : {"png", "ppm"}) {
+            std::vector<std::string> arguments {"--render", base + format};
+            arguments.insert(arguments.end(), picture.begin(), picture.end());
+            (format[1] == 'n' ? png : ppm).push_back(ProgramMilliseconds(arguments));
+        }
+    }
+    std::sort(png.begin(), png.end());
+    std::sort(ppm.begin(), ppm.end());
+    std::printf("\n--render 1920x1080 home, the whole program (11 runs each, in turns):\n");
+    if (png.front() < 0.0 || ppm.front() < 0.0) {
+        std::printf("  the program failed; not timed\n");
+    } else {
+        std::printf("%-29s %-29s %8.2f  median %.2f\n", "", "PNG (8-bit indexed)", png.front(),
+                    png[png.size() / 2]);
+        std::printf("%-29s %-29s %8.2f  median %.2f\n", "", "PPM", ppm.front(),
+                    ppm[ppm.size() / 2]);
+        std::printf("%-29s %-29s %7.2fx  median %.2fx\n", "", "PNG / PPM",
+                    png.front() / ppm.front(), png[png.size() / 2] / ppm[ppm.size() / 2]);
+    }
+    for (const char *format : {"png", "ppm"})
+        std::remove((base + format).c_str());
+    rmdir(folder);
+}
+
 bool Wanted(int argc, char **argv, const char *section)
 {
     if (argc <= 1)
@@ -395,7 +458,7 @@ bool Wanted(int argc, char **argv, const char *section)
 
 } // namespace
 
-// Sections to print may be named: kernels, threads, start, overhead (default: all).
+// Sections to print may be named: kernels, threads, start, overhead, files (default: all).
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::string(argv[1]) == "first-picture")
@@ -425,6 +488,8 @@ int main(int argc, char **argv)
         PrintFirstPicture(argv[0]);
     if (Wanted(argc, argv, "overhead"))
         PrintOverhead(best, oneThread);
+    if (Wanted(argc, argv, "files"))
+        PrintPngAgainstPpm();
     std::printf("\nLoad average after: %s\n", LoadAverage().c_str());
     return 0;
 }

@@ -37,9 +37,16 @@ run_once() {
     w=$(awk '/Width:/ {print $2}' <<<"$info")
     h=$(awk '/Height:/ {print $2}' <<<"$info")
     echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
-    xdotool windowactivate --sync "$window" key alt+F4 >/dev/null 2>&1
-    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-    kill $pid 2>/dev/null
+    # On a loaded machine a key can go to the window before openbox has made it active
+    # and be lost: ask again rather than kill the program before it stores its place.
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool windowactivate --sync "$window" key alt+F4 >/dev/null 2>&1
+        for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+        kill -0 $pid 2>/dev/null || break
+        echo "alt+F4 attempt $attempt did not close the frame" >&2
+    done
+    kill $pid 2>/dev/null && echo "the frame did not close: killed" >&2
     wait $pid 2>/dev/null
 }
 
