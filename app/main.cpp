@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(VersionText()));
         return 0;
     case CommandLineRequest::Action::Render: {
-        WarmUpRenderThreads(); // they start while the settings and Qt's image code load
+        PrepareRenderCommand(request); // ready while the settings and Qt's image code load
         // What the command line leaves out comes from where the view was last left.
         const Profile settings(QString::fromLatin1(kZorveRegistryKey),
                                QString::fromLatin1(kZorveAppName));

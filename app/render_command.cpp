@@ -3,6 +3,8 @@
 #include "render_command.h"
 
 #include "console_progress.h"
+#include "engine/picture.h"
+#include "engine/pixel_memory.h"
 #include "picture_export.h"
 #include "picture_files.h"
 #include "tile_merge.h"
@@ -33,6 +35,14 @@ int Report(ConsoleProgress &progress, const QString &error)
 }
 
 } // namespace
+
+void PrepareRenderCommand(const CommandLineRequest &request)
+{
+    WarmUpRenderThreads();
+    // Pictures written whole are an RGB32 image in memory; the others go in bands.
+    if (!StreamedFormatFor(request.outputPath))
+        PrepareRgb32Image(request.size.width(), request.size.height());
+}
 
 int RunRenderCommand(const CommandLineRequest &request, const Location &location, bool bounded)
 {

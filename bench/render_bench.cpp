@@ -4,6 +4,7 @@
 #include "engine/kernels.h"
 #include "engine/location.h"
 #include "engine/picture.h"
+#include "engine/pixel_memory.h"
 #include "engine/render_settings.h"
 #include "engine/worker_pool.h"
 #include "independent_rows.h"
@@ -337,13 +338,20 @@ void PrintOverhead(const RenderSettings &best, const RenderSettings &oneThread)
     }
 }
 
-// The first picture of a process, as `--render` computes it: with the threads created
-// by the render itself, or started by WarmUpRenderThreads() before `startUpMs` of
-// other start-up work (Qt's, in the program). Prints the render's milliseconds.
-int FirstPicture(bool warmUp, int startUpMs)
+// How a process gets ready for its first picture: not at all (the render creates the
+// threads), the threads started by WarmUpRenderThreads(), or those and the picture's
+// memory faulted in by PrepareRgb32Image(), as --render does for pictures written whole.
+enum class Readiness { None, Threads, ThreadsAndMemory };
+const char *const kReadinessNames[] = {"cold", "threads", "threads-and-memory"};
+
+// The first picture of a process, after `startUpMs` of other start-up work (Qt's and
+// the settings', in the program). Prints the render's milliseconds.
+int FirstPicture(Readiness readiness, int startUpMs)
 {
-    if (warmUp)
+    if (readiness != Readiness::None)
         WarmUpRenderThreads();
+    if (readiness == Readiness::ThreadsAndMemory)
+        PrepareRgb32Image(kHome.width, kHome.height);
     std::this_thread::sleep_for(std::chrono::milliseconds(startUpMs));
     const RenderSettings settings = DefaultRenderSettings();
     std::printf("%.3f\n", RenderRun(kHome, settings)());
@@ -355,9 +363,9 @@ int FirstPicture(bool warmUp, int startUpMs)
 void PrintFirstPicture(const char *self)
 {
     constexpr int kStartUpMs = 20;
-    const auto firstPictureMs = [self](bool warmUp) {
+    const auto firstPictureMs = [self](Readiness readiness) {
         const std::string command = std::string("'") + self + "' first-picture "
-            + (warmUp ? "warm-up " : "cold ") + std::to_string(kStartUpMs);
+            + kReadinessNames[int(readiness)] + " " + std::to_string(kStartUpMs);
         double ms = -1.0;
         if (FILE *child = popen(command.c_str(), "r")) {
             if (std::fscanf(child, "%lf", &ms) != 1)
@@ -366,24 +374,26 @@ void PrintFirstPicture(const char *self)
         }
         return ms;
     };
-    std::vector<double> cold, warmedUp;
-    for (int round = 0; round < 7; ++round) {
-        cold.push_back(firstPictureMs(false));
-        warmedUp.push_back(firstPictureMs(true));
-    }
+    std::vector<double> ways[3];
+    for (int round = 0; round < 9; ++round)
+        for (int way = 0; way < 3; ++way)
+            ways[way].push_back(firstPictureMs(Readiness(way)));
     const RenderSettings best = DefaultRenderSettings();
-    const std::vector<double> warm = BestMilliseconds({BackToBack(RenderRun(kHome, best))}, 1.0);
+    const std::vector<double> warm = BestMilliseconds(
+        {BackToBack(ReusedRenderRun(kHome, best)), AfterIdle(ReusedRenderRun(kHome, best))}, 1.0);
     const auto printWay = [](const char *way, std::vector<double> ms) {
         std::sort(ms.begin(), ms.end());
-        std::printf("%-29s %-29s %8.2f  median %.2f\n", "", way, ms.front(), ms[ms.size() / 2]);
+        std::printf("%-29s %-33s %8.2f  median %.2f\n", "", way, ms.front(), ms[ms.size() / 2]);
     };
     std::printf(
-        "\nThe first picture of a process (1920x1080 home, new picture, %d threads, best of 7"
-        " processes):\n",
-        best.threads);
-    printWay("threads started by the render", cold);
-    printWay("warmed up, then 20 ms start-up", warmedUp);
-    std::printf("%-29s %-29s %8.2f\n", "", "a later picture, warm", warm[0]);
+        "\nThe first picture of a process (1920x1080 home, a new picture after %d ms of other\n"
+        "start-up, %d threads, best and median of 9 processes):\n",
+        kStartUpMs, best.threads);
+    printWay("threads started by the render", ways[0]);
+    printWay("threads started at start-up", ways[1]);
+    printWay("threads and memory ready (--render)", ways[2]);
+    std::printf("%-29s %-33s %8.2f\n", "", "a later picture, warm", warm[0]);
+    std::printf("%-29s %-33s %8.2f\n", "", "a later picture, after 10 ms idle", warm[1]);
 }
 
 // Wall milliseconds of the program run to its end with these arguments, or -1 when it
@@ -461,8 +471,12 @@ bool Wanted(int argc, char **argv, const char *section)
 // Sections to print may be named: kernels, threads, start, overhead, files (default: all).
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "first-picture")
-        return FirstPicture(std::string(argv[2]) == "warm-up", std::atoi(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "first-picture") {
+        for (int way = 0; way < 3; ++way)
+            if (std::string(argv[2]) == kReadinessNames[way])
+                return FirstPicture(Readiness(way), std::atoi(argv[3]));
+        return 2;
+    }
     const RenderSettings best = DefaultRenderSettings();
     const RenderSettings oneThread {best.kernel, 1, best.periods};
     std::printf("CPU: %s; %d render threads (ZORVE_THREADS or one per hardware thread)\n",

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Memory for large pictures in 2 MiB pages.
+// Memory for large pictures in 2 MiB pages, and for a first picture faulted in ahead.
 #pragma once
 
 #include <QImage>
@@ -17,3 +17,14 @@ inline constexpr std::size_t kOwnMemoryBytes = std::size_t(32) << 20;
 // A new width x height RGB32 image, or null when its memory cannot be had. The
 // pixels are left as the system hands them out.
 std::unique_ptr<QImage> NewRgb32Image(int width, int height);
+
+// Starts faulting in, on a thread of its own, the memory of a width x height RGB32
+// image that the caller will ask for soon (the command line's picture): its start-up
+// work goes on meanwhile, and the first picture then costs what a later one does
+// instead of a page fault per 4 KiB. The next NewRgb32Image of that size takes the
+// memory, waiting for the thread if it has not finished; images of other sizes leave
+// it (it is freed at exit if never taken). A second call replaces the first.
+// Sizes without a picture, or above kMaxPreparedPixels (a picture's own limit), are
+// ignored.
+inline constexpr long long kMaxPreparedPixels = 1LL << 28;
+void PrepareRgb32Image(int width, int height);

@@ -5,6 +5,7 @@
 #include "engine/pixel_memory.h"
 #include "literal_reference.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +53,61 @@ TEST(PixelMemory, ALargePictureIsExactAndItsCopyOutlivesIt)
                        RenderSettings {BestKernel(), 4});
     }
     EXPECT_EQ(copy, zorve::test::LiteralPicture(width, height, grid.x0, grid.y0, grid.step, false));
+}
+
+bool OnPreparedMemory(const QImage &image)
+{
+    // Prepared memory starts on a 2 MiB boundary; a small image from the ordinary
+    // allocator never does (its block begins after the allocator's header).
+    return std::uintptr_t(image.constBits()) % (std::uintptr_t(2) << 20) == 0;
+}
+
+TEST(PixelMemory, APreparedImageIsTakenOnceByItsOwnSizeOnly)
+{
+    PrepareRgb32Image(300, 200);
+    // Another size neither takes it nor lets it go.
+    const std::unique_ptr<QImage> other = NewRgb32Image(200, 300);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(OnPreparedMemory(*other));
+    const std::unique_ptr<QImage> prepared = NewRgb32Image(300, 200);
+    ASSERT_TRUE(prepared);
+    EXPECT_TRUE(OnPreparedMemory(*prepared));
+    EXPECT_EQ(prepared->size(), QSize(300, 200));
+    EXPECT_EQ(prepared->format(), QImage::Format_RGB32);
+    EXPECT_EQ(prepared->bytesPerLine(), 300 * 4);
+    prepared->setPixel(299, 199, 0xFF654321u);
+    EXPECT_EQ(prepared->pixel(299, 199), 0xFF654321u);
+    const std::unique_ptr<QImage> next = NewRgb32Image(300, 200);
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(OnPreparedMemory(*next));
+
+    // Sizes without a picture, or beyond any picture, prepare nothing; a second call
+    // replaces the first.
+    for (const QSize size : {QSize(0, 5), QSize(5, -1), QSize(1 << 15, 1 << 14)})
+        PrepareRgb32Image(size.width(), size.height());
+    PrepareRgb32Image(64, 64);
+    PrepareRgb32Image(32, 32);
+    const std::unique_ptr<QImage> replaced = NewRgb32Image(64, 64);
+    ASSERT_TRUE(replaced);
+    EXPECT_FALSE(OnPreparedMemory(*replaced));
+    const std::unique_ptr<QImage> second = NewRgb32Image(32, 32);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(OnPreparedMemory(*second));
+}
+
+TEST(PixelMemory, APictureRenderedOnPreparedMemoryIsExact)
+{
+    const int width = 333, height = 211;
+    const PlaneGrid grid = PlaneGridFor({-0.7453, 0.1127, 650.0}, width, height);
+    PrepareRgb32Image(width, height);
+    CPicture picture;
+    NoProgress progress;
+    picture.Render(progress, width, height, grid.x0, grid.y0, grid.step,
+                   RenderSettings {BestKernel(), 4});
+    ASSERT_TRUE(picture.HasBitmap());
+    EXPECT_TRUE(OnPreparedMemory(*picture.Bitmap()));
+    EXPECT_EQ(*picture.Bitmap(),
+              zorve::test::LiteralPicture(width, height, grid.x0, grid.y0, grid.step, false));
 }
 
 } // namespace
