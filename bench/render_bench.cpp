@@ -383,17 +383,17 @@ void PrintFirstPicture(const char *self)
         {BackToBack(ReusedRenderRun(kHome, best)), AfterIdle(ReusedRenderRun(kHome, best))}, 1.0);
     const auto printWay = [](const char *way, std::vector<double> ms) {
         std::sort(ms.begin(), ms.end());
-        std::printf("%-29s %-33s %8.2f  median %.2f\n", "", way, ms.front(), ms[ms.size() / 2]);
+        std::printf("%-29s %-29s %8.2f  median %.2f\n", "", way, ms.front(), ms[ms.size() / 2]);
     };
     std::printf(
         "\nThe first picture of a process (1920x1080 home, a new picture after %d ms of other\n"
         "start-up, %d threads, best and median of 9 processes):\n",
         kStartUpMs, best.threads);
-    printWay("threads started by the render", ways[0]);
-    printWay("threads started at start-up", ways[1]);
-    printWay("threads and memory ready (--render)", ways[2]);
-    std::printf("%-29s %-33s %8.2f\n", "", "a later picture, warm", warm[0]);
-    std::printf("%-29s %-33s %8.2f\n", "", "a later picture, after 10 ms idle", warm[1]);
+    printWay("threads made by the render", ways[0]);
+    printWay("threads made at start-up", ways[1]);
+    printWay("threads, memory (--render)", ways[2]);
+    std::printf("%-29s %-29s %8.2f\n", "", "a later picture, warm", warm[0]);
+    std::printf("%-29s %-29s %8.2f\n", "", "later, after 10 ms idle", warm[1]);
 }
 
 // Wall milliseconds of the program run to its end with these arguments, or -1 when it
