@@ -62,13 +62,22 @@ bool OnPreparedMemory(const QImage &image)
     return std::uintptr_t(image.constBits()) % (std::uintptr_t(2) << 20) == 0;
 }
 
+// Whether a new image of this size lands on prepared memory.
+bool NewImageOnPreparedMemory(int width, int height)
+{
+    const std::unique_ptr<QImage> image = NewRgb32Image(width, height);
+    if (!image) {
+        ADD_FAILURE() << "no " << width << "x" << height << " image";
+        return false;
+    }
+    return OnPreparedMemory(*image);
+}
+
 TEST(PixelMemory, APreparedImageIsTakenOnceByItsOwnSizeOnly)
 {
     PrepareRgb32Image(300, 200);
     // Another size neither takes it nor lets it go.
-    const std::unique_ptr<QImage> other = NewRgb32Image(200, 300);
-    ASSERT_TRUE(other);
-    EXPECT_FALSE(OnPreparedMemory(*other));
+    EXPECT_FALSE(NewImageOnPreparedMemory(200, 300));
     const std::unique_ptr<QImage> prepared = NewRgb32Image(300, 200);
     ASSERT_TRUE(prepared);
     EXPECT_TRUE(OnPreparedMemory(*prepared));
@@ -77,9 +86,7 @@ TEST(PixelMemory, APreparedImageIsTakenOnceByItsOwnSizeOnly)
     EXPECT_EQ(prepared->bytesPerLine(), 300 * 4);
     prepared->setPixel(299, 199, 0xFF654321u);
     EXPECT_EQ(prepared->pixel(299, 199), 0xFF654321u);
-    const std::unique_ptr<QImage> next = NewRgb32Image(300, 200);
-    ASSERT_TRUE(next);
-    EXPECT_FALSE(OnPreparedMemory(*next));
+    EXPECT_FALSE(NewImageOnPreparedMemory(300, 200));
 
     // Sizes without a picture, or beyond any picture, prepare nothing; a second call
     // replaces the first.
@@ -87,12 +94,8 @@ TEST(PixelMemory, APreparedImageIsTakenOnceByItsOwnSizeOnly)
         PrepareRgb32Image(size.width(), size.height());
     PrepareRgb32Image(64, 64);
     PrepareRgb32Image(32, 32);
-    const std::unique_ptr<QImage> replaced = NewRgb32Image(64, 64);
-    ASSERT_TRUE(replaced);
-    EXPECT_FALSE(OnPreparedMemory(*replaced));
-    const std::unique_ptr<QImage> second = NewRgb32Image(32, 32);
-    ASSERT_TRUE(second);
-    EXPECT_TRUE(OnPreparedMemory(*second));
+    EXPECT_FALSE(NewImageOnPreparedMemory(64, 64));
+    EXPECT_TRUE(NewImageOnPreparedMemory(32, 32));
 }
 
 TEST(PixelMemory, APictureRenderedOnPreparedMemoryIsExact)
