@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kBitmapDotsPerMeter = 3937;
-static_assert(kMaxPreparedPixels == CPicture::kMaxPixels);
 
 std::unique_ptr<QImage> NewBitmap(int width, int height)
 {

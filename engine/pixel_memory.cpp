@@ -119,7 +119,8 @@ std::unique_ptr<QImage> ImageOn(void *pixels, int width, int height, std::size_t
 
 void PrepareRgb32Image(int width, int height)
 {
-    if (width <= 0 || height <= 0 || (long long)(width)*height > kMaxPreparedPixels)
+    if (width <= 0 || height <= 0
+        || std::size_t(width) * 4 * std::size_t(height) >= kOwnMemoryBytes)
         return;
     ThePreparedImage().Prepare(width, height);
 }

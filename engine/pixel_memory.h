@@ -23,8 +23,7 @@ std::unique_ptr<QImage> NewRgb32Image(int width, int height);
 // work goes on meanwhile, and the first picture then costs what a later one does
 // instead of a page fault per 4 KiB. The next NewRgb32Image of that size takes the
 // memory, waiting for the thread if it has not finished; images of other sizes leave
-// it (it is freed at exit if never taken). A second call replaces the first.
-// Sizes without a picture, or above kMaxPreparedPixels (a picture's own limit), are
-// ignored.
-inline constexpr long long kMaxPreparedPixels = 1LL << 28;
+// it (it is freed at exit if never taken). A second call replaces the first. Sizes
+// without a picture are ignored, and so are images of kOwnMemoryBytes and more: the
+// render faults those in on all its threads, faster than one thread could ahead.
 void PrepareRgb32Image(int width, int height);

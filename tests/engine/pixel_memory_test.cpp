@@ -88,9 +88,9 @@ TEST(PixelMemory, APreparedImageIsTakenOnceByItsOwnSizeOnly)
     EXPECT_EQ(prepared->pixel(299, 199), 0xFF654321u);
     EXPECT_FALSE(NewImageOnPreparedMemory(300, 200));
 
-    // Sizes without a picture, or beyond any picture, prepare nothing; a second call
-    // replaces the first.
-    for (const QSize size : {QSize(0, 5), QSize(5, -1), QSize(1 << 15, 1 << 14)})
+    // Sizes without a picture, and pictures that get memory of their own, prepare
+    // nothing; a second call replaces the first.
+    for (const QSize size : {QSize(0, 5), QSize(5, -1), QSize(2900, 2900), QSize(1 << 15, 1 << 14)})
         PrepareRgb32Image(size.width(), size.height());
     PrepareRgb32Image(64, 64);
     PrepareRgb32Image(32, 32);
