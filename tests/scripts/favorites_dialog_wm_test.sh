@@ -12,10 +12,11 @@ zorve=$1
 
 printf '[Framesize]\nx1=300\ny1=200\nx2=1000\ny2=760\n' >"$XDG_CONFIG_HOME/Orlent Software/Zorve.conf"
 
-# Waits for a visible window whose name matches; prints its id.
+# Waits for a visible window whose name matches (up to $2 tenths of a second, 300 if
+# not given); prints its id.
 wait_window() {
     local window=""
-    for _ in $(seq 300); do
+    for _ in $(seq "${2:-300}"); do
         window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
         [ -n "$window" ] && break
         sleep 0.1
@@ -36,11 +37,20 @@ outer() {
 }
 client_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 open_dialog() {
-    xdotool windowactivate --sync "$frame" >/dev/null 2>&1
-    xdotool key alt+e
-    sleep 0.5
-    xdotool key f
-    dialog=$(wait_window '^Favorites$')
+    # On a loaded machine the menu may open after the key meant for it: close what
+    # opened and ask again.
+    local attempt
+    dialog=""
+    for attempt in 1 2 3; do
+        xdotool windowactivate --sync "$frame" >/dev/null 2>&1
+        xdotool key alt+e
+        sleep 0.5
+        xdotool key f
+        dialog=$(wait_window '^Favorites$' 100)
+        [ -n "$dialog" ] && break
+        echo "Edit > Favorite attempt $attempt opened no dialog" >&2
+        xdotool key Escape Escape
+    done
     [ -n "$dialog" ] || { fail "Edit > Favorite opened no dialog"; return 1; }
     sleep 1
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
