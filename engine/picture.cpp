@@ -130,6 +130,15 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
                                    [&progress] { progress.StepIt(); });
 }
 
+void CPicture::Render(RenderProgress &progress, const PictureSpec &spec,
+                      const RenderSettings &settings)
+{
+    const PlaneGrid grid = spec.Grid();
+    bounded = spec.bounded ? 1 : 0;
+    Render(progress, spec.width, spec.height, grid.x0, grid.y0, grid.step, settings);
+    m_spec = spec;
+}
+
 void WarmUpRenderThreads()
 {
     // A small picture on every thread: it creates the workers and has each of them

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "colors.h"
+#include "picture_spec.h"
 #include "render_progress.h"
 #include "render_settings.h"
 
@@ -34,6 +35,12 @@ public:
     void Render(RenderProgress &progress, int width, int height, double x0, double y0, double step,
                 const RenderSettings &settings);
 
+    // Computes the picture the spec describes, as the overloads above do for its grid.
+    void Render(RenderProgress &progress, const PictureSpec &spec,
+                const RenderSettings &settings = DefaultRenderSettings());
+    // What the last render computed.
+    const PictureSpec &Spec() const { return m_spec; }
+
     // The colour of one pixel under the stored parameters and the current bounded flag.
     COLORREF PixelColor(int column, int row) const;
 
@@ -50,6 +57,7 @@ public:
     int bounded = 0;
 
 private:
+    PictureSpec m_spec;
     std::unique_ptr<QImage> m_bitmap;
     int m_width = 0;
     int m_height = 0;
