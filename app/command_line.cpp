@@ -2,7 +2,7 @@
 // Parsing the command line into a request or one line of error, and the help text.
 #include "command_line.h"
 
-#include "picture_files.h"
+#include "picture/picture_files.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/location.h"
-#include "streamed_render.h"
+#include "picture/streamed_render.h"
 
 #include <QSize>
 #include <QString>

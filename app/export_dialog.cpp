@@ -2,11 +2,11 @@
 // The dialog of File > Export Picture: the size and the file of the picture to write.
 #include "app/export_dialog.h"
 
-#include "app/picture_files.h"
-#include "app/streamed_render.h"
 #include "engine/picture.h"
 #include "framework/base/profile.h"
 #include "framework/ui/message_box.h"
+#include "picture/picture_files.h"
+#include "picture/streamed_render.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

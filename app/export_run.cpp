@@ -2,9 +2,9 @@
 // One export computed and written on a thread of its own behind a progress dialog.
 #include "app/export_run.h"
 
-#include "app/picture_export.h"
-#include "app/picture_files.h"
-#include "app/streamed_render.h"
+#include "picture/picture_export.h"
+#include "picture/picture_files.h"
+#include "picture/streamed_render.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

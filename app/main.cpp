@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The program: the command line's work without a display, or the window.
 #include "app/command_line.h"
-#include "app/render_command.h"
 #include "app/shell_open.h"
 #include "app/zorve_app.h"
 #include "engine/picture.h"
 #include "framework/base/profile.h"
 #include "framework/ui/message_box.h"
+#include "picture/render_command.h"
 #include "view/view_settings.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Times picture files: PNG compression settings, PNG against PPM, bands against memory, posters,
 // merges.
-#include "app/indexed_png.h"
-#include "app/picture_export.h"
-#include "app/picture_files.h"
-#include "app/streamed_render.h"
-#include "app/tile_merge.h"
 #include "engine/count_palette.h"
 #include "engine/row_band.h"
+#include "picture/indexed_png.h"
+#include "picture/picture_export.h"
+#include "picture/picture_files.h"
+#include "picture/streamed_render.h"
+#include "picture/tile_merge.h"
 
 #include <QBuffer>
 #include <QDir>

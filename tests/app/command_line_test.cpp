@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Tests of the command line, its parsing, and --render run as a program.
 #include "app/command_line.h"
-#include "app/picture_export.h"
 #include "engine/escape_time.h"
+#include "picture/picture_export.h"
 
 #include <QDir>
 #include <QFile>

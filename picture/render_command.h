@@ -2,7 +2,7 @@
 // The work of --render and --merge: pictures, tiles, zoom frames and joined tiles.
 #pragma once
 
-#include "command_line.h"
+#include "app/command_line.h"
 
 // Gets the render threads and the first picture's memory ready on threads of their
 // own, so that they are ready when the render comes after the settings are read.

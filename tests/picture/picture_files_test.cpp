@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Tests of picture files made in bands: PNG and TIFF contents, tiles and their merge, memory.
-#include "app/indexed_png.h"
-#include "app/picture_export.h"
-#include "app/picture_files.h"
-#include "app/streamed_render.h"
-#include "app/tile_merge.h"
-#include "app/tiled_tiff.h"
 #include "engine/count_palette.h"
 #include "engine/picture.h"
 #include "engine/row_band.h"
+#include "picture/indexed_png.h"
+#include "picture/picture_export.h"
+#include "picture/picture_files.h"
+#include "picture/streamed_render.h"
+#include "picture/tile_merge.h"
+#include "picture/tiled_tiff.h"
 
 #include <QFile>
 #include <QImage>

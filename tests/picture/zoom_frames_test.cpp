@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of zoom frames: their locations, names, and frames made alone or in a run.
-#include "app/picture_export.h"
-#include "app/zoom_frames.h"
+#include "picture/picture_export.h"
+#include "picture/zoom_frames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the terminal progress line of long renders.
-#include "app/console_progress.h"
+#include "picture/console_progress.h"
 
 #include <QByteArray>
 #include <QProcess>
