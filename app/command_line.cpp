@@ -71,6 +71,15 @@ std::optional<int> ParseCount(const QString &text, int lowest)
     return value;
 }
 
+std::optional<int> ParseIterationLimit(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || !IsIterationLimit(value))
+        return std::nullopt;
+    return value;
+}
+
 CommandLineRequest Failure(const QString &message)
 {
     CommandLineRequest request;
@@ -94,12 +103,29 @@ struct Parse
     bool FramesAsked() const { return request.zoomTarget || request.frames > 0 || request.frame; }
 };
 
-// An option followed by one value: it takes the value, or refuses it with its line.
-struct ValueOption
+// The options that must come with another one; each group is refused as one line
+// naming its members.
+enum class Group {
+    Free, // goes with anything the others allow
+    Picture, // what --render draws
+    RenderJob, // what --render makes of it
+    Limit, // the picture of --render, --print and --print-to
+};
+
+// One option: its names, its value, its line of help, what it goes with and how its
+// value is taken (false: refused with its refusal).
+struct OptionEntry
 {
-    const char *name;
-    const char *refusal;
+    QStringList names; // the long name last
+    const char *valueName; // nullptr for a switch
+    const char *helpName; // the left column of --help
+    const char *description; // the right column; "\n" starts another line of it
+    const char *refusal; // the value is missing or unusable
+    Group group;
     std::function<bool(const QString &, Parse &)> take;
+
+    QString Name() const { return names.last(); }
+    bool IsSwitch() const { return valueName == nullptr; }
 };
 
 template<typename Value, typename Store>
@@ -124,31 +150,122 @@ std::optional<int> ParseFrameNumber(const QString &text)
     return ParseCount(text, 0);
 }
 
-const std::vector<ValueOption> &ValueOptions()
+std::optional<QString> ParseName(const QString &text)
 {
-    static const std::vector<ValueOption> options = {
-        {"--size", "--size needs two positive whole numbers, as in 640x480",
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+// A switch takes nothing; the parser has refused a value given to it.
+std::function<bool(const QString &, Parse &)> Switching(void (*store)(Parse &))
+{
+    return [store](const QString &, Parse &state) {
+        store(state);
+        return true;
+    };
+}
+
+const std::vector<OptionEntry> &Options()
+{
+    static const std::vector<OptionEntry> options = {
+        {{"render"}, "FILE", "--render FILE",
+         "write the picture to FILE (.png, .tif, .bmp, .ppm, .jpg)\nand exit; .png and .tif are "
+         "made in bands of rows,\nso they may be of any size",
+         "--render needs the name of the file to write", Group::Free,
+         Taking(&ParseName,
+                [](Parse &state, const QString &path) {
+                    state.request.outputPath = path;
+                    state.render = true;
+                })},
+        {{"size"}, "WxH", "--size WxH",
+         "picture size in pixels (default 640x480, at most\n1000000 a side)",
+         "--size needs two positive whole numbers, as in 640x480", Group::Picture,
          Taking(&ParseSize,
                 [](Parse &state, QSize size) {
                     state.request.size = size;
                     state.sizeGiven = true;
                 })},
-        {"--location",
+        {{"location"}, "X,Y,SCALE", "--location X,Y,SCALE",
+         "centre and scale (default: the last location shown)",
          "--location needs three numbers X,Y,SCALE with a positive scale, as in -0.75,0.1,20",
+         Group::Picture,
          Taking(&ParseLocation,
                 [](Parse &state, Location location) { state.request.location = location; })},
-        {"--tile", "--tile needs I/N with I from 1 to N, as in 3/8",
+        {{"bounded"}, nullptr, "--bounded",
+         "colour the points of the set light yellow\n(default: as last shown)", nullptr,
+         Group::Picture, Switching([](Parse &state) { state.request.bounded = true; })},
+        {{"limit"}, "N", "--limit N",
+         "the iteration limit, from 2 to 1000000000\n(default: as last set, at first 254)",
+         "--limit needs a whole number from 2 to 1000000000, as in 10000", Group::Limit,
+         Taking(&ParseIterationLimit,
+                [](Parse &state, int limit) { state.request.limit = limit; })},
+        {{"tile"}, "I/N", "--tile I/N", "only row band I of N (from 1 to N), as a .png tile",
+         "--tile needs I/N with I from 1 to N, as in 3/8", Group::RenderJob,
          Taking(&ParseTile, [](Parse &state, TileChoice tile) { state.request.tile = tile; })},
-        {"--zoom-to",
+        {{"merge"}, "FILE", "--merge FILE TILE...", "join the tiles 1 to N of one picture into FILE",
+         "--merge needs the file to write and the tiles", Group::Free,
+         Taking(&ParseName,
+                [](Parse &state, const QString &path) {
+                    state.request.outputPath = path;
+                    state.merge = true;
+                })},
+        {{"zoom-to"}, "X,Y,SCALE", "--zoom-to X,Y,SCALE",
+         "make a zoom from --location to this location...",
          "--zoom-to needs three numbers X,Y,SCALE with a positive scale, as in -0.75,0.1,2000",
+         Group::RenderJob,
          Taking(&ParseLocation,
                 [](Parse &state, Location target) { state.request.zoomTarget = target; })},
-        {"--frames", "--frames needs a whole number of at least 2",
+        {{"frames"}, "N", "--frames N", "...in N frames, FILE-0000.png to FILE-<N-1>.png",
+         "--frames needs a whole number of at least 2", Group::RenderJob,
          Taking(&ParseFrames, [](Parse &state, int frames) { state.request.frames = frames; })},
-        {"--frame", "--frame needs a frame number from 0 on",
+        {{"frame"}, "K", "--frame K", "only frame K (from 0 to N-1)",
+         "--frame needs a frame number from 0 on", Group::RenderJob,
          Taking(&ParseFrameNumber, [](Parse &state, int frame) { state.request.frame = frame; })},
+        {{"quiet"}, nullptr, "--quiet", "no progress line on the terminal", nullptr,
+         Group::RenderJob, Switching([](Parse &state) { state.request.quiet = true; })},
+        {{"print"}, nullptr, "--print DOCUMENT.zvr",
+         "print the last location shown on the default printer\nand exit", nullptr, Group::Free,
+         Switching([](Parse &state) { state.print = true; })},
+        {{"print-to"}, "PRINTER", "--print-to PRINTER",
+         "print on PRINTER instead (lpstat -p lists them)",
+         "--print-to needs the name of a printer", Group::Free,
+         Taking(&ParseName,
+                [](Parse &state, const QString &printer) {
+                    state.request.printerName = printer;
+                    state.print = true;
+                })},
+        {{"h", "help"}, nullptr, "--help", "show this text", nullptr, Group::Free,
+         Switching([](Parse &) {})},
+        {{"version"}, nullptr, "--version", "show the version", nullptr, Group::Free,
+         Switching([](Parse &) {})},
     };
     return options;
+}
+
+const OptionEntry *OptionNamed(const QString &name)
+{
+    for (const OptionEntry &option : Options())
+        if (option.names.contains(name))
+            return &option;
+    return nullptr;
+}
+
+// "--a, --b and --c go with WHAT": the refusal of a group's options given without it.
+QString GroupRefusal(Group group)
+{
+    QStringList names;
+    for (const OptionEntry &option : Options())
+        if (option.group == group)
+            names.append(QStringLiteral("--") + option.Name());
+    QString list = names.takeLast();
+    if (!names.isEmpty())
+        list = names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + list;
+    const QString verb = names.isEmpty() ? QStringLiteral("goes") : QStringLiteral("go");
+    const QString partner = group == Group::Limit
+        ? QStringLiteral("--render FILE, --print and --print-to")
+        : QStringLiteral("--render FILE");
+    return QStringLiteral("%1 %2 with %3").arg(list, verb, partner);
 }
 
 // The tiles of --merge: the arguments after its file up to the next option.
@@ -175,22 +292,10 @@ QStringList MergeTiles(const QStringList &arguments)
 // The refusal of a value option whose value is missing.
 QString MissingValue(const QString &name)
 {
-    for (const ValueOption &option : ValueOptions())
-        if (name == QLatin1String(option.name + 2))
-            return QString::fromLatin1(option.refusal);
-    if (name == QLatin1String("render"))
-        return QStringLiteral("--render needs the name of the file to write");
-    if (name == QLatin1String("merge"))
-        return QStringLiteral("--merge needs the file to write and the tiles");
-    if (name == QLatin1String("print-to"))
-        return QStringLiteral("--print-to needs the name of a printer");
+    if (const OptionEntry *option = OptionNamed(name); option && option->refusal)
+        return QString::fromLatin1(option->refusal);
     return QStringLiteral("--%1 needs a value").arg(name);
 }
-
-// The options that take no value.
-const QStringList kSwitches
-    = {QStringLiteral("help"), QStringLiteral("version"), QStringLiteral("bounded"),
-       QStringLiteral("quiet"), QStringLiteral("print")};
 
 // The parser's own failures in the program's words: an unknown option, a value
 // missing at the end, a value given to a switch (--bounded=yes).
@@ -209,9 +314,11 @@ QString ParseFailure(const QCommandLineParser &parser, const QStringList &argume
         && !arguments.last().contains(QLatin1Char('=')))
         return MissingValue(arguments.last().mid(2));
     for (const QString &argument : arguments)
-        if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('=')))
-            if (const QString name = argument.mid(2).section('=', 0, 0); kSwitches.contains(name))
+        if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='))) {
+            const QString name = argument.mid(2).section('=', 0, 0);
+            if (const OptionEntry *option = OptionNamed(name); option && option->IsSwitch())
                 return QStringLiteral("--%1 takes no value").arg(name);
+        }
     return parser.errorText().trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
@@ -219,23 +326,13 @@ QString ParseFailure(const QCommandLineParser &parser, const QStringList &argume
 QString ReadOptions(const QCommandLineParser &parser, const QStringList &arguments, Parse &state)
 {
     CommandLineRequest &request = state.request;
-    for (const ValueOption &option : ValueOptions()) {
-        const QString name = QString::fromLatin1(option.name + 2);
-        if (parser.isSet(name) && !option.take(parser.value(name), state))
+    for (const OptionEntry &option : Options()) {
+        if (parser.isSet(option.Name())
+            && !option.take(option.IsSwitch() ? QString() : parser.value(option.Name()), state))
             return QString::fromLatin1(option.refusal);
     }
-    if (parser.isSet(QStringLiteral("render"))) {
-        request.outputPath = parser.value(QStringLiteral("render"));
-        if (request.outputPath.isEmpty())
-            return MissingValue(QStringLiteral("render"));
-        state.render = true;
-    }
     QStringList positional = parser.positionalArguments();
-    if (parser.isSet(QStringLiteral("merge"))) {
-        request.outputPath = parser.value(QStringLiteral("merge"));
-        if (request.outputPath.isEmpty())
-            return MissingValue(QStringLiteral("merge"));
-        state.merge = true;
+    if (state.merge) {
         request.tilePaths = MergeTiles(arguments);
         if (request.tilePaths.isEmpty())
             return QStringLiteral("--merge needs the tiles to join after %1")
@@ -243,15 +340,6 @@ QString ReadOptions(const QCommandLineParser &parser, const QStringList &argumen
         for (const QString &tile : std::as_const(request.tilePaths))
             positional.removeOne(tile);
     }
-    request.bounded
-        = parser.isSet(QStringLiteral("bounded")) ? std::optional<bool>(true) : std::nullopt;
-    request.quiet = parser.isSet(QStringLiteral("quiet"));
-    if (parser.isSet(QStringLiteral("print-to"))) {
-        request.printerName = parser.value(QStringLiteral("print-to"));
-        if (request.printerName.isEmpty())
-            return MissingValue(QStringLiteral("print-to"));
-    }
-    state.print = parser.isSet(QStringLiteral("print")) || parser.isSet(QStringLiteral("print-to"));
     if (positional.size() > 1)
         return QStringLiteral("only one document can be opened");
     request.documentPath = positional.value(0);
@@ -289,6 +377,7 @@ QString CombinationRefusal(const Parse &state)
 {
     const CommandLineRequest &request = state.request;
     const bool pictureGiven = state.sizeGiven || request.location || request.bounded;
+    const bool jobGiven = request.tile || state.FramesAsked() || request.quiet;
     if (state.print) {
         if (state.render || state.merge)
             return QStringLiteral("--print and --print-to go without --render and --merge");
@@ -300,17 +389,18 @@ QString CombinationRefusal(const Parse &state)
             return QStringLiteral("--merge and --render do not go together");
         if (!request.documentPath.isEmpty())
             return QStringLiteral("--merge takes no document");
-        if (pictureGiven || request.tile || state.FramesAsked())
+        if (pictureGiven || request.limit || request.tile || state.FramesAsked())
             return QStringLiteral("--merge takes its picture from the tiles alone");
         return {};
     }
     if (state.render)
         return RenderRefusal(state);
     if (pictureGiven)
-        return QStringLiteral("--size, --location and --bounded go with --render FILE");
-    if (request.tile || state.FramesAsked() || request.quiet)
-        return QStringLiteral(
-            "--tile, --zoom-to, --frames, --frame and --quiet go with --render FILE");
+        return GroupRefusal(Group::Picture);
+    if (jobGiven)
+        return GroupRefusal(Group::RenderJob);
+    if (request.limit && !state.print)
+        return GroupRefusal(Group::Limit);
     return {};
 }
 
@@ -321,16 +411,10 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
     QCommandLineParser parser;
     // -h and the like are options too; everything else takes one or two dashes.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(QCommandLineOption(QStringList {QStringLiteral("h"), QStringLiteral("help")}));
-    for (const QString &name : kSwitches)
-        if (name != QLatin1String("help"))
-            parser.addOption(QCommandLineOption(name));
-    for (const char *name : {"render", "merge", "print-to"})
-        parser.addOption(
-            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));
-    for (const ValueOption &option : ValueOptions())
-        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name + 2), QString(),
-                                            QStringLiteral("VALUE")));
+    for (const OptionEntry &option : Options())
+        parser.addOption(QCommandLineOption(
+            option.names, QString::fromLatin1(option.description).replace('\n', ' '),
+            option.IsSwitch() ? QString() : QString::fromLatin1(option.valueName)));
 
     Parse state;
     const bool parsed = parser.parse(QStringList {QStringLiteral("zorve")} + arguments);
@@ -360,36 +444,31 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
 
 QString CommandLineHelpText()
 {
-    return QStringLiteral(
+    // The description column starts here.
+    constexpr int kColumn = 28;
+    const auto line = [](const QString &left, const QString &right) {
+        return QStringLiteral("  ") + left.leftJustified(kColumn - 3) + QLatin1Char(' ') + right
+            + QLatin1Char('\n');
+    };
+    QString text = QStringLiteral(
         "Usage: zorve [DOCUMENT.zvr]\n"
         "       zorve --render FILE [--size WxH] [--location X,Y,SCALE] [--bounded]\n"
-        "             [--tile I/N | --zoom-to X,Y,SCALE --frames N [--frame K]] [--quiet]\n"
+        "             [--limit N] [--tile I/N | --zoom-to X,Y,SCALE --frames N [--frame K]]\n"
+        "             [--quiet]\n"
         "       zorve --merge FILE TILE... [--quiet]\n"
-        "       zorve --print DOCUMENT.zvr | --print-to PRINTER DOCUMENT.zvr\n"
+        "       zorve --print DOCUMENT.zvr | --print-to PRINTER DOCUMENT.zvr [--limit N]\n"
         "\n"
         "Explore the Mandelbrot set.\n"
         "An option's value follows it after a blank or an equals sign (--size=640x480).\n"
-        "\n"
-        "  DOCUMENT.zvr              open this favourites document\n"
-        "  --render FILE             write the picture to FILE (.png, .tif, .bmp, .ppm, .jpg)\n"
-        "                            and exit; .png and .tif are made in bands of rows,\n"
-        "                            so they may be of any size\n"
-        "  --size WxH                picture size in pixels (default 640x480, at most\n"
-        "                            1000000 a side)\n"
-        "  --location X,Y,SCALE      centre and scale (default: the last location shown)\n"
-        "  --bounded                 colour the points of the set light yellow\n"
-        "                            (default: as last shown)\n"
-        "  --tile I/N                only row band I of N (from 1 to N), as a .png tile\n"
-        "  --merge FILE TILE...      join the tiles 1 to N of one picture into FILE\n"
-        "  --zoom-to X,Y,SCALE       make a zoom from --location to this location...\n"
-        "  --frames N                ...in N frames, FILE-0000.png to FILE-<N-1>.png\n"
-        "  --frame K                 only frame K (from 0 to N-1)\n"
-        "  --quiet                   no progress line on the terminal\n"
-        "  --print DOCUMENT.zvr      print the last location shown on the default printer\n"
-        "                            and exit\n"
-        "  --print-to PRINTER        print on PRINTER instead (lpstat -p lists them)\n"
-        "  --help                    show this text\n"
-        "  --version                 show the version\n");
+        "\n");
+    text += line(QStringLiteral("DOCUMENT.zvr"), QStringLiteral("open this favourites document"));
+    for (const OptionEntry &option : Options()) {
+        const QStringList parts = QString::fromLatin1(option.description).split('\n');
+        text += line(QString::fromLatin1(option.helpName), parts.first());
+        for (qsizetype k = 1; k < parts.size(); ++k)
+            text += line(QString(), parts[k]);
+    }
+    return text;
 }
 
 QString VersionText()

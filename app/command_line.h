@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/location.h"
+#include "engine/picture_spec.h"
 #include "picture/streamed_render.h"
 
 #include <QSize>
@@ -27,6 +28,8 @@ struct CommandLineRequest
     QSize size {640, 480};
     std::optional<Location> location;
     std::optional<bool> bounded;
+    // Render and Print: the iteration limit; the stored one when left out.
+    std::optional<int> limit;
     // --tile I/N: only band I of N row bands of the picture.
     std::optional<TileChoice> tile;
     // --zoom-to X,Y,SCALE --frames N [--frame K]: frames of a zoom from the location to

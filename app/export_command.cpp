@@ -17,8 +17,12 @@ void CMainFrame::OnFileExportPicture()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The view may move while the export runs; the picture is of where it was.
-    const ExportOutcome outcome = RunExport(this, dialog.PathName(), dialog.PictureSize(),
-                                            view->m_location, view->m_picture.bounded != 0);
+    PictureSpec spec;
+    spec.location = view->m_location;
+    spec.width = dialog.PictureSize().width();
+    spec.height = dialog.PictureSize().height();
+    spec.bounded = view->m_picture.bounded != 0;
+    const ExportOutcome outcome = RunExport(this, dialog.PathName(), spec);
     if (!outcome.error.isEmpty())
         AfxMessageBox(outcome.error, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -2,9 +2,7 @@
 // One export computed and written on a thread of its own behind a progress dialog.
 #include "app/export_run.h"
 
-#include "picture/picture_export.h"
-#include "picture/picture_files.h"
-#include "picture/streamed_render.h"
+#include "picture/write_picture.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -15,59 +13,39 @@
 
 namespace {
 
-// Rows are counted on the export's thread and read by the window's. The export
-// asks once more just before it replaces the file, so the last answer given
-// tells whether the cancel came in time.
+// Rows are counted on the export's thread and read by the window's.
 class SharedProgress final : public RenderProgress
 {
 public:
     void StepIt() override { m_nRows.fetch_add(1, std::memory_order_relaxed); }
-    bool Cancelled() const override
-    {
-        const bool cancelled = m_bCancelRequested.load(std::memory_order_relaxed);
-        m_bLastAnswer.store(cancelled, std::memory_order_relaxed);
-        return cancelled;
-    }
+    bool Cancelled() const override { return m_bCancelRequested.load(std::memory_order_relaxed); }
 
     int Rows() const { return m_nRows.load(std::memory_order_relaxed); }
     void Cancel() { m_bCancelRequested.store(true, std::memory_order_relaxed); }
     bool CancelRequested() const { return m_bCancelRequested.load(std::memory_order_relaxed); }
-    // Read after the export's thread has ended.
-    bool CancelHonoured() const { return m_bLastAnswer.load(std::memory_order_relaxed); }
 
 private:
     std::atomic<int> m_nRows {0};
     std::atomic<bool> m_bCancelRequested {false};
-    mutable std::atomic<bool> m_bLastAnswer {false};
 };
 
 constexpr int kPollMilliseconds = 50;
 
-// The file as --render writes it: PNG and TIFF in bands, the other formats from memory.
-QString WritePictureFile(const QString &path, QSize size, const Location &location, bool bounded,
-                         RenderProgress &progress)
-{
-    if (StreamedFormatFor(path))
-        return StreamPicture(path, {size, location, bounded}, std::nullopt, progress);
-    return ExportPicture(path, size, location, bounded, progress);
-}
-
 } // namespace
 
-ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const Location &location,
-                        bool bounded)
+ExportOutcome RunExport(QWidget *parent, const QString &path, const PictureSpec &spec)
 {
     SharedProgress progress;
-    QString error;
+    WriteResult result;
     std::atomic<bool> finished {false};
     std::thread exporter([&] {
-        error = WritePictureFile(path, size, location, bounded, progress);
+        result = WritePicture(path, spec, std::nullopt, progress);
         finished.store(true, std::memory_order_release);
     });
 
     const QString name = QFileInfo(path).fileName();
     QProgressDialog dialog(QStringLiteral("Computing %1 ...").arg(name), QStringLiteral("Cancel"),
-                           0, size.height(), parent);
+                           0, spec.height, parent);
     dialog.setWindowTitle(QStringLiteral("Export Picture"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
@@ -89,7 +67,7 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const 
         if (progress.CancelRequested())
             return;
         const int rows = progress.Rows();
-        if (rows < size.height()) {
+        if (rows < spec.height) {
             dialog.setValue(rows);
         } else if (dialog.maximum() != 0) {
             // Encoding has no steps to count: a busy bar.
@@ -102,7 +80,9 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const 
     exporter.join();
 
     ExportOutcome outcome;
-    outcome.cancelled = progress.CancelHonoured();
-    outcome.error = outcome.cancelled ? QString() : error;
+    // The export asks once more just before it replaces the file: a cancel after that
+    // came too late, and the file is written.
+    outcome.cancelled = result.outcome == WriteResult::Outcome::Cancelled;
+    outcome.error = result.reason;
     return outcome;
 }

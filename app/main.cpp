@@ -38,8 +38,27 @@ int PrintFromCommandLine(int argc, char *argv[], const CommandLineRequest &reque
     });
     CZorveApp theApp;
     theApp.SetCommandLineDocument(request.documentPath);
-    theApp.SetCommandLinePrint(request.printerName);
+    theApp.SetCommandLinePrint(request.printerName, request.limit);
     return theApp.Run();
+}
+
+// The job of a Render request: what the command line leaves out comes from where the
+// view was last left.
+RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &initial)
+{
+    RenderJob job;
+    job.outputPath = request.outputPath;
+    job.spec.location = request.location.value_or(initial.location);
+    job.spec.width = request.size.width();
+    job.spec.height = request.size.height();
+    job.spec.bounded = request.bounded.value_or(initial.bound != 0);
+    job.spec.limit = request.limit.value_or(initial.limit);
+    job.tile = request.tile;
+    job.zoomTarget = request.zoomTarget;
+    job.frames = request.frames;
+    job.frame = request.frame;
+    job.quiet = request.quiet;
+    return job;
 }
 
 } // namespace
@@ -62,16 +81,14 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(VersionText()));
         return 0;
     case CommandLineRequest::Action::Render: {
-        PrepareRenderCommand(request); // ready while the settings and Qt's image code load
-        // What the command line leaves out comes from where the view was last left.
+        // Ready while the settings and Qt's image code load.
+        PrepareRenderCommand(request.outputPath, request.size.width(), request.size.height());
         const Profile settings(QString::fromLatin1(kZorveRegistryKey),
                                QString::fromLatin1(kZorveAppName));
-        const InitialView initial = ReadInitialView(settings);
-        return RunRenderCommand(request, request.location.value_or(initial.location),
-                                request.bounded.value_or(initial.bound != 0));
+        return RunRenderCommand(RenderJobFor(request, ReadInitialView(settings)));
     }
     case CommandLineRequest::Action::Merge:
-        return RunMergeCommand(request);
+        return RunMergeCommand(request.outputPath, request.tilePaths, request.quiet);
     case CommandLineRequest::Action::Print:
         return PrintFromCommandLine(argc, argv, request);
     case CommandLineRequest::Action::StartWindow:

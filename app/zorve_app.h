@@ -6,6 +6,7 @@
 #include "framework/ui/win_app.h"
 
 #include <QString>
+#include <optional>
 
 // Where the settings live: ~/.config/<key>/<name>.conf.
 inline constexpr const char *kZorveRegistryKey = "Orlent Software";
@@ -23,12 +24,15 @@ public:
     // The document named on the command line, empty for none; set before Run.
     void SetCommandLineDocument(const QString &path) { m_strCommandLineDocument = path; }
     // A print request: the document goes to printer (empty: the default one) and
-    // the program ends; set before Run.
-    void SetCommandLinePrint(const QString &printer)
+    // the program ends; set before Run. limit, when given, is the iteration limit of the
+    // printed picture instead of the stored one.
+    void SetCommandLinePrint(const QString &printer, std::optional<int> limit = std::nullopt)
     {
         m_bCommandLinePrint = true;
         m_strCommandLinePrinter = printer;
+        m_commandLineLimit = limit;
     }
+    std::optional<int> CommandLineLimit() const { return m_commandLineLimit; }
     // The channel by which other programs hand documents to this one, or none; set before Run.
     void SetShellOpenChannel(ShellOpenChannel *channel) { m_pShellOpen = channel; }
 
@@ -48,6 +52,7 @@ private:
     QString m_strCommandLineDocument;
     bool m_bCommandLinePrint = false;
     QString m_strCommandLinePrinter;
+    std::optional<int> m_commandLineLimit;
     ShellOpenChannel *m_pShellOpen = nullptr;
     CZorveHelp m_help;
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Times picture files: PNG compression settings, PNG against PPM, bands against memory, posters,
+// Times picture files: PNG compression settings, PNG and TIFF in bands against PPM, posters,
 // merges.
 #include "engine/count_palette.h"
 #include "engine/row_band.h"
 #include "picture/indexed_png.h"
-#include "picture/picture_export.h"
 #include "picture/picture_files.h"
 #include "picture/streamed_render.h"
 #include "picture/tile_merge.h"
+#include "picture/write_picture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -110,11 +110,26 @@ void PrintCompressionChoice()
     }
 }
 
+PictureSpec Spec(const Location &location, int width, int height)
+{
+    PictureSpec spec;
+    spec.location = location;
+    spec.width = width;
+    spec.height = height;
+    return spec;
+}
+
+void Write(const QString &path, const PictureSpec &spec, std::optional<TileChoice> tile = {})
+{
+    NoProgress progress;
+    WritePicture(path, spec, tile, progress);
+}
+
 void PrintPngAgainstPpm(const QString &folder)
 {
     std::printf("\nWhole pictures to a file, ms (best of 5 in turns):\n");
-    std::printf("%-30s %9s %9s %9s %9s %9s %9s %9s\n", "picture", "ppm (Qt)", "png mem",
-                "png bands", "tif mem", "tif bands", "png/ppm", "bands/mem");
+    std::printf("%-30s %9s %9s %9s %9s %9s\n", "picture", "ppm (Qt)", "png bands", "tif bands",
+                "png/ppm", "tif/ppm");
     const struct
     {
         const char *name;
@@ -127,25 +142,18 @@ void PrintPngAgainstPpm(const QString &folder)
         {"7680x4320 seahorse valley", kViews[3].location, 7680, 4320},
     };
     for (const auto &picture : pictures) {
-        const QSize size(picture.width, picture.height);
+        const PictureSpec spec = Spec(picture.location, picture.width, picture.height);
         const QString ppm = folder + QStringLiteral("/p.ppm");
-        const QString memory = folder + QStringLiteral("/m.png");
         const QString bands = folder + QStringLiteral("/b.png");
-        const QString tiffMemory = folder + QStringLiteral("/m.tif");
         const QString tiffBands = folder + QStringLiteral("/b.tif");
-        NoProgress progress;
-        const PictureRequest request {size, picture.location, false};
         const std::vector<double> ms = BestOfTurns({
-            [&] { ExportPicture(ppm, size, picture.location, false); },
-            [&] { ExportPicture(memory, size, picture.location, false); },
-            [&] { StreamPicture(bands, request, {}, progress); },
-            [&] { ExportPicture(tiffMemory, size, picture.location, false); },
-            [&] { StreamPicture(tiffBands, request, {}, progress); },
+            [&] { Write(ppm, spec); },
+            [&] { Write(bands, spec); },
+            [&] { Write(tiffBands, spec); },
         });
-        // png/ppm: what --render PNG costs against PPM; bands/mem: PNG in bands against
-        // the same PNG made whole in memory.
-        std::printf("%-30s %9.1f %9.1f %9.1f %9.1f %9.1f %8.2fx %8.2fx\n", picture.name, ms[0],
-                    ms[1], ms[2], ms[3], ms[4], ms[2] / ms[0], ms[2] / ms[1]);
+        // png/ppm: what --render PNG costs against PPM, which Qt writes whole from memory.
+        std::printf("%-30s %9.1f %9.1f %9.1f %8.2fx %8.2fx\n", picture.name, ms[0], ms[1], ms[2],
+                    ms[1] / ms[0], ms[2] / ms[0]);
     }
 }
 
@@ -174,12 +182,12 @@ void PrintPoster(const QString &folder)
 void PrintMerge(const QString &folder)
 {
     constexpr int tiles = 8;
-    const PictureRequest picture {QSize(7680, 4320), kViews[3].location, false};
+    const PictureSpec picture = Spec(kViews[3].location, 7680, 4320);
     QStringList paths;
     NoProgress progress;
     for (int k = 1; k <= tiles; ++k) {
         paths.append(folder + QStringLiteral("/tile%1.png").arg(k));
-        StreamPicture(paths.last(), picture, TileChoice {k, tiles}, progress);
+        Write(paths.last(), picture, TileChoice {k, tiles});
     }
     const QString out = folder + QStringLiteral("/merged.png");
     MergePlan plan;
@@ -187,7 +195,7 @@ void PrintMerge(const QString &folder)
     const double ms = BestOfTurns({[&] {
         MergeTiles(plan, progress);
     }})[0];
-    const double pixels = double(picture.size.width()) * picture.size.height();
+    const double pixels = double(picture.width) * picture.height;
     std::printf("\nMerge of %d tiles into 7680x4320 seahorse valley PNG: %.1f ms, %.0f MB/s of "
                 "pixels (a byte each), %.0f MB/s of RGB picture, file %.1f MiB\n",
                 tiles, ms, pixels / ms / 1e3, 3.0 * pixels / ms / 1e3,

@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Pictures written whole from memory: indexed PNG and TIFF straight from the counts, other formats
-// through Qt.
+// Pictures written whole from memory through Qt's image writers.
 #include "picture_export.h"
 
-#include "engine/count_palette.h"
 #include "engine/picture.h"
-#include "engine/row_band.h"
 #include "framework/base/checked_save.h"
 #include "picture_files.h"
-#include "streamed_render.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
-#include <new>
-#include <vector>
 
 namespace {
 
@@ -36,65 +29,27 @@ QString TooLarge(const QString &path, QSize size)
         .arg(size.height());
 }
 
-// The counts of every row in memory, then the file written from their palette indices.
-QString ExportIndexed(const QString &path, StreamedFormat format, QSize size,
-                      const Location &location, bool bounded, RenderProgress &progress)
-{
-    const int width = size.width();
-    const int height = size.height();
-    if (width <= 0 || height <= 0 || (long long)(width)*height > CPicture::kMaxPixels)
-        return TooLarge(path, size);
-    std::vector<std::uint8_t> indices;
-    try {
-        indices.resize(std::size_t(width) * std::size_t(height));
-    } catch (const std::bad_alloc &) {
-        return TooLarge(path, size);
-    }
-    const PlaneGrid grid = PlaneGridFor(location, width, height);
-    CountRowBand(progress, width, grid.x0, grid.y0, grid.step, 0, height, indices.data(), width,
-                 DefaultRenderSettings());
-    if (progress.Cancelled())
-        return {};
-    const std::array<std::uint8_t, 256> indexOf = CountIndexTable(bounded);
-    for (std::uint8_t &index : indices)
-        index = indexOf[index];
-    const PictureLayout layout {width, height, IndexedPalette(bounded),
-                                PictureIdentity({size, location, bounded}, std::nullopt)};
-    return SavePicture(path, format, layout, [&](PictureSink &sink, QString &) {
-        return sink.WriteRows(indices.data(), width, height);
-    });
-}
-
 } // namespace
 
-QString ExportPicture(const QString &path, QSize size, const Location &location, bool bounded)
+WriteResult WriteWholePicture(const QString &path, const PictureSpec &spec,
+                              RenderProgress &progress, const RenderSettings &settings)
 {
-    NoProgress progress;
-    return ExportPicture(path, size, location, bounded, progress);
-}
-
-QString ExportPicture(const QString &path, QSize size, const Location &location, bool bounded,
-                      RenderProgress &progress)
-{
-    if (const auto indexed = StreamedFormatFor(path))
-        return ExportIndexed(path, *indexed, size, location, bounded, progress);
     const QByteArray format = FormatForPath(path);
     if (format.isEmpty())
-        return QStringLiteral("%1: unknown picture format; use .png, .tif, .bmp, .ppm or .jpg")
-            .arg(path);
+        return WriteResult::Failed(
+            QStringLiteral("%1: unknown picture format; use .png, .tif, .bmp, .ppm or .jpg")
+                .arg(path));
 
     CPicture picture;
-    picture.bounded = bounded ? 1 : 0;
-    const PlaneGrid grid = PlaneGridFor(location, size.width(), size.height());
-    picture.Render(progress, size.width(), size.height(), grid.x0, grid.y0, grid.step);
+    picture.Render(progress, spec, settings);
     if (progress.Cancelled())
-        return {};
+        return WriteResult::Cancelled();
     if (!picture.HasBitmap())
-        return TooLarge(path, size);
+        return WriteResult::Failed(TooLarge(path, QSize(spec.width, spec.height)));
 
     CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+        return WriteResult::Failed(QStringLiteral("%1: %2").arg(path, file.errorString()));
     QImageWriter writer(&file, format);
     if (format == "jpg" || format == "jpeg")
         writer.setQuality(95);
@@ -102,15 +57,15 @@ QString ExportPicture(const QString &path, QSize size, const Location &location,
         // The writer's own text is often "Unknown error"; the file knows why.
         const QString reason = !file.failure().isEmpty() ? file.failure() : writer.errorString();
         file.cancelWriting();
-        return QStringLiteral("%1: %2").arg(path, reason);
+        return WriteResult::Failed(QStringLiteral("%1: %2").arg(path, reason));
     }
     // Encoding a large picture takes a while; a cancel meanwhile still keeps the old file.
     if (progress.Cancelled()) {
         file.cancelWriting();
-        return {};
+        return WriteResult::Cancelled();
     }
     const QString failure = file.commitChecked();
     if (!failure.isEmpty())
-        return QStringLiteral("%1: %2").arg(path, failure);
+        return WriteResult::Failed(QStringLiteral("%1: %2").arg(path, failure));
     return {};
 }

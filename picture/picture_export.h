@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Pictures rendered and written whole, from memory.
+// Pictures rendered and written whole, from memory: the formats that cannot be written in bands.
 #pragma once
 
-#include "engine/location.h"
+#include "engine/picture_spec.h"
 #include "engine/render_progress.h"
+#include "engine/render_settings.h"
+#include "picture_files.h"
 
-#include <QSize>
 #include <QString>
 
-// Renders the picture the view would show for this location and size and writes
-// it to path in the format its extension names. Returns an empty string on
-// success, otherwise one line saying what went wrong; no partial file is left.
-QString ExportPicture(const QString &path, QSize size, const Location &location, bool bounded);
-// The same, reporting each row to progress. Once progress is cancelled nothing is
-// written (a file already at path stays as it was) and the result is empty.
-QString ExportPicture(const QString &path, QSize size, const Location &location, bool bounded,
-                      RenderProgress &progress);
+// Renders the picture of spec in memory and writes it to path as .bmp, .ppm or .jpg, by
+// its extension. No partial file is left. Once progress is cancelled nothing is written
+// (a file already at path stays as it was).
+WriteResult WriteWholePicture(const QString &path, const PictureSpec &spec,
+                              RenderProgress &progress, const RenderSettings &settings);

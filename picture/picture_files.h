@@ -8,6 +8,19 @@
 #include <functional>
 #include <optional>
 
+// What became of a picture file.
+struct WriteResult
+{
+    enum class Outcome { Written, Cancelled, Failed };
+    Outcome outcome = Outcome::Written;
+    // Failed: one line naming the file and the reason; otherwise empty.
+    QString reason;
+
+    static WriteResult Failed(const QString &reason) { return {Outcome::Failed, reason}; }
+    static WriteResult Cancelled() { return {Outcome::Cancelled, {}}; }
+    bool IsWritten() const { return outcome == Outcome::Written; }
+};
+
 // The formats written band by band, whatever the picture's size.
 enum class StreamedFormat { Png, Tiff };
 

@@ -5,25 +5,13 @@
 #include "console_progress.h"
 #include "engine/picture.h"
 #include "engine/pixel_memory.h"
-#include "picture_export.h"
-#include "picture_files.h"
 #include "tile_merge.h"
+#include "write_picture.h"
 #include "zoom_frames.h"
 
 #include <cstdio>
 
 namespace {
-
-QString RenderOne(const QString &path, const PictureRequest &picture,
-                  std::optional<TileChoice> tile, RenderProgress &progress)
-{
-    if (StreamedFormatFor(path))
-        return StreamPicture(path, picture, tile, progress);
-    const QString error = ExportPicture(path, picture.size, picture.location, picture.bounded);
-    for (int row = 0; row < picture.size.height(); ++row)
-        progress.StepIt();
-    return error;
-}
 
 int Report(ConsoleProgress &progress, const QString &error)
 {
@@ -36,46 +24,44 @@ int Report(ConsoleProgress &progress, const QString &error)
 
 } // namespace
 
-void PrepareRenderCommand(const CommandLineRequest &request)
+void PrepareRenderCommand(const QString &outputPath, int width, int height)
 {
     WarmUpRenderThreads();
     // Pictures written whole are an RGB32 image in memory; the others go in bands.
-    if (!StreamedFormatFor(request.outputPath))
-        PrepareRgb32Image(request.size.width(), request.size.height());
+    if (!WrittenInBands(outputPath))
+        PrepareRgb32Image(width, height);
 }
 
-int RunRenderCommand(const CommandLineRequest &request, const Location &location, bool bounded)
+int RunRenderCommand(const RenderJob &job)
 {
-    const bool shown = ConsoleProgress::WantedOn(stderr, request.quiet);
-    if (!request.zoomTarget) {
-        const PictureRequest picture {request.size, location, bounded};
-        const int rows
-            = TileRows(request.size.height(), request.tile.value_or(TileChoice {})).Rows();
+    const bool shown = ConsoleProgress::WantedOn(stderr, job.quiet);
+    if (!job.zoomTarget) {
+        const int rows = TileRows(job.spec.height, job.tile.value_or(TileChoice {})).Rows();
         ConsoleProgress progress(rows, shown);
-        return Report(progress, RenderOne(request.outputPath, picture, request.tile, progress));
+        // Nothing cancels a render from the command line: it is written or fails with a reason.
+        return Report(progress, WritePicture(job.outputPath, job.spec, job.tile, progress).reason);
     }
-    const int first = request.frame.value_or(0);
-    const int end = request.frame ? first + 1 : request.frames;
-    ConsoleProgress progress((long long)(end - first) * request.size.height(), shown);
+    const int first = job.frame.value_or(0);
+    const int end = job.frame ? first + 1 : job.frames;
+    ConsoleProgress progress((long long)(end - first) * job.spec.height, shown);
     for (int k = first; k < end; ++k) {
-        const PictureRequest picture {
-            request.size, FrameLocation(location, *request.zoomTarget, request.frames, k), bounded};
+        PictureSpec frame = job.spec;
+        frame.location = FrameLocation(job.spec.location, *job.zoomTarget, job.frames, k);
         const QString error
-            = RenderOne(FramePath(request.outputPath, request.frames, k), picture, {}, progress);
+            = WritePicture(FramePath(job.outputPath, job.frames, k), frame, {}, progress).reason;
         if (!error.isEmpty())
             return Report(progress, error);
     }
     return Report(progress, {});
 }
 
-int RunMergeCommand(const CommandLineRequest &request)
+int RunMergeCommand(const QString &outputPath, const QStringList &tiles, bool quiet)
 {
     MergePlan plan;
-    if (const QString error = PlanMerge(request.outputPath, request.tilePaths, plan);
-        !error.isEmpty()) {
+    if (const QString error = PlanMerge(outputPath, tiles, plan); !error.isEmpty()) {
         std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
         return 1;
     }
-    ConsoleProgress progress(plan.size.height(), ConsoleProgress::WantedOn(stderr, request.quiet));
+    ConsoleProgress progress(plan.size.height(), ConsoleProgress::WantedOn(stderr, quiet));
     return Report(progress, MergeTiles(plan, progress));
 }

@@ -2,13 +2,35 @@
 // The work of --render and --merge: pictures, tiles, zoom frames and joined tiles.
 #pragma once
 
-#include "app/command_line.h"
+#include "engine/location.h"
+#include "engine/picture_spec.h"
+#include "streamed_render.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What --render makes, every value settled.
+struct RenderJob
+{
+    QString outputPath;
+    // The picture; for a zoom, its first frame.
+    PictureSpec spec;
+    // Only this row band of the picture.
+    std::optional<TileChoice> tile;
+    // Frames of a zoom from spec's location to zoomTarget; frame K alone when given.
+    std::optional<Location> zoomTarget;
+    int frames = 0;
+    std::optional<int> frame;
+    // No progress line.
+    bool quiet = false;
+};
 
 // Gets the render threads and the first picture's memory ready on threads of their
 // own, so that they are ready when the render comes after the settings are read.
-void PrepareRenderCommand(const CommandLineRequest &request);
+void PrepareRenderCommand(const QString &outputPath, int width, int height);
 
-// Carries out a Render or Merge request whose location and bounded switch are
-// settled. Prints failures on stderr as "zorve: ..." and returns the exit code.
-int RunRenderCommand(const CommandLineRequest &request, const Location &location, bool bounded);
-int RunMergeCommand(const CommandLineRequest &request);
+// Carries out the job, or joins tiles into outputPath. Prints failures on stderr as
+// "zorve: ..." and returns the exit code.
+int RunRenderCommand(const RenderJob &job);
+int RunMergeCommand(const QString &outputPath, const QStringList &tiles, bool quiet);

@@ -8,19 +8,8 @@
 #include "engine/row_band.h"
 #include "picture_files.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-QByteArray ExactNumber(double value)
-{
-    // The shortest text that reads back as the same double.
-    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-} // namespace
 
 RowRange TileRows(int height, TileChoice tile)
 {
@@ -38,61 +27,74 @@ int BandRows(int width, int rows)
     return std::min(byMemory, byShare);
 }
 
-PictureTexts PictureIdentity(const PictureRequest &request, std::optional<TileChoice> tile)
+PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> tile)
 {
     PictureTexts texts;
-    texts.append({"Zorve picture",
-                  QByteArray::number(request.size.width()) + 'x'
-                      + QByteArray::number(request.size.height()) + " at "
-                      + ExactNumber(request.location.x) + ',' + ExactNumber(request.location.y)
-                      + ',' + ExactNumber(request.location.scale)
-                      + (request.bounded ? " bounded" : " unbounded")});
+    texts.append({"Zorve picture", QByteArray::fromStdString(spec.Identity())});
     if (tile)
         texts.append({"Zorve tile",
                       QByteArray::number(tile->index) + '/' + QByteArray::number(tile->count)});
     return texts;
 }
 
-QString StreamPicture(const QString &path, const PictureRequest &request,
-                      std::optional<TileChoice> tile, RenderProgress &progress,
-                      const RenderSettings &settings)
+std::vector<COLORREF> PicturePalette(const PictureSpec &spec)
+{
+    return IndexedPalette(spec.bounded);
+}
+
+void IndexRows(const PictureSpec &spec, int firstRow, int endRow, std::uint8_t *indices,
+               std::ptrdiff_t stride, RenderProgress &progress, const RenderSettings &settings)
+{
+    const PlaneGrid grid = spec.Grid();
+    CountRowBand(progress, spec.width, grid.x0, grid.y0, grid.step, firstRow, endRow, indices,
+                 stride, settings);
+    const std::array<std::uint8_t, 256> indexOf = CountIndexTable(spec.bounded);
+    for (int row = 0; row < endRow - firstRow; ++row) {
+        std::uint8_t *line = indices + row * stride;
+        for (int column = 0; column < spec.width; ++column)
+            line[column] = indexOf[line[column]];
+    }
+}
+
+WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
+                          std::optional<TileChoice> tile, RenderProgress &progress,
+                          const RenderSettings &settings)
 {
     const auto format = StreamedFormatFor(path);
     if (!format)
-        return QStringLiteral("%1: pictures are made in bands only as .png or .tif").arg(path);
-    const int width = request.size.width();
-    if (width <= 0 || request.size.height() <= 0 || width > kMaxPictureSide
-        || request.size.height() > kMaxPictureSide)
-        return QStringLiteral("%1: pictures are made from 1 to %2 pixels a side")
-            .arg(path)
-            .arg(kMaxPictureSide);
-    const RowRange rows = TileRows(request.size.height(), tile.value_or(TileChoice {}));
+        return WriteResult::Failed(
+            QStringLiteral("%1: pictures are made in bands only as .png or .tif").arg(path));
+    const int width = spec.width;
+    if (width <= 0 || spec.height <= 0 || width > kMaxPictureSide || spec.height > kMaxPictureSide)
+        return WriteResult::Failed(QStringLiteral("%1: pictures are made from 1 to %2 pixels a side")
+                                       .arg(path)
+                                       .arg(kMaxPictureSide));
+    const RowRange rows = TileRows(spec.height, tile.value_or(TileChoice {}));
     if (const QString room = CheckRoomFor(path, *format, width, rows.Rows()); !room.isEmpty())
-        return room;
+        return WriteResult::Failed(room);
 
-    const PlaneGrid grid = PlaneGridFor(request.location, width, request.size.height());
-    const std::array<std::uint8_t, 256> indexOf = CountIndexTable(request.bounded);
-    const PictureLayout layout {width, rows.Rows(), IndexedPalette(request.bounded),
-                                PictureIdentity(request, tile)};
+    const PictureLayout layout {width, rows.Rows(), PicturePalette(spec),
+                                PictureIdentity(spec, tile)};
     const int bandRows = BandRows(width, rows.Rows());
     // False once progress is cancelled: the file is then given up and the old one kept.
     const auto fill = [&](Band &band, int first) {
-        CountRowBand(progress, width, grid.x0, grid.y0, grid.step, first, first + band.rows,
-                     band.indices.data(), width, settings);
-        if (progress.Cancelled())
-            return false;
-        const std::size_t pixels = std::size_t(band.rows) * std::size_t(width);
-        for (std::size_t k = 0; k < pixels; ++k)
-            band.indices[k] = indexOf[band.indices[k]];
-        return true;
+        IndexRows(spec, first, first + band.rows, band.indices.data(), width, progress, settings);
+        return !progress.Cancelled();
     };
 
-    return SavePicture(path, *format, layout, [&](PictureSink &sink, QString &error) {
-        const bool written
-            = WriteBands(sink, width, rows.Rows(), bandRows,
-                         [&](Band &band, int offset) { return fill(band, rows.first + offset); });
-        if (!written && progress.Cancelled())
-            error = QStringLiteral("%1: cancelled").arg(path);
-        return written;
-    });
+    bool cancelled = false;
+    const QString error
+        = SavePicture(path, *format, layout, [&](PictureSink &sink, QString &reason) {
+              const bool written = WriteBands(
+                  sink, width, rows.Rows(), bandRows,
+                  [&](Band &band, int offset) { return fill(band, rows.first + offset); });
+              if (!written && progress.Cancelled()) {
+                  cancelled = true;
+                  reason = QStringLiteral("%1: cancelled").arg(path);
+              }
+              return written;
+          });
+    if (cancelled)
+        return WriteResult::Cancelled();
+    return error.isEmpty() ? WriteResult {} : WriteResult::Failed(error);
 }

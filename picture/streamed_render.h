@@ -3,23 +3,16 @@
 #pragma once
 
 #include "band_ring.h"
-#include "engine/location.h"
+#include "engine/picture_spec.h"
 #include "engine/render_progress.h"
 #include "engine/render_settings.h"
+#include "picture_files.h"
 #include "picture_sink.h"
 
 #include <QSize>
 #include <QString>
 #include <cstddef>
 #include <optional>
-
-// What picture: size, location and the bounded switch.
-struct PictureRequest
-{
-    QSize size;
-    Location location;
-    bool bounded = false;
-};
 
 // The largest picture side made in bands, in pixels.
 inline constexpr int kMaxPictureSide = 1000000;
@@ -56,12 +49,18 @@ inline constexpr int kBandsAPicture = 8;
 int BandRows(int width, int rows);
 
 // The texts that say which picture a file shows, and which tile of it.
-PictureTexts PictureIdentity(const PictureRequest &request, std::optional<TileChoice> tile);
+PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> tile);
+
+// The palette of the spec's files, and the palette indices of its rows firstRow to
+// endRow - 1, row firstRow + k at indices + k * stride: the one place counts become
+// the colours files are written in. progress gets one StepIt per row.
+std::vector<COLORREF> PicturePalette(const PictureSpec &spec);
+void IndexRows(const PictureSpec &spec, int firstRow, int endRow, std::uint8_t *indices,
+               std::ptrdiff_t stride, RenderProgress &progress, const RenderSettings &settings);
 
 // Renders the rows of the tile (the whole picture when none) and writes them to path
-// (PNG or TIFF by its extension) band by band. Empty on success, else one line; the
-// saving rules are those of SavePicture. Once progress is cancelled no more bands are
-// computed and the file is not written.
-QString StreamPicture(const QString &path, const PictureRequest &request,
-                      std::optional<TileChoice> tile, RenderProgress &progress,
-                      const RenderSettings &settings = DefaultRenderSettings());
+// (PNG or TIFF by its extension) band by band, with the saving rules of SavePicture.
+// Once progress is cancelled no more bands are computed and the file is not written.
+WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
+                          std::optional<TileChoice> tile, RenderProgress &progress,
+                          const RenderSettings &settings);

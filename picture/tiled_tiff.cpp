@@ -146,9 +146,14 @@ TiledTiffWriter::TiledTiffWriter(QIODevice &device, const PictureLayout &layout,
     TIFFSetField(tiff, TIFFTAG_TILELENGTH, std::uint32_t(kTileSide));
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
-    for (const auto &[key, text] : layout.texts)
-        if (key == "Description")
-            TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, text.constData());
+    // TIFF has one free text: the texts go in it a line each, "key: text", as PNG keeps
+    // them in text chunks.
+    if (!layout.texts.isEmpty()) {
+        QByteArray description;
+        for (const auto &[key, text] : layout.texts)
+            description += (description.isEmpty() ? "" : "\n") + key + ": " + text;
+        TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, description.constData());
+    }
     TIFFSetField(tiff, TIFFTAG_SOFTWARE, "Zorve");
     state.held.resize(std::size_t(kTileSide) * std::size_t(layout.width));
     state.tile.resize(std::size_t(kTileSide) * kTileSide);

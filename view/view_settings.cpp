@@ -45,5 +45,8 @@ InitialView ReadInitialView(const Profile &profile)
         profile.GetProfileString(section, QStringLiteral("y"), QString()),
         profile.GetProfileString(section, QStringLiteral("scale"), QStringLiteral("1.0")));
     initial.favorite = profile.GetProfileString(section, QStringLiteral("favorite"), QString());
+    const int limit
+        = profile.GetProfileInt(section, QStringLiteral("limit"), kDefaultIterationLimit);
+    initial.limit = IsIterationLimit(limit) ? limit : kDefaultIterationLimit;
     return initial;
 }

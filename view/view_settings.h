@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/location.h"
+#include "engine/picture_spec.h"
 
 #include <QString>
 
@@ -31,5 +32,7 @@ struct InitialView
     int bound = 0;
     Location location;
     QString favorite;
+    // The iteration limit; a stored value out of range reads as the default.
+    int limit = kDefaultIterationLimit;
 };
 InitialView ReadInitialView(const Profile &profile);

@@ -89,11 +89,70 @@ TEST(CommandLineOptions, KeepTheirErrorTexts)
         {{"doc.zvr", "--merge", "out.png", "a.png"}, "--merge takes no document"},
         {{"--render", "a.png", "--frames"}, "--frames needs a whole number of at least 2"},
         {{"--bounded=yes"}, "--bounded takes no value"},
+        {{"--render", "a.png", "--tile"}, "--tile needs I/N with I from 1 to N, as in 3/8"},
+        {{"--quiet"}, "--tile, --zoom-to, --frames, --frame and --quiet go with --render FILE"},
+        {{"--limit", "1000"}, "--limit goes with --render FILE, --print and --print-to"},
+        {{"--merge", "out.png", "a.png", "--limit", "1000"},
+         "--merge takes its picture from the tiles alone"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseCommandLine(c.arguments).error, QString::fromUtf8(c.error))
             << qPrintable(c.arguments.join(' '));
     EXPECT_EQ(ParseCommandLine({"--render", "a.png", "--help"}).action, Action::ShowHelp);
+}
+
+// --limit takes a whole number from 2 to 1000000000 with --render (tiles and frames too)
+// and the print options; anything else is refused in one line naming it.
+TEST(CommandLineOptions, LimitTakesAWholeNumberInRange)
+{
+    const struct
+    {
+        QStringList arguments;
+        std::optional<int> limit; // none: refused
+    } cases[] = {
+        {{"--render", "a.png", "--limit", "2"}, 2},
+        {{"--render", "a.png", "--limit= 10000 "}, 10000},
+        {{"--render", "a.png", "--limit", "1000000000"}, 1000000000},
+        {{"--render", "a.png", "--tile", "2/4", "--limit", "300"}, 300},
+        {{"--render", "z.png", "--zoom-to", "0,0,9", "--frames", "3", "--limit", "65536"}, 65536},
+        {{"--print", "doc.zvr", "--limit", "3"}, 3},
+        {{"--print-to", "Office", "doc.zvr", "--limit=255"}, 255},
+        {{"--render", "a.png", "--limit", "0"}, std::nullopt},
+        {{"--render", "a.png", "--limit", "1"}, std::nullopt},
+        {{"--render", "a.png", "--limit", "-5"}, std::nullopt},
+        {{"--render", "a.png", "--limit", "abc"}, std::nullopt},
+        {{"--render", "a.png", "--limit", "1e12"}, std::nullopt},
+        {{"--render", "a.png", "--limit", "4294967296"}, std::nullopt},
+        {{"--render", "a.png", "--limit", "1000000001"}, std::nullopt},
+        {{"--render", "a.png", "--limit="}, std::nullopt},
+        {{"--render", "a.png", "--limit"}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto request = ParseCommandLine(c.arguments);
+        const QString what = c.arguments.join(' ');
+        if (c.limit) {
+            EXPECT_TRUE(request.error.isEmpty()) << qPrintable(what) << qPrintable(request.error);
+            EXPECT_EQ(request.limit, c.limit) << qPrintable(what);
+        } else {
+            EXPECT_EQ(request.error,
+                      "--limit needs a whole number from 2 to 1000000000, as in 10000")
+                << qPrintable(what);
+        }
+    }
+    EXPECT_FALSE(ParseCommandLine({"--render", "a.png"}).limit.has_value());
+}
+
+// --help has a line for each option.
+TEST(CommandLineOptions, HelpDescribesEveryOption)
+{
+    const QString help = CommandLineHelpText();
+    for (const char *line :
+         {"  --render FILE             write the picture to FILE", "  --size WxH ",
+          "  --location X,Y,SCALE ", "  --bounded ", "  --limit N                 the iteration limit",
+          "  --tile I/N ", "  --merge FILE TILE... ", "  --zoom-to X,Y,SCALE ", "  --frames N ",
+          "  --frame K ", "  --quiet ", "  --print DOCUMENT.zvr ", "  --print-to PRINTER ",
+          "  --help ", "  --version "})
+        EXPECT_TRUE(help.contains(QLatin1String(line))) << line;
 }
 
 struct Outcome

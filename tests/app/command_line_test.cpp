@@ -2,7 +2,7 @@
 // Tests of the command line, its parsing, and --render run as a program.
 #include "app/command_line.h"
 #include "engine/escape_time.h"
-#include "picture/picture_export.h"
+#include "picture/write_picture.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,12 +118,27 @@ class Export : public ::testing::Test
 protected:
     QTemporaryDir folder;
     QString Path(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    // Writes the picture as Export Picture does; empty when written, else the reason.
+    static QString Write(const QString &path, QSize size, const Location &location, bool bounded,
+                         int limit = kDefaultIterationLimit)
+    {
+        PictureSpec spec;
+        spec.location = location;
+        spec.width = size.width();
+        spec.height = size.height();
+        spec.bounded = bounded;
+        spec.limit = limit;
+        NoProgress progress;
+        const WriteResult result = WritePicture(path, spec, std::nullopt, progress);
+        return result.IsWritten() ? QString() : result.reason;
+    }
 };
 
 TEST_F(Export, WritesThePictureInTheFormatOfTheExtension)
 {
     for (const char *name : {"home.png", "home.bmp", "home.ppm"}) {
-        ASSERT_EQ(ExportPicture(Path(name), QSize(64, 48), kHomeLocation, true), QString());
+        ASSERT_EQ(Write(Path(name), QSize(64, 48), kHomeLocation, true), QString());
         const QImage image(Path(name));
         ASSERT_EQ(image.size(), QSize(64, 48)) << name;
         // Pixel (32, 24) samples (0, 0): inside the set, light yellow when bounded.
@@ -133,13 +148,13 @@ TEST_F(Export, WritesThePictureInTheFormatOfTheExtension)
 
 TEST_F(Export, FailuresLeaveNoFile)
 {
-    EXPECT_FALSE(ExportPicture(Path("home.xyz"), QSize(8, 8), kHomeLocation, false).isEmpty());
+    EXPECT_FALSE(Write(Path("home.xyz"), QSize(8, 8), kHomeLocation, false).isEmpty());
     EXPECT_FALSE(QFile::exists(Path("home.xyz")));
     EXPECT_FALSE(
-        ExportPicture(Path("missing/home.png"), QSize(8, 8), kHomeLocation, false).isEmpty());
+        Write(Path("missing/home.png"), QSize(8, 8), kHomeLocation, false).isEmpty());
     EXPECT_FALSE(
-        ExportPicture(Path("huge.png"), QSize(1 << 16, 1 << 13), kHomeLocation, false).isEmpty());
-    EXPECT_FALSE(QFile::exists(Path("huge.png")));
+        Write(Path("huge.bmp"), QSize(1 << 16, 1 << 13), kHomeLocation, false).isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("huge.bmp")));
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -156,6 +171,7 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
         {{"--render", target, "--size", "0x24"}, 2},
         {{"--render", Path("out.gif")}, 1},
         {{"--render", Path("no/such/folder/out.png")}, 1},
+        {{"--render", target, "--limit", "abc"}, 2},
     };
     for (const Run &run : runs) {
         QProcess process;
@@ -167,6 +183,9 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
         const QByteArray error = process.readAllStandardError();
         if (run.exitCode != 0) {
             EXPECT_TRUE(error.startsWith("zorve: ")) << error.constData();
+            if (run.arguments.contains("--limit")) {
+                EXPECT_TRUE(error.startsWith("zorve: --limit ")) << error.constData();
+            }
             EXPECT_EQ(error.count('\n'), 1) << error.constData();
         }
     }
@@ -238,6 +257,7 @@ TEST_F(Export, TheProgramDrawsWhereTheViewWasLeftUnlessTold)
         settings.setValue("Initial/y", "0.0000000000000 ");
         settings.setValue("Initial/scale", "0.000              "); // unusable: home scale
         settings.setValue("Initial/bound", 1);
+        settings.setValue("Initial/limit", 1000);
     }
     const auto render = [&](const QStringList &extra) {
         QProcess process;
@@ -247,13 +267,17 @@ TEST_F(Export, TheProgramDrawsWhereTheViewWasLeftUnlessTold)
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
         return QImage(Path("out.png"));
     };
-    const auto expected = [&](const Location &location, bool bounded) {
-        EXPECT_EQ(ExportPicture(Path("expected.png"), QSize(64, 48), location, bounded), QString());
+    const auto expected = [&](const Location &location, bool bounded, int limit) {
+        EXPECT_EQ(Write(Path("expected.png"), QSize(64, 48), location, bounded, limit), QString());
         return QImage(Path("expected.png"));
     };
-    EXPECT_EQ(render({}), expected({-1.0, 0.0, 1.0}, true));
-    EXPECT_EQ(render({"--location", "0.25,0.5,3"}), expected({0.25, 0.5, 3.0}, true));
-    EXPECT_EQ(render({"--bounded"}), expected({-1.0, 0.0, 1.0}, true));
+    // The pixels agree, and the file's text names the picture with its limit.
+    EXPECT_EQ(render({}), expected({-1.0, 0.0, 1.0}, true, 1000));
+    EXPECT_EQ(render({}).text("Zorve picture"), "64x48 at -1,0,1 bounded limit 1000");
+    EXPECT_EQ(render({"--location", "0.25,0.5,3"}), expected({0.25, 0.5, 3.0}, true, 1000));
+    EXPECT_EQ(render({"--bounded"}), expected({-1.0, 0.0, 1.0}, true, 1000));
+    EXPECT_EQ(render({"--limit", "254"}), expected({-1.0, 0.0, 1.0}, true, 254));
+    EXPECT_EQ(render({"--limit=70000"}).text("Zorve picture"), "64x48 at -1,0,1 bounded limit 70000");
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 #include "engine/picture.h"
 #include "engine/row_band.h"
 #include "picture/indexed_png.h"
-#include "picture/picture_export.h"
 #include "picture/picture_files.h"
 #include "picture/streamed_render.h"
 #include "picture/tile_merge.h"
 #include "picture/tiled_tiff.h"
+#include "picture/write_picture.h"
 
 #include <QFile>
 #include <QImage>
@@ -22,16 +22,31 @@ namespace {
 const Location kSeahorse {-0.7453, 0.1127, 650.0};
 const Location kDeep {-0.743643887037151, 0.131825904205330, 2.0e5};
 
-QImage WholeRender(const PictureRequest &request)
+PictureSpec Spec(int width, int height, const Location &location, bool bounded)
+{
+    PictureSpec spec;
+    spec.location = location;
+    spec.width = width;
+    spec.height = height;
+    spec.bounded = bounded;
+    return spec;
+}
+
+QImage WholeRender(const PictureSpec &spec)
 {
     CPicture picture;
-    picture.bounded = request.bounded ? 1 : 0;
-    const PlaneGrid grid
-        = PlaneGridFor(request.location, request.size.width(), request.size.height());
     NoProgress progress;
-    picture.Render(progress, request.size.width(), request.size.height(), grid.x0, grid.y0,
-                   grid.step);
+    picture.Render(progress, spec);
     return picture.Bitmap()->convertToFormat(QImage::Format_RGB32);
+}
+
+// Writes the picture or tile, expecting it written.
+void Write(const QString &path, const PictureSpec &spec, std::optional<TileChoice> tile = {},
+           const RenderSettings &settings = DefaultRenderSettings())
+{
+    NoProgress progress;
+    const WriteResult result = WritePicture(path, spec, tile, progress, settings);
+    ASSERT_TRUE(result.IsWritten()) << qPrintable(result.reason);
 }
 
 QImage DecodedTiff(const QString &path)
@@ -73,45 +88,37 @@ protected:
     NoProgress progress;
 };
 
-// Pictures several bands tall, partial tiles on both edges, bounded and not: both the
-// streamed and the in-memory file decode to exactly the rendered picture, as a palette.
-TEST_F(PictureFiles, StreamedAndInMemoryFilesDecodeToTheRenderedPicture)
+// Pictures several bands tall, partial tiles on both edges, bounded and not, and a picture
+// made whole: each file decodes to exactly the rendered picture, the banded ones as a palette.
+TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
 {
     struct Case
     {
         const char *name;
-        PictureRequest request;
+        PictureSpec spec;
     };
     const Case cases[] = {
-        {"small.png", {QSize(64, 48), kHomeLocation, true}},
-        {"tall.png", {QSize(8192, 1800), kSeahorse, false}},
-        {"edges.tif", {QSize(700, 301), kDeep, true}},
-        {"tall.tif", {QSize(4096, 3073), kSeahorse, true}},
+        {"small.png", Spec(64, 48, kHomeLocation, true)},
+        {"tall.png", Spec(8192, 1800, kSeahorse, false)},
+        {"edges.tif", Spec(700, 301, kDeep, true)},
+        {"tall.tif", Spec(4096, 3073, kSeahorse, true)},
+        {"whole.bmp", Spec(97, 61, kSeahorse, true)},
     };
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         if (name.startsWith(QLatin1String("tall"))) {
             // More than the bands in flight, even at their largest.
-            ASSERT_GT(std::size_t(c.request.size.width()) * std::size_t(c.request.size.height()),
+            ASSERT_GT(std::size_t(c.spec.width) * std::size_t(c.spec.height),
                       kBandsInFlight * kBandBytes)
                 << c.name;
         }
-        const QImage expected = WholeRender(c.request);
-        ASSERT_EQ(StreamPicture(Path(name), c.request, std::nullopt, progress), QString());
-        EXPECT_EQ(Decoded(Path(name)), expected) << c.name;
-        const QString memory = QStringLiteral("memory-") + name;
-        ASSERT_EQ(
-            ExportPicture(Path(memory), c.request.size, c.request.location, c.request.bounded),
-            QString());
-        EXPECT_EQ(Decoded(Path(memory)), expected) << c.name;
+        EXPECT_EQ(WrittenInBands(name), !name.endsWith(QLatin1String(".bmp"))) << c.name;
+        Write(Path(name), c.spec);
+        EXPECT_EQ(Decoded(Path(name)), WholeRender(c.spec)) << c.name;
         if (name.endsWith(QLatin1String(".png"))) {
             const QImage indexed(Path(name));
             EXPECT_EQ(indexed.format(), QImage::Format_Indexed8) << c.name;
-            EXPECT_EQ(indexed.colorCount(), c.request.bounded ? 15 : 14) << c.name;
-            // One writer serves both: the files are the same bytes.
-            QFile streamed(Path(name)), whole(Path(memory));
-            ASSERT_TRUE(streamed.open(QIODevice::ReadOnly) && whole.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(streamed.readAll() == whole.readAll()) << c.name;
+            EXPECT_EQ(indexed.colorCount(), c.spec.bounded ? 15 : 14) << c.name;
         }
     }
 }
@@ -124,15 +131,10 @@ TEST_F(PictureFiles, LargeTiffPicturesAreBigTiff)
     EXPECT_TRUE(TiledTiffWriter::NeedsBigTiff(65536, 65536));
     EXPECT_TRUE(TiledTiffWriter::NeedsBigTiff(1000000, 5000));
 
-    const PictureRequest request {QSize(300, 520), kDeep, true};
-    const QImage expected = WholeRender(request);
+    const PictureSpec spec = Spec(300, 520, kDeep, true);
+    const QImage expected = WholeRender(spec);
     std::vector<std::uint8_t> indices(300 * 520);
-    const PlaneGrid grid = PlaneGridFor(request.location, 300, 520);
-    CountRowBand(progress, 300, grid.x0, grid.y0, grid.step, 0, 520, indices.data(), 300,
-                 DefaultRenderSettings());
-    const auto indexOf = CountIndexTable(true);
-    for (std::uint8_t &index : indices)
-        index = indexOf[index];
+    IndexRows(spec, 0, 520, indices.data(), 300, progress, DefaultRenderSettings());
     QFile file(Path("big.tif"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     TiledTiffWriter writer(file, {300, 520, IndexedPalette(true), {}},
@@ -154,9 +156,9 @@ TEST_F(PictureFiles, LargeTiffPicturesAreBigTiff)
 // hold exactly their rows of the whole picture, and their merge is the whole picture.
 TEST_F(PictureFiles, TilesHoldTheirRowsAndMergeIntoTheWholePicture)
 {
-    const PictureRequest request {QSize(97, 61), kSeahorse, true};
-    const QImage whole = WholeRender(request);
-    ASSERT_EQ(StreamPicture(Path("whole.png"), request, std::nullopt, progress), QString());
+    const PictureSpec spec = Spec(97, 61, kSeahorse, true);
+    const QImage whole = WholeRender(spec);
+    Write(Path("whole.png"), spec);
     QFile wholeFile(Path("whole.png"));
     ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
     const QByteArray wholeBytes = wholeFile.readAll();
@@ -166,8 +168,7 @@ TEST_F(PictureFiles, TilesHoldTheirRowsAndMergeIntoTheWholePicture)
             const QString path = Path(QStringLiteral("tile-%1-of-%2.png").arg(index).arg(count));
             const RenderSettings settings
                 = index % 2 == 0 ? RenderSettings {Kernel::Scalar, 1} : DefaultRenderSettings();
-            ASSERT_EQ(StreamPicture(path, request, TileChoice {index, count}, progress, settings),
-                      QString());
+            Write(path, spec, TileChoice {index, count}, settings);
             const RowRange rows = TileRows(61, {index, count});
             EXPECT_EQ(rows, (RowRange {(index - 1) * 61 / count, index * 61 / count}));
             EXPECT_EQ(Decoded(path), whole.copy(0, rows.first, 97, rows.Rows()))
@@ -188,17 +189,20 @@ TEST_F(PictureFiles, TilesHoldTheirRowsAndMergeIntoTheWholePicture)
 
 TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
 {
-    const PictureRequest picture {QSize(97, 61), kSeahorse, false};
-    const auto tile = [&](const QString &name, const PictureRequest &request, TileChoice choice) {
-        EXPECT_EQ(StreamPicture(Path(name), request, choice, progress), QString());
+    const PictureSpec picture = Spec(97, 61, kSeahorse, false);
+    const auto tile = [&](const QString &name, const PictureSpec &spec, TileChoice choice) {
+        Write(Path(name), spec, choice);
         return Path(name);
     };
+    PictureSpec otherLimit = picture;
+    otherLimit.limit = 1000;
     const QString a1 = tile("a1.png", picture, {1, 3});
     const QString a2 = tile("a2.png", picture, {2, 3});
     const QString a3 = tile("a3.png", picture, {3, 3});
-    const QString moved = tile("moved.png", {picture.size, kDeep, false}, {2, 3});
-    const QString bounded = tile("bounded.png", {picture.size, kSeahorse, true}, {2, 3});
-    const QString wider = tile("wider.png", {QSize(98, 61), kSeahorse, false}, {2, 3});
+    const QString moved = tile("moved.png", Spec(97, 61, kDeep, false), {2, 3});
+    const QString bounded = tile("bounded.png", Spec(97, 61, kSeahorse, true), {2, 3});
+    const QString wider = tile("wider.png", Spec(98, 61, kSeahorse, false), {2, 3});
+    const QString limited = tile("limited.png", otherLimit, {2, 3});
     const QString ofFour = tile("of-four.png", picture, {2, 4});
     QImage(97, 20, QImage::Format_RGB32).save(Path("plain.png"));
     // The right texts over one row too many.
@@ -240,6 +244,7 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         {{a1, moved, a3}, moved, "another picture"},
         {{a1, bounded, a3}, bounded, "another picture"},
         {{a1, wider, a3}, wider, "another picture"},
+        {{a1, limited, a3}, limited, "limit 1000"},
         {{a1, ofFour, a3}, ofFour, "tile 2 of 4"},
         {{a1, Path("plain.png"), a3}, Path("plain.png"), "not"},
         {{a1, Path("missing.png"), a3}, Path("missing.png"), ""},
@@ -308,8 +313,8 @@ TEST_F(PictureFiles, APosterNeedsOnlyAFewBandsOfMemory)
     rusage before {};
     getrusage(RUSAGE_SELF, &before);
     // Far out, so that most points leave at once and the test stays quick.
-    const PictureRequest poster {QSize(20000, 15000), {-0.5, 0.0, 0.25}, false};
-    ASSERT_EQ(StreamPicture(Path("poster.png"), poster, std::nullopt, progress), QString());
+    const PictureSpec poster = Spec(20000, 15000, {-0.5, 0.0, 0.25}, false);
+    Write(Path("poster.png"), poster);
     rusage after {};
     getrusage(RUSAGE_SELF, &after);
     const double grownMiB = double(after.ru_maxrss - before.ru_maxrss) / 1024.0;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of zoom frames: their locations, names, and frames made alone or in a run.
-#include "picture/picture_export.h"
+#include "picture/write_picture.h"
 #include "picture/zoom_frames.h"
 
 #include <QDir>
@@ -72,11 +72,16 @@ TEST(ZoomFrames, AFrameMadeAloneEqualsTheSameFrameOfARun)
     EXPECT_EQ(bytes(folder.filePath("alone/zoom-0003.png")),
               bytes(folder.filePath("zoom-0003.png")));
 
-    ASSERT_EQ(ExportPicture(folder.filePath("start.png"), QSize(96, 64), {-0.5, 0.0, 1.0}, false),
-              QString());
-    ASSERT_EQ(ExportPicture(folder.filePath("target.png"), QSize(96, 64), {-0.7453, 0.1127, 650.0},
-                            false),
-              QString());
+    const auto write = [&](const QString &name, const Location &location) {
+        PictureSpec spec;
+        spec.location = location;
+        spec.width = 96;
+        spec.height = 64;
+        NoProgress progress;
+        EXPECT_TRUE(WritePicture(folder.filePath(name), spec, std::nullopt, progress).IsWritten());
+    };
+    write("start.png", {-0.5, 0.0, 1.0});
+    write("target.png", {-0.7453, 0.1127, 650.0});
     EXPECT_EQ(bytes(folder.filePath("zoom-0000.png")), bytes(folder.filePath("start.png")));
     EXPECT_EQ(bytes(folder.filePath("zoom-0005.png")), bytes(folder.filePath("target.png")));
 }

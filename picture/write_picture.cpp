@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// The choice between a picture made in bands and one made whole, taken in one place.
+#include "write_picture.h"
+
+#include "picture_export.h"
+
+bool WrittenInBands(const QString &path)
+{
+    return StreamedFormatFor(path).has_value();
+}
+
+WriteResult WritePicture(const QString &path, const PictureSpec &spec,
+                         std::optional<TileChoice> tile, RenderProgress &progress,
+                         const RenderSettings &settings)
+{
+    if (WrittenInBands(path))
+        return StreamPicture(path, spec, tile, progress, settings);
+    if (tile)
+        return WriteResult::Failed(
+            QStringLiteral("%1: tiles are written as .png files, which --merge joins").arg(path));
+    return WriteWholePicture(path, spec, progress, settings);
+}
