@@ -66,9 +66,10 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
             QStringLiteral("%1: pictures are made in bands only as .png or .tif").arg(path));
     const int width = spec.width;
     if (width <= 0 || spec.height <= 0 || width > kMaxPictureSide || spec.height > kMaxPictureSide)
-        return WriteResult::Failed(QStringLiteral("%1: pictures are made from 1 to %2 pixels a side")
-                                       .arg(path)
-                                       .arg(kMaxPictureSide));
+        return WriteResult::Failed(
+            QStringLiteral("%1: pictures are made from 1 to %2 pixels a side")
+                .arg(path)
+                .arg(kMaxPictureSide));
     const RowRange rows = TileRows(spec.height, tile.value_or(TileChoice {}));
     if (const QString room = CheckRoomFor(path, *format, width, rows.Rows()); !room.isEmpty())
         return WriteResult::Failed(room);
@@ -85,9 +86,10 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
     bool cancelled = false;
     const QString error
         = SavePicture(path, *format, layout, [&](PictureSink &sink, QString &reason) {
-              const bool written = WriteBands(
-                  sink, width, rows.Rows(), bandRows,
-                  [&](Band &band, int offset) { return fill(band, rows.first + offset); });
+              const bool written
+                  = WriteBands(sink, width, rows.Rows(), bandRows, [&](Band &band, int offset) {
+                        return fill(band, rows.first + offset);
+                    });
               if (!written && progress.Cancelled()) {
                   cancelled = true;
                   reason = QStringLiteral("%1: cancelled").arg(path);

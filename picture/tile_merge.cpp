@@ -16,7 +16,7 @@ namespace {
 // What a tile says of itself.
 struct TileHeader
 {
-    QByteArray picture; // the "Zorve picture" text: size, location, bounded
+    QByteArray picture; // the "Zorve picture" text: size, location, bounded, limit
     QSize size; // of the whole picture
     TileChoice tile;
     int width = 0;

@@ -146,12 +146,12 @@ TEST(CommandLineOptions, LimitTakesAWholeNumberInRange)
 TEST(CommandLineOptions, HelpDescribesEveryOption)
 {
     const QString help = CommandLineHelpText();
-    for (const char *line :
-         {"  --render FILE             write the picture to FILE", "  --size WxH ",
-          "  --location X,Y,SCALE ", "  --bounded ", "  --limit N                 the iteration limit",
-          "  --tile I/N ", "  --merge FILE TILE... ", "  --zoom-to X,Y,SCALE ", "  --frames N ",
-          "  --frame K ", "  --quiet ", "  --print DOCUMENT.zvr ", "  --print-to PRINTER ",
-          "  --help ", "  --version "})
+    for (const char *line : {"  --render FILE             write the picture to FILE",
+                             "  --size WxH ", "  --location X,Y,SCALE ", "  --bounded ",
+                             "  --limit N                 the iteration limit", "  --tile I/N ",
+                             "  --merge FILE TILE... ", "  --zoom-to X,Y,SCALE ", "  --frames N ",
+                             "  --frame K ", "  --quiet ", "  --print DOCUMENT.zvr ",
+                             "  --print-to PRINTER ", "  --help ", "  --version "})
         EXPECT_TRUE(help.contains(QLatin1String(line))) << line;
 }
 

@@ -150,10 +150,8 @@ TEST_F(Export, FailuresLeaveNoFile)
 {
     EXPECT_FALSE(Write(Path("home.xyz"), QSize(8, 8), kHomeLocation, false).isEmpty());
     EXPECT_FALSE(QFile::exists(Path("home.xyz")));
-    EXPECT_FALSE(
-        Write(Path("missing/home.png"), QSize(8, 8), kHomeLocation, false).isEmpty());
-    EXPECT_FALSE(
-        Write(Path("huge.bmp"), QSize(1 << 16, 1 << 13), kHomeLocation, false).isEmpty());
+    EXPECT_FALSE(Write(Path("missing/home.png"), QSize(8, 8), kHomeLocation, false).isEmpty());
+    EXPECT_FALSE(Write(Path("huge.bmp"), QSize(1 << 16, 1 << 13), kHomeLocation, false).isEmpty());
     EXPECT_FALSE(QFile::exists(Path("huge.bmp")));
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -277,7 +275,8 @@ TEST_F(Export, TheProgramDrawsWhereTheViewWasLeftUnlessTold)
     EXPECT_EQ(render({"--location", "0.25,0.5,3"}), expected({0.25, 0.5, 3.0}, true, 1000));
     EXPECT_EQ(render({"--bounded"}), expected({-1.0, 0.0, 1.0}, true, 1000));
     EXPECT_EQ(render({"--limit", "254"}), expected({-1.0, 0.0, 1.0}, true, 254));
-    EXPECT_EQ(render({"--limit=70000"}).text("Zorve picture"), "64x48 at -1,0,1 bounded limit 70000");
+    EXPECT_EQ(render({"--limit=70000"}).text("Zorve picture"),
+              "64x48 at -1,0,1 bounded limit 70000");
 }
 
 } // namespace

@@ -123,6 +123,35 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
     }
 }
 
+// A TIFF file names its picture as a PNG file does: the same "key: text" pairs, in its
+// description; a merged TIFF keeps its tiles' picture.
+TEST_F(PictureFiles, TiffFilesCarryThePictureIdentityAsPngFilesDo)
+{
+    PictureSpec limited = Spec(90, 40, kSeahorse, true);
+    limited.limit = 1000;
+    for (const PictureSpec &spec : {Spec(90, 40, kHomeLocation, false), limited}) {
+        Write(Path("picture.png"), spec);
+        Write(Path("picture.tif"), spec);
+        Write(Path("tile-1.png"), spec, TileChoice {1, 2});
+        Write(Path("tile-2.png"), spec, TileChoice {2, 2});
+        MergePlan plan;
+        ASSERT_EQ(PlanMerge(Path("merged.tif"), {Path("tile-1.png"), Path("tile-2.png")}, plan),
+                  QString());
+        ASSERT_EQ(MergeTiles(plan, progress), QString());
+        const QByteArray identity = QByteArray::fromStdString(spec.Identity());
+        EXPECT_EQ(QImage(Path("picture.png")).text("Zorve picture").toLatin1(), identity);
+        for (const char *name : {"picture.tif", "merged.tif"}) {
+            TIFF *tiff = TIFFOpen(QFile::encodeName(Path(name)).constData(), "r");
+            ASSERT_NE(tiff, nullptr) << name;
+            const char *description = nullptr;
+            ASSERT_EQ(TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description), 1) << name;
+            EXPECT_EQ(QByteArray(description), "Zorve picture: " + identity) << name;
+            TIFFClose(tiff);
+            EXPECT_EQ(Decoded(Path(name)), WholeRender(spec)) << name;
+        }
+    }
+}
+
 // Pictures whose file could pass 4 GB get 64-bit offsets; such a file reads back whole.
 TEST_F(PictureFiles, LargeTiffPicturesAreBigTiff)
 {
