@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
         return RunRenderCommand(RenderJobFor(request, ReadInitialView(settings)));
     }
     case CommandLineRequest::Action::Merge:
-        return RunMergeCommand(request.outputPath, request.tilePaths, request.quiet);
+        return RunMergeCommand({request.outputPath, request.tilePaths, request.quiet});
     case CommandLineRequest::Action::Print:
         return PrintFromCommandLine(argc, argv, request);
     case CommandLineRequest::Action::StartWindow:

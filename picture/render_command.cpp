@@ -32,36 +32,41 @@ void PrepareRenderCommand(const QString &outputPath, int width, int height)
         PrepareRgb32Image(width, height);
 }
 
-int RunRenderCommand(const RenderJob &job)
+int RunRenderCommand(const RenderJob &request)
 {
-    const bool shown = ConsoleProgress::WantedOn(stderr, job.quiet);
-    if (!job.zoomTarget) {
-        const int rows = TileRows(job.spec.height, job.tile.value_or(TileChoice {})).Rows();
+    const bool shown = ConsoleProgress::WantedOn(stderr, request.quiet);
+    if (!request.zoomTarget) {
+        const int rows = TileRows(request.spec.height, request.tile.value_or(TileChoice {})).Rows();
         ConsoleProgress progress(rows, shown);
         // Nothing cancels a render from the command line: it is written or fails with a reason.
-        return Report(progress, WritePicture(job.outputPath, job.spec, job.tile, progress).reason);
+        return Report(
+            progress,
+            WritePicture(request.outputPath, request.spec, request.tile, progress).reason);
     }
-    const int first = job.frame.value_or(0);
-    const int end = job.frame ? first + 1 : job.frames;
-    ConsoleProgress progress((long long)(end - first) * job.spec.height, shown);
+    const int first = request.frame.value_or(0);
+    const int end = request.frame ? first + 1 : request.frames;
+    ConsoleProgress progress((long long)(end - first) * request.spec.height, shown);
     for (int k = first; k < end; ++k) {
-        PictureSpec frame = job.spec;
-        frame.location = FrameLocation(job.spec.location, *job.zoomTarget, job.frames, k);
+        PictureSpec frame = request.spec;
+        frame.location
+            = FrameLocation(request.spec.location, *request.zoomTarget, request.frames, k);
         const QString error
-            = WritePicture(FramePath(job.outputPath, job.frames, k), frame, {}, progress).reason;
+            = WritePicture(FramePath(request.outputPath, request.frames, k), frame, {}, progress)
+                  .reason;
         if (!error.isEmpty())
             return Report(progress, error);
     }
     return Report(progress, {});
 }
 
-int RunMergeCommand(const QString &outputPath, const QStringList &tiles, bool quiet)
+int RunMergeCommand(const MergeJob &request)
 {
     MergePlan plan;
-    if (const QString error = PlanMerge(outputPath, tiles, plan); !error.isEmpty()) {
+    if (const QString error = PlanMerge(request.outputPath, request.tilePaths, plan);
+        !error.isEmpty()) {
         std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
         return 1;
     }
-    ConsoleProgress progress(plan.size.height(), ConsoleProgress::WantedOn(stderr, quiet));
+    ConsoleProgress progress(plan.size.height(), ConsoleProgress::WantedOn(stderr, request.quiet));
     return Report(progress, MergeTiles(plan, progress));
 }

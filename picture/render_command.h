@@ -26,11 +26,18 @@ struct RenderJob
     bool quiet = false;
 };
 
+// What --merge joins: the tiles, in order, into outputPath.
+struct MergeJob
+{
+    QString outputPath;
+    QStringList tilePaths;
+    bool quiet = false;
+};
+
 // Gets the render threads and the first picture's memory ready on threads of their
 // own, so that they are ready when the render comes after the settings are read.
 void PrepareRenderCommand(const QString &outputPath, int width, int height);
 
-// Carries out the job, or joins tiles into outputPath. Prints failures on stderr as
-// "zorve: ..." and returns the exit code.
-int RunRenderCommand(const RenderJob &job);
-int RunMergeCommand(const QString &outputPath, const QStringList &tiles, bool quiet);
+// Carries out the job. Prints failures on stderr as "zorve: ..." and returns the exit code.
+int RunRenderCommand(const RenderJob &request);
+int RunMergeCommand(const MergeJob &request);
