@@ -36,7 +36,7 @@ SSH
 chmod +x "$work/ssh"
 mkdir "$work/hosts"
 
-picture=(--size 301x203 --location -0.7453,0.1127,650)
+picture=(--size 301x203 --location -0.7453,0.1127,650 --limit 1000)
 # Without SHELL, as under CI runners and cron: GNU parallel's job wrapper then skipped
 # every job and still reported success.
 env -u SHELL HOSTS="$work/hosts" PARALLEL_SSH="$work/ssh" ZORVE="$zorve" \
