@@ -40,6 +40,10 @@ WriteResult WriteWholePicture(const QString &path, const PictureSpec &spec,
             QStringLiteral("%1: unknown picture format; use .png, .tif, .bmp, .ppm or .jpg")
                 .arg(path));
 
+    if (spec.width <= 0 || spec.height <= 0)
+        return WriteResult::Failed(
+            QStringLiteral("%1: a picture needs at least one pixel a side").arg(path));
+
     CPicture picture;
     picture.Render(progress, spec, settings);
     if (progress.Cancelled())

@@ -13,10 +13,15 @@ WriteResult WritePicture(const QString &path, const PictureSpec &spec,
                          std::optional<TileChoice> tile, RenderProgress &progress,
                          const RenderSettings &settings)
 {
-    if (WrittenInBands(path))
-        return StreamPicture(path, spec, tile, progress, settings);
-    if (tile)
+    if (!IsIterationLimit(spec.limit))
+        return WriteResult::Failed(QStringLiteral("%1: the iteration limit must lie from %2 to %3")
+                                       .arg(path)
+                                       .arg(kMinIterationLimit)
+                                       .arg(kMaxIterationLimit));
+    if (tile && StreamedFormatFor(path) != StreamedFormat::Png)
         return WriteResult::Failed(
             QStringLiteral("%1: tiles are written as .png files, which --merge joins").arg(path));
+    if (WrittenInBands(path))
+        return StreamPicture(path, spec, tile, progress, settings);
     return WriteWholePicture(path, spec, progress, settings);
 }

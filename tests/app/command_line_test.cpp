@@ -148,11 +148,25 @@ TEST_F(Export, WritesThePictureInTheFormatOfTheExtension)
 
 TEST_F(Export, FailuresLeaveNoFile)
 {
-    EXPECT_FALSE(Write(Path("home.xyz"), QSize(8, 8), kHomeLocation, false).isEmpty());
-    EXPECT_FALSE(QFile::exists(Path("home.xyz")));
-    EXPECT_FALSE(Write(Path("missing/home.png"), QSize(8, 8), kHomeLocation, false).isEmpty());
-    EXPECT_FALSE(Write(Path("huge.bmp"), QSize(1 << 16, 1 << 13), kHomeLocation, false).isEmpty());
-    EXPECT_FALSE(QFile::exists(Path("huge.bmp")));
+    const struct
+    {
+        const char *name;
+        QSize size;
+        int limit;
+        const char *says;
+    } cases[] = {
+        {"home.xyz", QSize(8, 8), kDefaultIterationLimit, "unknown picture format"},
+        {"missing/home.png", QSize(8, 8), kDefaultIterationLimit, "missing/home.png: "},
+        {"huge.bmp", QSize(1 << 16, 1 << 13), kDefaultIterationLimit, "too large"},
+        {"empty.bmp", QSize(0, 8), kDefaultIterationLimit, "at least one pixel"},
+        {"low.png", QSize(8, 8), 1, "the iteration limit must lie from 2 to 1000000000"},
+        {"high.bmp", QSize(8, 8), kMaxIterationLimit + 1, "the iteration limit must lie"},
+    };
+    for (const auto &c : cases) {
+        const QString error = Write(Path(c.name), c.size, kHomeLocation, false, c.limit);
+        EXPECT_TRUE(error.startsWith(Path(c.name))) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QLatin1String(c.says))) << qPrintable(error);
+    }
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
