@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Printing in the whole program: the close rule of the preview, and Print Setup.
+#include "app/main_frame.h"
 #include "app/zorve_app.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/print_preview.h"
 #include "framework/ui/print_setup_dialog.h"
+#include "framework/ui/printer_dc.h"
 #include "framework/ui/printer_setup.h"
 #include "res/command_ids.h"
 #include "tests/app/program_fixture.h"
@@ -15,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSettings>
@@ -129,6 +132,51 @@ TEST_F(ProgramPrinting, PrintSetupChangesThePrinterForTheRun)
     ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT_DIRECT));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+// File > Print on a real print queue, run by the cups_print_to test, which names the
+// queue (whose own default paper is not A3) and a document: the print dialog, left as
+// it comes, prints on the A3 chosen in Print Setup, and the page's picture is computed
+// for A3.
+TEST_F(ProgramPrinting, ThePrintDialogKeepsThePaperOfPrintSetup)
+{
+    const QString queue = qEnvironmentVariable("ZORVE_TEST_PRINT_QUEUE");
+    if (queue.isEmpty())
+        GTEST_SKIP() << "needs a CUPS queue; the cups_print_to test runs this with one";
+    ASSERT_NE(m_app->OpenDocumentFile(qEnvironmentVariable("ZORVE_TEST_PRINT_DOCUMENT")), nullptr);
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<CPrintSetupDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox *>("printer")->setCurrentText(queue);
+        auto *paper = dialog->findChild<QComboBox *>("paper");
+        paper->setCurrentIndex(paper->findText(QPageSize::name(QPageSize::A3)));
+        dialog->accept();
+    });
+    auto *frame = static_cast<CMainFrame *>(AfxGetMainWnd());
+    ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT_SETUP));
+    ASSERT_EQ(m_app->GetPrinterSetup()->GetPrinterName(), queue);
+
+    QString offeredPrinter;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offeredPrinter = dialog->printer()->printerName();
+        dialog->accept();
+    });
+    ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT));
+    EXPECT_EQ(offeredPrinter, queue);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+
+    QPrinter a3(QPrinter::HighResolution);
+    a3.setPrinterName(queue);
+    a3.setPageSize(QPageSize(QPageSize::A3));
+    const QRect area = CPrinterDC::PrintableArea(a3);
+    const CView *view = frame->GetActiveView();
+    const QSize picture
+        = PrintedPictureSize(area.width(), area.height(), view->width(), view->height());
+    EXPECT_TRUE(frame->m_wndStatusBar.GetPaneText(0).startsWith(
+        QStringLiteral("Done - %1 pixels").arg(picture.width() * picture.height())))
+        << frame->m_wndStatusBar.GetPaneText(0).toStdString();
 }
 
 } // namespace
