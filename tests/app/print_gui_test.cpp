@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -134,49 +136,109 @@ TEST_F(ProgramPrinting, PrintSetupChangesThePrinterForTheRun)
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }
 
-// File > Print on a real print queue, run by the cups_print_to test, which names the
-// queue (whose own default paper is not A3) and a document: the print dialog, left as
-// it comes, prints on the A3 chosen in Print Setup, and the page's picture is computed
-// for A3.
-TEST_F(ProgramPrinting, ThePrintDialogKeepsThePaperOfPrintSetup)
+// File > Print on a real print queue: the cups_print_to test runs these cases with
+// the queue and a document named in the environment.
+class QueuePrinting : public ProgramPrinting
 {
-    const QString queue = qEnvironmentVariable("ZORVE_TEST_PRINT_QUEUE");
+protected:
+    // The queue named by variable, or empty (the case is then skipped).
+    QString Queue(const char *variable)
+    {
+        const QString queue = qEnvironmentVariable(variable);
+        if (!queue.isEmpty()) {
+            EXPECT_NE(m_app->OpenDocumentFile(qEnvironmentVariable("ZORVE_TEST_PRINT_DOCUMENT")),
+                      nullptr);
+        }
+        return queue;
+    }
+
+    // Print Setup chooses queue and, when given, paper.
+    void ChooseInPrintSetup(const QString &queue, std::optional<QPageSize::PageSizeId> paper)
+    {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<CPrintSetupDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QComboBox *>("printer")->setCurrentText(queue);
+            auto *papers = dialog->findChild<QComboBox *>("paper");
+            if (paper)
+                papers->setCurrentIndex(papers->findText(QPageSize::name(*paper)));
+            dialog->accept();
+        });
+        ASSERT_TRUE(Frame()->SendCommand(ID_FILE_PRINT_SETUP));
+        ASSERT_EQ(m_app->GetPrinterSetup()->GetPrinterName(), queue);
+    }
+
+    // File > Print, the print dialog answered with OK as it comes; the printer it
+    // offered.
+    QString PrintWithTheDialogAsItComes()
+    {
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            offered = dialog->printer()->printerName();
+            dialog->accept();
+        });
+        EXPECT_TRUE(Frame()->SendCommand(ID_FILE_PRINT));
+        return offered;
+    }
+
+    static CMainFrame *Frame() { return static_cast<CMainFrame *>(AfxGetMainWnd()); }
+};
+
+// The print dialog prints on the A3 chosen in Print Setup, although the queue's own
+// default paper is another (the dialog itself would give that one), and the page's
+// picture is computed for A3.
+TEST_F(QueuePrinting, ThePrintDialogKeepsThePaperOfPrintSetup)
+{
+    const QString queue = Queue("ZORVE_TEST_PRINT_QUEUE");
     if (queue.isEmpty())
         GTEST_SKIP() << "needs a CUPS queue; the cups_print_to test runs this with one";
-    ASSERT_NE(m_app->OpenDocumentFile(qEnvironmentVariable("ZORVE_TEST_PRINT_DOCUMENT")), nullptr);
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<CPrintSetupDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QComboBox *>("printer")->setCurrentText(queue);
-        auto *paper = dialog->findChild<QComboBox *>("paper");
-        paper->setCurrentIndex(paper->findText(QPageSize::name(QPageSize::A3)));
-        dialog->accept();
-    });
-    auto *frame = static_cast<CMainFrame *>(AfxGetMainWnd());
-    ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT_SETUP));
-    ASSERT_EQ(m_app->GetPrinterSetup()->GetPrinterName(), queue);
-
-    QString offeredPrinter;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        offeredPrinter = dialog->printer()->printerName();
-        dialog->accept();
-    });
-    ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT));
-    EXPECT_EQ(offeredPrinter, queue);
+    ChooseInPrintSetup(queue, QPageSize::A3);
+    EXPECT_EQ(PrintWithTheDialogAsItComes(), queue);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 
     QPrinter a3(QPrinter::HighResolution);
     a3.setPrinterName(queue);
     a3.setPageSize(QPageSize(QPageSize::A3));
     const QRect area = CPrinterDC::PrintableArea(a3);
-    const CView *view = frame->GetActiveView();
+    const CView *view = Frame()->GetActiveView();
     const QSize picture
         = PrintedPictureSize(area.width(), area.height(), view->width(), view->height());
-    EXPECT_TRUE(frame->m_wndStatusBar.GetPaneText(0).startsWith(
+    EXPECT_TRUE(Frame()->m_wndStatusBar.GetPaneText(0).startsWith(
         QStringLiteral("Done - %1 pixels").arg(picture.width() * picture.height())))
-        << frame->m_wndStatusBar.GetPaneText(0).toStdString();
+        << Frame()->m_wndStatusBar.GetPaneText(0).toStdString();
+}
+
+// The peak resident memory of this process, in kB.
+long PeakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// A queue that rejects jobs is named once, after the dialog and before the page is
+// computed, which would take some hundred megabytes more.
+TEST_F(QueuePrinting, AQueueThatRejectsJobsIsNamedBeforeThePageIsComputed)
+{
+    const QString queue = Queue("ZORVE_TEST_REJECTING_QUEUE");
+    if (queue.isEmpty())
+        GTEST_SKIP() << "needs a CUPS queue; the cups_print_to test runs this with one";
+    ChooseInPrintSetup(queue, std::nullopt);
+    const long before = PeakMemory();
+    ASSERT_GT(before, 0);
+    PrintWithTheDialogAsItComes();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(
+        m_messages[0].contains(QStringLiteral("The printer %1 is not accepting jobs").arg(queue)))
+        << m_messages[0].toStdString();
+    EXPECT_LT(PeakMemory() - before, 50000) << "kB";
+    EXPECT_EQ(Frame()->GetActiveView()->GetLastPrintJobResult(), CView::PrintJobResult::Failed);
 }
 
 } // namespace

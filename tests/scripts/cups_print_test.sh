@@ -146,7 +146,7 @@ touch "$scratch/started"
 a3_name="zorve-a3-$$"
 QT_QPA_PLATFORM=offscreen ZORVE_TEST_PRINT_QUEUE=$a5_queue \
     ZORVE_TEST_PRINT_DOCUMENT=$(document "$a3_name") \
-    "$print_gui_test" --gtest_filter=ProgramPrinting.ThePrintDialogKeepsThePaperOfPrintSetup \
+    "$print_gui_test" --gtest_filter=QueuePrinting.ThePrintDialogKeepsThePaperOfPrintSetup \
     >"$scratch/gui" 2>&1 || fail "File > Print on $a5_queue: $(cat "$scratch/gui")"
 grep -q '^\[  PASSED  \] 1 test' "$scratch/gui" || fail "File > Print did not run: $(cat "$scratch/gui")"
 arrived_pdf "$a3_name" "$a5_queue"
@@ -156,9 +156,15 @@ echo "PASS: File > Print with A3 chosen: a $page-point page, its picture ${width
 
 # A printer that refuses jobs: reported once on stderr, exit 1, and asked before the
 # page is computed: an A4 page at 1200 dpi needs over 500 MB, the program alone 40 MB.
+# File > Print to it names it the same way, in the print test program's case.
 cupsreject -r "Out of paper" ZorvePDF || fail "could not make ZorvePDF refuse jobs"
 zorve_print ZorvePDF "$scratch/$name.zvr"
 status=$?
+QT_QPA_PLATFORM=offscreen ZORVE_TEST_REJECTING_QUEUE=ZorvePDF \
+    ZORVE_TEST_PRINT_DOCUMENT=$scratch/$name.zvr "$print_gui_test" \
+    --gtest_filter=QueuePrinting.AQueueThatRejectsJobsIsNamedBeforeThePageIsComputed \
+    >"$scratch/gui" 2>&1
+gui_status=$?
 cupsaccept ZorvePDF
 [ $status -eq 1 ] || fail "a refused job exited with $status: $(cat "$scratch/err")"
 refusal="The printer ZorvePDF is not accepting jobs: Out of paper"
@@ -167,3 +173,6 @@ refusal="The printer ZorvePDF is not accepting jobs: Out of paper"
 memory=$(tail -1 "$scratch/memory")
 [ "$memory" -lt 200000 ] || fail "a refused job took $memory kB: the page was computed"
 echo "PASS: a refused job, in $memory kB: $(grep "$refusal" "$scratch/err")"
+[ $gui_status -eq 0 ] && grep -q '^\[  PASSED  \] 1 test' "$scratch/gui" \
+    || fail "File > Print to a queue that rejects jobs: $(cat "$scratch/gui")"
+echo "PASS: File > Print to a queue that rejects jobs names it before computing the page"
