@@ -46,13 +46,23 @@ public:
 
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && object->inherits("QPrintPropertiesDialog")
-            && object->isWidgetType() && m_printDialog.isAncestorOf(static_cast<QWidget *>(object)))
+        if (event->type() == QEvent::Show && object->isWidgetType()
+            && object->inherits("QPrintPropertiesDialog") && OwnedByThePrintDialog(object))
             m_properties = static_cast<QWidget *>(object);
         return false;
     }
 
 private:
+    // Through the object tree: a dialog is a window of its own, which
+    // QWidget::isAncestorOf does not look past.
+    bool OwnedByThePrintDialog(const QObject *object) const
+    {
+        for (const QObject *owner = object->parent(); owner != nullptr; owner = owner->parent())
+            if (owner == &m_printDialog)
+                return true;
+        return false;
+    }
+
     QDialog &m_printDialog;
     QPointer<QWidget> m_properties;
 };

@@ -12,6 +12,7 @@
 #include "tests/app/program_fixture.h"
 #include "view/zorve_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +136,57 @@ TEST_F(ProgramPrinting, PrintSetupChangesThePrinterForTheRun)
     ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT_DIRECT));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+// A paper chosen in the print dialog's Properties is the job's, over Print Setup's.
+TEST_F(ProgramPrinting, APaperChosenInThePrintDialogsPropertiesIsKept)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("properties.pdf");
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<CPrintSetupDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *printer = dialog->findChild<QComboBox *>("printer");
+        printer->setCurrentIndex(printer->count() - 1); // the PDF file
+        dialog->findChild<QLineEdit *>("outputFile")->setText(pdf);
+        auto *paper = dialog->findChild<QComboBox *>("paper");
+        paper->setCurrentIndex(paper->findText(QPageSize::name(QPageSize::A3)));
+        dialog->accept();
+    });
+    CFrameWnd *frame = AfxGetMainWnd();
+    ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT_SETUP));
+
+    bool propertiesAnswered = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *printers = dialog->findChild<QComboBox *>("printers");
+        printers->setCurrentIndex(printers->count() - 1); // Print to File (PDF)
+        dialog->findChild<QLineEdit *>("filename")->setText(pdf);
+        QTimer::singleShot(0, [&] {
+            auto *properties = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(properties, nullptr);
+            ASSERT_NE(properties, dialog);
+            auto *sizes = properties->findChild<QComboBox *>("pageSizeCombo");
+            ASSERT_NE(sizes, nullptr);
+            sizes->setCurrentIndex(sizes->findText(QPageSize::name(QPageSize::A5)));
+            propertiesAnswered = true;
+            properties->accept();
+        });
+        dialog->findChild<QAbstractButton *>("properties")->click();
+        dialog->accept();
+    });
+    ASSERT_TRUE(frame->SendCommand(ID_FILE_PRINT));
+    ASSERT_TRUE(propertiesAnswered);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch box
+        = QRegularExpression(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"))
+              .match(QString::fromLatin1(file.readAll()));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_EQ(QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble()).toSize(),
+              QPageSize(QPageSize::A5).sizePoints());
 }
 
 // File > Print on a real print queue: the cups_print_to test runs these cases with
