@@ -132,14 +132,18 @@ DocumentResult CDocument::OnOpenDocument(const QString &path)
 {
     // Opening a pipe waits for a writer and a device may never end: only
     // regular files are read.
+    const auto untouched = [](DocumentResult result) {
+        result.contentsKept = true;
+        return result;
+    };
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return NotAFile();
+        return untouched(NotAFile());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return OpenFailure(path, file);
+        return untouched(OpenFailure(path, file));
     if (file.isSequential())
-        return NotAFile();
+        return untouched(NotAFile());
     DeleteContents();
     if (file.size() > 0) {
         const DocumentResult result = RunSerialize(*this, file, CArchive::load);

@@ -27,6 +27,9 @@ struct DocumentResult
 
     Kind kind = success;
     QString message;
+    // A failed open that came before the contents were touched (not found, no
+    // access, not a regular file): the document is as it was.
+    bool contentsKept = false;
 
     bool ok() const { return kind == success; }
     explicit operator bool() const { return ok(); }

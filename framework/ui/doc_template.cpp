@@ -179,6 +179,9 @@ CDocument *CDocTemplate::OpenDocumentFile(const QString &path)
             DestroyFrame();
             return nullptr;
         }
+        // Nothing was read: the open document stays as it was, name and all.
+        if (result.contentsKept)
+            return nullptr;
         // The old contents are gone: go on with a new untitled document rather than
         // one that still carries the old name and would overwrite that file.
         m_document->OnNewDocument();

@@ -2,8 +2,12 @@
 // The application's printer choice for the run, and the dialogs that change it.
 #include "framework/ui/printer_setup.h"
 
+#include "framework/ui/cups_queue.h"
 #include "framework/ui/print_setup_dialog.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -21,6 +25,47 @@ PrintSetupDialogHook &SetupHook()
     static PrintSetupDialogHook hook;
     return hook;
 }
+
+// Qt's print dialog gives a printer its queue's default paper on OK, whatever paper
+// the printer came with, unless the user chose one in the dialog's Properties.
+// This notices whether those Properties were shown and still stand: choosing
+// another printer in the dialog discards them.
+class PropertiesWatch : public QObject
+{
+public:
+    explicit PropertiesWatch(QDialog &printDialog)
+        : m_printDialog(printDialog)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PropertiesWatch() override { qApp->removeEventFilter(this); }
+    PropertiesWatch(const PropertiesWatch &) = delete;
+    PropertiesWatch &operator=(const PropertiesWatch &) = delete;
+
+    bool Chosen() const { return !m_properties.isNull(); }
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType()
+            && object->inherits("QPrintPropertiesDialog") && OwnedByThePrintDialog(object))
+            m_properties = static_cast<QWidget *>(object);
+        return false;
+    }
+
+private:
+    // Through the object tree: a dialog is a window of its own, which
+    // QWidget::isAncestorOf does not look past.
+    bool OwnedByThePrintDialog(const QObject *object) const
+    {
+        for (const QObject *owner = object->parent(); owner != nullptr; owner = owner->parent())
+            if (owner == &m_printDialog)
+                return true;
+        return false;
+    }
+
+    QDialog &m_printDialog;
+    QPointer<QWidget> m_properties;
+};
 
 // The printer a job without a name goes to: the system's default, or else the
 // only or first one installed.
@@ -45,8 +90,15 @@ std::unique_ptr<QPrinter> CPrinterSetup::CreatePrinter() const
     }
     if (printer->outputFormat() == QPrinter::PdfFormat)
         printer->setResolution(kPdfResolution);
-    if (m_pageLayout.isValid())
+    if (m_pageLayout.isValid()) {
         printer->setPageLayout(m_pageLayout);
+    } else if (printer->outputFormat() == QPrinter::NativeFormat) {
+        // Qt keeps its own default paper for a named printer; the queue's own
+        // default (its media-default) is what its owner set up for it.
+        const QPageSize paper = QPrinterInfo(*printer).defaultPageSize();
+        if (paper.isValid())
+            printer->setPageSize(paper);
+    }
     return printer;
 }
 
@@ -67,10 +119,11 @@ QString CPrinterSetup::PrinterProblem() const
         return QString();
     const QStringList installed = InstalledPrinters();
     if (m_strPrinterName.isEmpty())
-        return installed.isEmpty() ? QStringLiteral("No printer is installed.") : QString();
+        return installed.isEmpty() ? QStringLiteral("No printer is installed.")
+                                   : CupsQueueRefusal(DefaultPrinterName());
     if (!installed.contains(m_strPrinterName))
         return QStringLiteral("There is no printer named \"%1\".").arg(m_strPrinterName);
-    return QString();
+    return CupsQueueRefusal(m_strPrinterName);
 }
 
 QStringList CPrinterSetup::InstalledPrinters()
@@ -78,14 +131,19 @@ QStringList CPrinterSetup::InstalledPrinters()
     return QPrinterInfo::availablePrinterNames();
 }
 
-BOOL runPrintDialog(QPrinter &printer, QWidget *parent)
+BOOL runPrintDialog(QPrinter &printer, QWidget *parent, const QPageLayout &chosenLayout)
 {
     if (PrintHook())
         return PrintHook()(printer);
     QPrintDialog dialog(&printer, parent);
     // One page: there is no range or selection to choose.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
+    const PropertiesWatch properties(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return FALSE;
+    if (chosenLayout.isValid() && !properties.Chosen())
+        printer.setPageLayout(chosenLayout);
+    return TRUE;
 }
 
 BOOL runPrintSetupDialog(CPrinterSetup &setup, QWidget *parent)

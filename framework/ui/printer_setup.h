@@ -34,12 +34,14 @@ public:
     // Non-empty: pages go into this PDF file instead of to a printer.
     void SetOutputFile(const QString &path) { m_strOutputFile = path; }
     QString GetOutputFile() const { return m_strOutputFile; }
-    // Paper, orientation and margins; until set, the printer's defaults.
+    // Paper, orientation and margins; until set, the printer's defaults (for a
+    // print queue, the paper its owner made its default).
     void SetPageLayout(const QPageLayout &layout) { m_pageLayout = layout; }
     QPageLayout GetPageLayout() const { return m_pageLayout; }
 
     // Why no job can reach the chosen printer, empty when one can: no printer
-    // installed, or none of that name.
+    // installed, none of that name, or a queue that is not accepting jobs. Asked
+    // before the page is computed.
     QString PrinterProblem() const;
 
     static QStringList InstalledPrinters();
@@ -50,8 +52,11 @@ private:
     QPageLayout m_pageLayout;
 };
 
-// The print dialog over printer: TRUE when the user chose to print.
-BOOL runPrintDialog(QPrinter &printer, QWidget *parent);
+// The print dialog over printer: TRUE when the user chose to print. Unless the user
+// chose a paper in the dialog's Properties, the job keeps chosenLayout (Print
+// Setup's paper and orientation) when it is valid.
+BOOL runPrintDialog(QPrinter &printer, QWidget *parent,
+                    const QPageLayout &chosenLayout = QPageLayout());
 // The Print Setup dialog over setup: TRUE when the user accepted a change.
 BOOL runPrintSetupDialog(CPrinterSetup &setup, QWidget *parent);
 

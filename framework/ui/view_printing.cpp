@@ -70,12 +70,17 @@ BOOL CView::DoPreparePrinting(CPrintInfo *info)
     if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
         printer.setOutputFileName(QDir::home().filePath(
             (title.isEmpty() ? QStringLiteral("print") : title) + QStringLiteral(".pdf")));
-    if (!runPrintDialog(printer, window()))
+    if (!runPrintDialog(printer, window(), setup->GetPageLayout()))
         return FALSE;
     // The dialog may have changed the output format, and with it the resolution.
     if (printer.outputFormat() == QPrinter::PdfFormat)
         printer.setResolution(CPrinterSetup::kPdfResolution);
     setup->TakeChoicesFrom(printer);
+    // A queue that takes no jobs is named before the page is computed.
+    if (const QString problem = setup->PrinterProblem(); !problem.isEmpty()) {
+        ReportPrintFailure(problem);
+        return FALSE;
+    }
     return TRUE;
 }
 

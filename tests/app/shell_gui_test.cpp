@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QSettings>
@@ -199,22 +200,61 @@ TEST_F(Shell, SavePromptAnswers)
     EXPECT_EQ(m_app->GetRecentFileList()->Paths(), QStringList {target});
 }
 
-TEST_F(Shell, DamagedFileOpensAsNewUntitledDocument)
+// A document of a fixed number of bytes.
+class BytesDocument : public CDocument
 {
+public:
+    void Serialize(CArchive &archive) override
+    {
+        if (archive.IsStoring())
+            archive.Write(bytes.constData(), bytes.size());
+        else
+            bytes = archive.ReadString8();
+    }
+    QByteArray bytes = QByteArray(90, 'n');
+};
+
+// A failed open keeps the open document when nothing was read; once reading began,
+// the old contents are gone and the document goes on as a new untitled one, so that
+// saving cannot overwrite the old file with what is left.
+TEST_F(Shell, AFailedOpenKeepsTheDocumentUnlessReadingBegan)
+{
+    m_app->AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+        IDR_MAINFRAME, [] { return std::make_unique<BytesDocument>(); },
+        [] { return new CMainFrame; }, [this] { return m_view = new CountingView; }));
     CMainFrame *frame = Start();
     ASSERT_NE(frame, nullptr);
     const QString good = m_folder.filePath(QStringLiteral("good.zvr"));
-    m_dialogPath = good;
-    ASSERT_TRUE(frame->SendCommand(ID_FILE_SAVE));
-    ASSERT_EQ(Document()->GetPathName(), good);
+    const QString damaged = WriteFile(QStringLiteral("damaged.zvr"),
+                                      QByteArray("\x05"
+                                                 "ab"));
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder.zvr")));
+    struct Case
+    {
+        const char *name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"missing.zvr", true},
+        {"folder.zvr", true},
+        {"damaged.zvr", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dialogPath = good;
+        ASSERT_TRUE(frame->SendCommand(ID_FILE_SAVE_AS));
+        ASSERT_EQ(Document()->GetPathName(), good);
+        m_messages.clear();
 
-    const QString missing = m_folder.filePath(QStringLiteral("missing.zvr"));
-    EXPECT_EQ(m_app->OpenDocumentFile(missing), nullptr);
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("missing.zvr")));
-    EXPECT_EQ(Document()->GetPathName(), QString());
-    EXPECT_EQ(frame->GetWindowText(), "Untitled - Zorve");
-    EXPECT_EQ(m_app->m_pMainWnd, frame);
+        EXPECT_EQ(m_app->OpenDocumentFile(m_folder.filePath(QString::fromLatin1(c.name))), nullptr);
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages[0].contains(QString::fromLatin1(c.name)));
+        EXPECT_EQ(Document()->GetPathName(), c.kept ? good : QString());
+        EXPECT_EQ(frame->GetWindowText(),
+                  c.kept ? QStringLiteral("good.zvr - Zorve") : QStringLiteral("Untitled - Zorve"));
+        EXPECT_EQ(m_app->m_pMainWnd, frame);
+    }
+    EXPECT_TRUE(QFile::exists(damaged));
 }
 
 // A document whose saving fails after the file dialog.
@@ -247,20 +287,6 @@ TEST_F(Shell, FailedSaveIsReportedAndKeepsTheOldFileAndName)
     EXPECT_TRUE(QFile::exists(old));
     EXPECT_EQ(m_app->GetRecentFileList()->Paths(), QStringList {old});
 }
-
-// A document of a fixed number of bytes.
-class BytesDocument : public CDocument
-{
-public:
-    void Serialize(CArchive &archive) override
-    {
-        if (archive.IsStoring())
-            archive.Write(bytes.constData(), bytes.size());
-        else
-            bytes = archive.ReadString8();
-    }
-    QByteArray bytes = QByteArray(90, 'n');
-};
 
 // Ctrl+S on a file system that refuses the bytes: the failed-save message names
 // the system's reason, the old file keeps its bytes, the recent list is unchanged.

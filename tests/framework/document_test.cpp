@@ -143,6 +143,7 @@ TEST_F(DocumentTest, AFailedOpenEmptiesTheContentsAndKeepsPathTitleAndFlag)
         const DocumentResult result = target.OnOpenDocument(Path(c.name));
         EXPECT_EQ(result.kind, c.kind);
         EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_EQ(result.contentsKept, !c.contentsEmptied);
         EXPECT_EQ(target.text, c.contentsEmptied ? QByteArray() : QByteArray("kept"));
         EXPECT_EQ(target.GetTitle(), QStringLiteral("Untitled"));
         EXPECT_EQ(target.GetPathName(), QString());
@@ -158,7 +159,9 @@ TEST_F(DocumentTest, FilesAndFoldersWithoutPermissionAreAccessDenied)
     const QString locked = Path("locked.zvr");
     WriteAll(locked, QByteArray("\x01x"));
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    EXPECT_EQ(document.OnOpenDocument(locked).kind, DocumentResult::accessDenied);
+    const DocumentResult unreadable = document.OnOpenDocument(locked);
+    EXPECT_EQ(unreadable.kind, DocumentResult::accessDenied);
+    EXPECT_TRUE(unreadable.contentsKept);
     EXPECT_EQ(document.OnSaveDocument(locked).kind, DocumentResult::accessDenied);
     const QString readOnlyFolder = Path("read-only");
     ASSERT_TRUE(QDir().mkdir(readOnlyFolder));
