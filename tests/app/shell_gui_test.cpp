@@ -5,12 +5,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +199,63 @@ TEST_F(Shell, SavePromptAnswers)
     EXPECT_FALSE(Document()->IsModified());
     EXPECT_EQ(Document()->GetPathName(), QString());
     EXPECT_EQ(m_app->GetRecentFileList()->Paths(), QStringList {target});
+}
+
+// Open and Save As start where documents were last opened or saved, else in the
+// documents folder, else at home; Save As proposes the document's own file name,
+// never its title (which a shown favourite extends).
+TEST_F(Shell, FileDialogsStartInTheLastDocumentFolderWithTheDocumentsOwnName)
+{
+    std::vector<FileDialogRequest> requests;
+    setFileDialogHook([&](const FileDialogRequest &request) {
+        requests.push_back(request);
+        return m_dialogPath;
+    });
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QString home = QDir::homePath();
+    const QString documents = QDir(home).filePath(QStringLiteral("Documents"));
+    QDir(documents).removeRecursively();
+    const QString saved = m_folder.filePath(QStringLiteral("maps.zvr"));
+    const auto lastRequest = [&](UINT command) {
+        requests.clear();
+        frame->SendCommand(command);
+        return requests.empty() ? QString() : requests.back().fileName;
+    };
+    const struct
+    {
+        const char *step;
+        std::function<void()> before;
+        UINT command;
+        QString proposed;
+    } cases[] = {
+        {"no documents folder", [] {}, ID_FILE_OPEN, home},
+        {"a documents folder", [&] { QDir().mkpath(documents); }, ID_FILE_OPEN, documents},
+        {"untitled with a favourite shown",
+         [&] { Document()->SetTitle(QStringLiteral("Untitled -> home base")); }, ID_FILE_SAVE_AS,
+         QDir(documents).filePath(QStringLiteral("Untitled.zvr"))},
+        {"saved elsewhere",
+         [&] {
+             m_dialogPath = saved;
+             frame->SendCommand(ID_FILE_SAVE_AS);
+             m_dialogPath.clear();
+             Document()->SetTitle(QStringLiteral("maps.zvr -> home base"));
+         },
+         ID_FILE_SAVE_AS, saved},
+        {"open after the save", [] {}, ID_FILE_OPEN, QDir(m_folder.path()).absolutePath()},
+        {"remembered folder gone",
+         [&] {
+             m_app->WriteProfileString(QStringLiteral("Folders"), QStringLiteral("documents"),
+                                       m_folder.filePath(QStringLiteral("gone")));
+         },
+         ID_FILE_OPEN, documents},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        c.before();
+        EXPECT_EQ(lastRequest(c.command), c.proposed);
+    }
+    EXPECT_EQ(Document()->GetPathName(), saved);
 }
 
 TEST_F(Shell, DamagedFileOpensAsNewUntitledDocument)
