@@ -76,6 +76,59 @@ TEST_F(Shell, PlacementRoundTripAndCancelledCloseKeepsTheRectangle)
     EXPECT_EQ(stored.Height(), 600);
 }
 
+// Maximised or minimised, the frame stores the rectangle it comes back to and
+// whether it was maximised; a frame never maximised stores the four edges alone.
+TEST_F(Shell, AMaximisedOrMinimisedFrameStoresItsNormalRectangleBesideItsState)
+{
+    const QRect normal(100, 50, 800, 600);
+    WriteFramePlacement(*m_app, normal);
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const auto storedOnClose = [&] {
+        Document()->SetModifiedFlag(TRUE);
+        m_answer = IDCANCEL; // the frame stays; its placement is stored all the same
+        frame->close();
+        return ReadFramePlacement(*m_app);
+    };
+    const QString maximizedKey = QStringLiteral("maximized");
+    storedOnClose();
+    EXPECT_TRUE(m_app->GetProfileString("Framesize", maximizedKey).isEmpty());
+
+    const struct
+    {
+        const char *state;
+        Qt::WindowStates windowState;
+        bool maximized;
+    } cases[] = {
+        {"maximised", Qt::WindowMaximized, true},
+        {"minimised from maximised", Qt::WindowMaximized | Qt::WindowMinimized, false},
+        {"normal again", Qt::WindowNoState, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        frame->setWindowState(c.windowState);
+        QCoreApplication::processEvents();
+        const FramePlacement stored = storedOnClose();
+        EXPECT_EQ(QRect(stored.x1, stored.y1, int(stored.Width()), int(stored.Height())), normal);
+        EXPECT_EQ(stored.maximized, c.maximized);
+    }
+    EXPECT_EQ(m_app->GetProfileInt("Framesize", maximizedKey, -1), 0);
+    frame->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Shown maximised, it is placed at its rectangle first: restoring brings it back.
+    WriteFramePlacement(*m_app, normal, true);
+    ASSERT_NE(m_app->OpenDocumentFile(QString()), nullptr);
+    frame = static_cast<CMainFrame *>(m_app->m_pMainWnd);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->IsZoomed());
+    EXPECT_EQ(frame->GetNormalWindowRect(), normal);
+    frame->ShowWindow(SW_SHOWNORMAL);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->GetWindowRect(), normal);
+}
+
 TEST_F(Shell, DisabledCommandIsGreyEverywhereAndNotRunFromItsKeys)
 {
     CMainFrame *frame = Start();
