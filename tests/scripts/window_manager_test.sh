@@ -98,6 +98,7 @@ if "$(dirname "$0")/../support/install_packages.sh" wmctrl && command -v wmctrl 
         : >"$scratch/restored"
         [ -n "$window" ] || { kill $pid; echo none >"$scratch/came"; return; }
         sleep 3 # placed, then maximised once openbox has reported its decorations
+        for _ in $(seq 30); do maximized "$window" && break; sleep 0.1; done
         maximized "$window" && came=maximised
         echo "$came" >"$scratch/came"
         for action in "$@"; do
@@ -106,6 +107,16 @@ if "$(dirname "$0")/../support/install_packages.sh" wmctrl && command -v wmctrl 
             restore) wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz ;;
             minimise) xdotool windowminimize "$window" ;;
             esac
+            # Until the window manager reports the new state; then a moment for the
+            # configure that goes with it.
+            for _ in $(seq 50); do
+                case $action in
+                maximise) maximized "$window" && break ;;
+                restore) maximized "$window" || break ;;
+                minimise) state_of "$window" | grep -q _NET_WM_STATE_HIDDEN && break ;;
+                esac
+                sleep 0.1
+            done
             sleep 1
             [ "$action" = restore ] && outer_of "$window" >"$scratch/restored"
         done
