@@ -115,9 +115,11 @@ protected:
     }
 
     QString Path(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
-    static QString MessagePane()
+    static std::string MessagePane()
     {
-        return static_cast<CMainFrame *>(AfxGetMainWnd())->m_wndStatusBar.GetPaneText(0);
+        return static_cast<CMainFrame *>(AfxGetMainWnd())
+            ->m_wndStatusBar.GetPaneText(0)
+            .toStdString();
     }
 
     CZorveView *m_view = nullptr;
@@ -152,7 +154,8 @@ TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
                   QStringLiteral("Exported %1, %2 x %3")
                       .arg(QLatin1String(c.name))
                       .arg(size.width())
-                      .arg(size.height()));
+                      .arg(size.height())
+                      .toStdString());
 
         const QString rendered = Path("rendered") + QString::fromLatin1(c.name);
         QStringList arguments = {"--render",
@@ -201,7 +204,7 @@ TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
     }
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_EQ(Contents(old), "the previous picture");
-    EXPECT_FALSE(MessagePane().startsWith(QLatin1String("Exported")));
+    EXPECT_EQ(MessagePane().find("Exported"), std::string::npos);
     // Only the question before replacing the old file.
     EXPECT_EQ(m_messages.size(), 1) << qPrintable(m_messages.join('\n'));
 }
@@ -241,22 +244,22 @@ TEST_F(ExportPicture, TheFileStartsInTheLastPicturesFolderElseInThePicturesFolde
     const QString pictures = QDir(home).filePath(QStringLiteral("Pictures"));
     QDir(pictures).removeRecursively();
     const auto shown = [&] {
-        return CExportDialog(QSize(640, 480), m_app->GetProfile()).PathName();
+        return CExportDialog(QSize(640, 480), m_app->GetProfile()).PathName().toStdString();
     };
-    EXPECT_EQ(shown(), QDir(home).filePath(QStringLiteral("zorve.png")));
+    EXPECT_EQ(shown(), QDir(home).filePath(QStringLiteral("zorve.png")).toStdString());
     ASSERT_TRUE(QDir().mkpath(pictures));
-    EXPECT_EQ(shown(), QDir(pictures).filePath(QStringLiteral("zorve.png")));
+    EXPECT_EQ(shown(), QDir(pictures).filePath(QStringLiteral("zorve.png")).toStdString());
 
     for (const QString &name : {Path("first.png"), QStringLiteral("bare.png")})
         ExportFromTheMenu(
             [&](CExportDialog &dialog) { Choose(dialog, "other", QSize(32, 24), name); });
     EXPECT_TRUE(QFile::exists(Path("bare.png"))) << "written to the working directory?";
     EXPECT_EQ(MessagePane(), "Exported bare.png, 32 x 24");
-    EXPECT_EQ(shown(), Path("bare.png"));
+    EXPECT_EQ(shown(), Path("bare.png").toStdString());
 
     m_app->WriteProfileString(QStringLiteral("Export"), QStringLiteral("path"),
                               Path("gone/deep.png"));
-    EXPECT_EQ(shown(), QDir(pictures).filePath(QStringLiteral("deep.png")));
+    EXPECT_EQ(shown(), QDir(pictures).filePath(QStringLiteral("deep.png")).toStdString());
 }
 
 TEST_F(ExportPicture, WhatCannotBeMadeIsRefusedBeforeAnythingIsComputed)

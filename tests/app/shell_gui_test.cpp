@@ -306,7 +306,7 @@ TEST_F(Shell, FileDialogsStartInTheLastDocumentFolderWithTheDocumentsOwnName)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.step);
         c.before();
-        EXPECT_EQ(lastRequest(c.command), c.proposed);
+        EXPECT_EQ(lastRequest(c.command).toStdString(), c.proposed.toStdString());
     }
     EXPECT_EQ(Document()->GetPathName(), saved);
 }

@@ -251,7 +251,7 @@ TEST_F(MouseTest, EscapeEndsAnActiveSliderWithoutZooming)
     QCoreApplication::processEvents(); // the repaint that takes the strip away
     EXPECT_NE(Screen(view).pixel(345, 100), grey);
     Move(view, QPoint(300, 152));
-    EXPECT_NE(Pane(0), "2.01162"); // no factor: the pointer is free
+    EXPECT_NE(Pane(0).toStdString(), "2.01162"); // no factor: the pointer is free
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
     EXPECT_EQ(view->m_location, spiral);
     EXPECT_EQ(UndoDepth(view->m_history), depth);
