@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// File > Export Picture: asks for the size and file, then exports the view's location.
+// File > Export Picture: asks for the size and file, exports, says what was written.
 #include "app/export_dialog.h"
 #include "app/export_run.h"
 #include "app/main_frame.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/win_app.h"
 #include "view/zorve_view.h"
+
+#include <QFileInfo>
 
 void CMainFrame::OnFileExportPicture()
 {
@@ -25,4 +27,9 @@ void CMainFrame::OnFileExportPicture()
     const ExportOutcome outcome = RunExport(this, dialog.PathName(), spec);
     if (!outcome.error.isEmpty())
         AfxMessageBox(outcome.error, MB_OK | MB_ICONEXCLAMATION);
+    else if (!outcome.cancelled)
+        SetMessageText(QStringLiteral("Exported %1, %2 x %3")
+                           .arg(QFileInfo(dialog.PathName()).fileName())
+                           .arg(dialog.PictureSize().width())
+                           .arg(dialog.PictureSize().height()));
 }

@@ -3,6 +3,7 @@
 #include "app/export_dialog.h"
 
 #include "engine/picture.h"
+#include "framework/base/dialog_folder.h"
 #include "framework/base/profile.h"
 #include "framework/ui/message_box.h"
 #include "picture/picture_files.h"
@@ -34,12 +35,21 @@ QString Section()
     return QString::fromLatin1(kSection);
 }
 
-QString DefaultPath()
+// The pictures folder, else the home folder; never the working directory.
+QString StandardFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(QStringLiteral("zorve.png"));
+    return CDialogFolder(QString(), QStandardPaths::PicturesLocation).Folder(nullptr);
+}
+
+// The picture last exported, while its folder is there; else zorve.png, or the
+// last picture's name, in the standard folder.
+QString InitialPath(const QString &stored)
+{
+    const QFileInfo last(stored);
+    if (last.isAbsolute() && last.absoluteDir().exists())
+        return stored;
+    const QString name = last.fileName().isEmpty() ? QStringLiteral("zorve.png") : last.fileName();
+    return QDir(StandardFolder()).filePath(name);
 }
 
 QString Grouped(long long number)
@@ -135,7 +145,8 @@ CExportDialog::CExportDialog(QSize viewSize, Profile &profile, QWidget *parent)
     m_pHeight->setValue(m_profile.GetProfileInt(Section(), QStringLiteral("height"), 1080));
     m_pSizeList->setCurrentIndex(chosen);
     OnPresetChosen(chosen);
-    m_pPath->setText(m_profile.GetProfileString(Section(), QStringLiteral("path"), DefaultPath()));
+    m_strInitialPath = InitialPath(m_profile.GetProfileString(Section(), QStringLiteral("path")));
+    m_pPath->setText(m_strInitialPath);
     OnPathEdited();
 
     connect(m_pSizeList, &QComboBox::currentIndexChanged, this, &CExportDialog::OnPresetChosen);
@@ -152,9 +163,13 @@ QSize CExportDialog::PictureSize() const
     return QSize(m_pWidth->value(), m_pHeight->value());
 }
 
+// A bare name goes where the last picture went, not where the program was started.
 QString CExportDialog::PathName() const
 {
-    return m_pPath->text().trimmed();
+    const QString text = m_pPath->text().trimmed();
+    if (text.isEmpty() || QDir::isAbsolutePath(text))
+        return text;
+    return QDir(QFileInfo(m_strInitialPath).absolutePath()).filePath(text);
 }
 
 void CExportDialog::OnPresetChosen(int index)

@@ -40,6 +40,7 @@ public:
     CExportDialog(QSize viewSize, Profile &profile, QWidget *parent = nullptr);
 
     QSize PictureSize() const;
+    // Absolute: a name without a folder is in the folder of the path first shown.
     QString PathName() const;
 
     void accept() override;
@@ -61,5 +62,6 @@ private:
     QSize m_viewSize;
     Profile &m_profile;
     QLabel *m_pFormat = nullptr;
+    QString m_strInitialPath; // the last picture's path, or one in the pictures folder
     bool m_bFollowingPreset = false;
 };

@@ -10,7 +10,8 @@
 
 namespace {
 const QString kSection = QStringLiteral("Framesize");
-}
+const QString kMaximized = QStringLiteral("maximized");
+} // namespace
 
 FramePlacement ReadFramePlacement(const CWinApp &app)
 {
@@ -20,6 +21,7 @@ FramePlacement ReadFramePlacement(const CWinApp &app)
     placement.y1 = app.GetProfileInt(kSection, QStringLiteral("y1"), defaults.y1);
     placement.x2 = app.GetProfileInt(kSection, QStringLiteral("x2"), defaults.x2);
     placement.y2 = app.GetProfileInt(kSection, QStringLiteral("y2"), defaults.y2);
+    placement.maximized = app.GetProfileInt(kSection, kMaximized, 0) != 0;
     return placement;
 }
 
@@ -97,10 +99,12 @@ QRect FrameRectOnScreens(const FramePlacement &placement, const QList<QRect> &sc
     return QRect(ToInt(rect.left), ToInt(rect.top), ToInt(rect.width), ToInt(rect.height));
 }
 
-void WriteFramePlacement(CWinApp &app, const QRect &rect)
+void WriteFramePlacement(CWinApp &app, const QRect &rect, bool maximized)
 {
     app.WriteProfileInt(kSection, QStringLiteral("x1"), rect.left());
     app.WriteProfileInt(kSection, QStringLiteral("y1"), rect.top());
     app.WriteProfileInt(kSection, QStringLiteral("x2"), rect.left() + rect.width());
     app.WriteProfileInt(kSection, QStringLiteral("y2"), rect.top() + rect.height());
+    if (maximized || !app.GetProfileString(kSection, kMaximized).isEmpty())
+        app.WriteProfileInt(kSection, kMaximized, maximized ? 1 : 0);
 }

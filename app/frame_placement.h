@@ -15,13 +15,16 @@ struct FramePlacement
     int y1 = 0;
     int x2 = 639;
     int y2 = 479;
+    // "maximized": the frame was closed maximised; the rectangle is then the one it
+    // had before, and comes back first.
+    bool maximized = false;
 
     // Computed wide: stored values near the ends of int would overflow.
     qint64 Width() const { return qint64(x2) - x1; }
     qint64 Height() const { return qint64(y2) - y1; }
 };
 
-// Read in the order x1, y1, x2, y2, each missing value taking its default.
+// Read in the order x1, y1, x2, y2, maximized, each missing value taking its default.
 FramePlacement ReadFramePlacement(const CWinApp &app);
 
 // The outer rectangle to open the frame with. A stored rectangle is used as it
@@ -31,5 +34,7 @@ FramePlacement ReadFramePlacement(const CWinApp &app);
 // rectangle wholly off every screen is moved onto the nearest one. Without screens nothing is
 // moved.
 QRect FrameRectOnScreens(const FramePlacement &placement, const QList<QRect> &screens);
-// rect as Qt gives it; stored as left, top, left + width, top + height.
-void WriteFramePlacement(CWinApp &app, const QRect &rect);
+// rect as Qt gives it; stored as left, top, left + width, top + height. The
+// maximised state is written when it is set or was stored before, so the settings
+// of a frame that was never maximised hold the four edges alone.
+void WriteFramePlacement(CWinApp &app, const QRect &rect, bool maximized = false);

@@ -66,8 +66,9 @@ int CMainFrame::OnCreate(CREATESTRUCT *cs)
 }
 
 // The rectangle is stored first, so it is kept also when the save prompt is cancelled.
+// A maximised or minimised frame stores the rectangle it comes back to.
 void CMainFrame::OnClose()
 {
-    WriteFramePlacement(*AfxGetApp(), GetWindowRect());
+    WriteFramePlacement(*AfxGetApp(), GetNormalWindowRect(), IsZoomed() != FALSE);
     CFrameWnd::OnClose();
 }

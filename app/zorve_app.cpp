@@ -3,6 +3,7 @@
 #include "app/zorve_app.h"
 
 #include "app/about_dlg.h"
+#include "app/frame_placement.h"
 #include "app/main_frame.h"
 #include "app/shell_open.h"
 #include "app/shell_registration.h"
@@ -62,7 +63,7 @@ BOOL CZorveApp::InitInstance()
     if (m_pMainWnd == nullptr)
         return FALSE;
     m_help.SetMainWindow(m_pMainWnd);
-    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->ShowWindow(ReadFramePlacement(*this).maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles(TRUE);
     return TRUE;

@@ -7,9 +7,9 @@
 double SteppedScale(double scale, double factor)
 {
     const double zoomed = scale * factor;
-    if (factor >= 1.0 || zoomed >= 1.0)
+    if (factor >= 1.0 || zoomed >= kWheelKeyScaleFloor)
         return zoomed;
-    return scale <= 1.0 ? scale : 1.0;
+    return scale <= kWheelKeyScaleFloor ? scale : kWheelKeyScaleFloor;
 }
 
 Location ZoomedAtPixel(const Location &location, int width, int height, int px, int py,

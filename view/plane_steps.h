@@ -12,10 +12,14 @@ inline constexpr int kWheelUnitsPerNotch = 120;
 // Notches of one burst share one history entry until the wheel rests this long.
 inline constexpr int kWheelRestMilliseconds = 400;
 
+// The wheel and the minus key zoom out as far as this, so that a wide or tall view
+// can show the whole set; the slider keeps its floor of 1.0.
+inline constexpr double kWheelKeyScaleFloor = 0.25;
+
 // The scale after zooming by factor (> 1 zooms in). Zooming out never takes the
-// scale below 1.0, the zoom slider's floor, and leaves a scale already below it
-// where it is; zooming in is never held back. An overflow gives infinity, which
-// the caller refuses.
+// scale below kWheelKeyScaleFloor, and leaves a scale already below it where it
+// is; zooming in is never held back. An overflow gives infinity, which the caller
+// refuses.
 double SteppedScale(double scale, double factor);
 
 // The location zoomed by factor (floored as SteppedScale) about pixel (px, py) of

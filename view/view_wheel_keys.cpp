@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The view's wheel zoom at the pointer and its moving keys.
+// The view's wheel zoom at the pointer, its moving keys and Escape from the slider.
 #include "framework/ui/beep.h"
 #include "view/zorve_view.h"
 
@@ -99,6 +99,14 @@ std::optional<Location> CZorveView::KeyMove(const QKeyEvent &event) const
 
 void CZorveView::keyPressEvent(QKeyEvent *event)
 {
+    // A slider left active by a release outside the view holds the pointer in its
+    // column: Escape lets go of it without zooming.
+    if (event->key() == Qt::Key_Escape && m_nSliderAnchor >= 0) {
+        event->accept();
+        m_nSliderAnchor = -1;
+        Invalidate(TRUE);
+        return;
+    }
     const std::optional<Location> next = KeyMove(*event);
     if (!next) {
         CView::keyPressEvent(event);

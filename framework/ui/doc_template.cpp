@@ -2,6 +2,7 @@
 // Creating, opening and saving the one document and its frame.
 #include "framework/ui/doc_template.h"
 
+#include "framework/base/dialog_folder.h"
 #include "framework/base/document.h"
 #include "framework/base/resources.h"
 #include "framework/ui/frame_wnd.h"
@@ -224,19 +225,21 @@ BOOL CDocTemplate::DoFileSave()
     return DoSave(path);
 }
 
+// The document's own name, never its title: a favourite's name in the title is no
+// part of the file's. The dialog starts in the folder documents were last kept in.
 QString CDocTemplate::SuggestedSaveName() const
 {
-    if (!m_document->GetPathName().isEmpty())
-        return m_document->GetPathName();
-    QString name = m_document->GetTitle();
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    for (QChar &c : name)
-        if (forbidden.contains(c))
-            c = QLatin1Char('_');
-    const QString extension = GetDocString(filterExt);
-    if (!extension.isEmpty() && !name.endsWith(extension, Qt::CaseInsensitive))
-        name += extension;
-    return name;
+    QString name = QFileInfo(m_document->GetPathName()).fileName();
+    if (name.isEmpty()) {
+        name = QStringLiteral("Untitled");
+        const QString extension = GetDocString(filterExt);
+        if (!extension.isEmpty())
+            name += extension;
+    }
+    QString folder = m_pOwner != nullptr ? m_pOwner->GetDocumentFolder() : QString();
+    if (folder.isEmpty())
+        folder = CDialogFolder(QString(), QStandardPaths::DocumentsLocation).Folder(nullptr);
+    return QDir(folder).filePath(name);
 }
 
 BOOL CDocTemplate::DoSave(const QString &path)

@@ -41,6 +41,9 @@ public:
         // Called once the template's frame is being destroyed.
         virtual void OnFrameDestroyed(CFrameWnd *frame) = 0;
         virtual CPrinterSetup *GetPrinterSetup() { return nullptr; }
+        // Where Open and Save As start: the folder of the last document opened or
+        // saved. Empty: the user's documents folder.
+        virtual QString GetDocumentFolder() const { return QString(); }
     };
 
     using DocumentFactory = std::function<std::unique_ptr<CDocument>()>;

@@ -15,7 +15,9 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
@@ -82,6 +84,7 @@ void CFrameWnd::ApplyPlacement(const CREATESTRUCT &cs)
         = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     m_assumedDecorations
         = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    m_normalOuterRect = QRect(m_wishedOuterPosition, m_wishedOuterSize);
     move(cs.x, cs.y);
     resize((m_wishedOuterSize - m_assumedDecorations).expandedTo(QSize(0, 0)));
 }
@@ -129,8 +132,7 @@ void CFrameWnd::AwaitDecorations()
             return;
         const QSize wished = std::exchange(m_wishedOuterSize, QSize());
         if (!settled || isMaximized() || isFullScreen()) {
-            m_decorationTimer.stop();
-            m_bPlacingItself = false;
+            FinishPlacing();
             return;
         }
         const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
@@ -141,12 +143,19 @@ void CFrameWnd::AwaitDecorations()
         return;
     }
     if (++m_nDecorationPolls >= kMaxPolls || isMaximized() || isFullScreen()) {
-        m_decorationTimer.stop();
-        m_bPlacingItself = false;
+        FinishPlacing();
         return;
     }
     if (geometry() != m_placedClient)
         PlaceClient();
+}
+
+void CFrameWnd::FinishPlacing()
+{
+    m_decorationTimer.stop();
+    m_bPlacingItself = false;
+    if (std::exchange(m_bMaximizeWhenPlaced, false))
+        showMaximized();
 }
 
 // The client rectangle, given to the window itself: the window manager keeps a
@@ -259,7 +268,12 @@ void CFrameWnd::ShowWindow(int command)
         showMinimized();
         break;
     case SW_SHOWMAXIMIZED:
-        showMaximized();
+        if (m_wishedOuterSize.isValid()) {
+            show();
+            m_bMaximizeWhenPlaced = true;
+        } else {
+            showMaximized();
+        }
         break;
     case SW_SHOWNORMAL:
         showNormal();
@@ -269,6 +283,8 @@ void CFrameWnd::ShowWindow(int command)
         break;
     }
     FitOuterSize();
+    if (m_bMaximizeWhenPlaced && !m_decorationTimer.isActive())
+        FinishPlacing();
 }
 
 void CFrameWnd::UpdateWindow()
@@ -327,4 +343,54 @@ void CFrameWnd::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (m_bPlacingItself && event->size() == m_placedClient.size())
         m_bPlacingItself = false;
+    NoteNormalRect();
+}
+
+void CFrameWnd::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    NoteNormalRect();
+}
+
+namespace {
+constexpr Qt::WindowStates kNotNormal
+    = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+}
+
+void CFrameWnd::NoteNormalRect()
+{
+    if (!isVisible() || (windowState() & kNotNormal))
+        return;
+    const QRect outer = frameGeometry();
+    if (outer == m_normalOuterRect)
+        return;
+    m_previousNormalOuterRect = m_normalOuterRect;
+    m_normalOuterRect = outer;
+}
+
+// A window manager may resize the window to the screen before it reports the
+// maximised state: the rectangle noted from that resize is not a normal one.
+void CFrameWnd::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+    const bool filling = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (filling && !(before & kNotNormal) && m_previousNormalOuterRect.isValid()
+        && m_normalOuterRect == frameGeometry() && screen() != nullptr
+        && frameGeometry().contains(screen()->availableGeometry()))
+        m_normalOuterRect = m_previousNormalOuterRect;
+}
+
+QRect CFrameWnd::GetNormalWindowRect() const
+{
+    if (!(windowState() & kNotNormal) || !m_normalOuterRect.isValid())
+        return GetWindowRect();
+    return m_normalOuterRect;
+}
+
+BOOL CFrameWnd::IsZoomed() const
+{
+    return isMaximized() && !isMinimized() ? TRUE : FALSE;
 }

@@ -93,6 +93,13 @@ public:
 
     // The outer frame's rectangle on the screen; its right edge is x() + width().
     QRect GetWindowRect() const;
+    // The outer rectangle of the normal state: GetWindowRect while the frame is
+    // neither maximised nor minimised, else the one it had last in that state.
+    QRect GetNormalWindowRect() const;
+    // Maximised (and not minimised).
+    BOOL IsZoomed() const;
+    // SW_SHOWMAXIMIZED on a frame not yet placed places it at its wished rectangle
+    // first and maximises it then, so that restoring it brings that rectangle back.
     void ShowWindow(int command);
     void UpdateWindow();
     // Outer size cx x cy, the position kept.
@@ -137,6 +144,8 @@ protected:
     void OnHelpModeClick(QPoint globalPosition);
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -163,6 +172,12 @@ private:
     // Polls for the decorations a window manager adds after the first show.
     void AwaitDecorations();
     void PlaceClient();
+    // The decorations are known and the frame placed: maximises it if asked to.
+    void FinishPlacing();
+    void NoteNormalRect();
+    bool m_bMaximizeWhenPlaced = false;
+    QRect m_normalOuterRect; // the last outer rectangle in the normal state
+    QRect m_previousNormalOuterRect; // the one before it
     QRect m_placedClient; // where the client goes once the decorations are known
     bool m_bPlacingItself = false; // from placing the client until its resize arrived
     QPoint m_wishedOuterPosition; // from PreCreateWindow

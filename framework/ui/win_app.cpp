@@ -139,10 +139,16 @@ void CWinApp::OnFrameDestroyed(CFrameWnd *frame)
 
 void CWinApp::AddToRecentFileList(const QString &path)
 {
+    m_documentFolder.Remember(m_profile, path);
     if (!m_recentFiles)
         return;
     m_recentFiles->Add(path);
     m_recentFiles->WriteList(m_profile);
+}
+
+QString CWinApp::GetDocumentFolder() const
+{
+    return m_documentFolder.Folder(&m_profile);
 }
 
 BOOL CWinApp::ProcessShellCommand(const CCommandLineInfo &info)
@@ -206,6 +212,7 @@ void CWinApp::OnFileOpen()
         m_pMainWnd->EndPrintPreview(); // before the dialog, as New does
     FileDialogRequest request;
     request.open = true;
+    request.fileName = GetDocumentFolder();
     if (m_docTemplate) {
         request.filter = m_docTemplate->FileDialogFilter();
         request.defaultSuffix

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/base/cmd_target.h"
+#include "framework/base/dialog_folder.h"
 #include "framework/base/framework_ids.h"
 #include "framework/base/profile.h"
 #include "framework/ui/doc_template.h"
@@ -65,7 +66,9 @@ public:
     // reports failures in a message box and returns nullptr for them.
     virtual CDocument *OpenDocumentFile(const QString &path);
     BOOL ProcessShellCommand(const CCommandLineInfo &info);
+    // Also remembers the file's folder for the next Open and Save As.
     void AddToRecentFileList(const QString &path) override;
+    QString GetDocumentFolder() const override;
     CRecentFileList *GetRecentFileList() const override { return m_recentFiles.get(); }
     CCmdTarget *GetAppCommands() override { return this; }
     void OnFrameDestroyed(CFrameWnd *frame) override;
@@ -95,6 +98,7 @@ private:
     void ApplyName();
 
     Profile m_profile;
+    CDialogFolder m_documentFolder {QStringLiteral("documents"), QStandardPaths::DocumentsLocation};
 
     // A print request of the command line: open, print without a dialog, close.
     BOOL PrintFromCommandLine(const CCommandLineInfo &info);

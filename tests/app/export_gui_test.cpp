@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // File > Export Picture in the whole program: the file equals --render's, cancel, settings.
 #include "app/export_dialog.h"
+#include "app/main_frame.h"
 #include "app/zorve_app.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/message_box.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -113,6 +115,12 @@ protected:
     }
 
     QString Path(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+    static std::string MessagePane()
+    {
+        return static_cast<CMainFrame *>(AfxGetMainWnd())
+            ->m_wndStatusBar.GetPaneText(0)
+            .toStdString();
+    }
 
     CZorveView *m_view = nullptr;
     QTemporaryDir m_folder;
@@ -142,6 +150,12 @@ TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
             [&](CExportDialog &dialog) { Choose(dialog, c.preset, c.typed, Path(c.name)); });
         EXPECT_TRUE(m_messages.isEmpty()) << qPrintable(m_messages.join('\n'));
         const QSize size = c.typed.isEmpty() ? viewSize : c.typed;
+        EXPECT_EQ(MessagePane(),
+                  QStringLiteral("Exported %1, %2 x %3")
+                      .arg(QLatin1String(c.name))
+                      .arg(size.width())
+                      .arg(size.height())
+                      .toStdString());
 
         const QString rendered = Path("rendered") + QString::fromLatin1(c.name);
         QStringList arguments = {"--render",
@@ -190,6 +204,7 @@ TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
     }
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_EQ(Contents(old), "the previous picture");
+    EXPECT_EQ(MessagePane().find("Exported"), std::string::npos);
     // Only the question before replacing the old file.
     EXPECT_EQ(m_messages.size(), 1) << qPrintable(m_messages.join('\n'));
 }
@@ -218,6 +233,33 @@ TEST_F(ExportPicture, TheSettingsKeepTheLastChoices)
     }
     EXPECT_TRUE(QFile::exists(Path("page.bmp")));
     EXPECT_EQ(QImage(Path("small.ppm")).size(), QSize(123, 45));
+}
+
+// The dialog starts with the last picture while its folder is there, else in the
+// pictures folder (or at home); a bare name goes beside the last picture, not into
+// the working directory.
+TEST_F(ExportPicture, TheFileStartsInTheLastPicturesFolderElseInThePicturesFolder)
+{
+    const QString home = QDir::homePath();
+    const QString pictures = QDir(home).filePath(QStringLiteral("Pictures"));
+    QDir(pictures).removeRecursively();
+    const auto shown = [&] {
+        return CExportDialog(QSize(640, 480), m_app->GetProfile()).PathName().toStdString();
+    };
+    EXPECT_EQ(shown(), QDir(home).filePath(QStringLiteral("zorve.png")).toStdString());
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    EXPECT_EQ(shown(), QDir(pictures).filePath(QStringLiteral("zorve.png")).toStdString());
+
+    for (const QString &name : {Path("first.png"), QStringLiteral("bare.png")})
+        ExportFromTheMenu(
+            [&](CExportDialog &dialog) { Choose(dialog, "other", QSize(32, 24), name); });
+    EXPECT_TRUE(QFile::exists(Path("bare.png"))) << "written to the working directory?";
+    EXPECT_EQ(MessagePane(), "Exported bare.png, 32 x 24");
+    EXPECT_EQ(shown(), Path("bare.png").toStdString());
+
+    m_app->WriteProfileString(QStringLiteral("Export"), QStringLiteral("path"),
+                              Path("gone/deep.png"));
+    EXPECT_EQ(shown(), QDir(pictures).filePath(QStringLiteral("deep.png")).toStdString());
 }
 
 TEST_F(ExportPicture, WhatCannotBeMadeIsRefusedBeforeAnythingIsComputed)

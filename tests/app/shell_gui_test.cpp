@@ -12,6 +12,7 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,59 @@ TEST_F(Shell, PlacementRoundTripAndCancelledCloseKeepsTheRectangle)
     EXPECT_EQ(stored.y1, 70);
     EXPECT_EQ(stored.Width(), 800);
     EXPECT_EQ(stored.Height(), 600);
+}
+
+// Maximised or minimised, the frame stores the rectangle it comes back to and
+// whether it was maximised; a frame never maximised stores the four edges alone.
+TEST_F(Shell, AMaximisedOrMinimisedFrameStoresItsNormalRectangleBesideItsState)
+{
+    const QRect normal(100, 50, 800, 600);
+    WriteFramePlacement(*m_app, normal);
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const auto storedOnClose = [&] {
+        Document()->SetModifiedFlag(TRUE);
+        m_answer = IDCANCEL; // the frame stays; its placement is stored all the same
+        frame->close();
+        return ReadFramePlacement(*m_app);
+    };
+    const QString maximizedKey = QStringLiteral("maximized");
+    storedOnClose();
+    EXPECT_TRUE(m_app->GetProfileString("Framesize", maximizedKey).isEmpty());
+
+    const struct
+    {
+        const char *state;
+        Qt::WindowStates windowState;
+        bool maximized;
+    } cases[] = {
+        {"maximised", Qt::WindowMaximized, true},
+        {"minimised from maximised", Qt::WindowMaximized | Qt::WindowMinimized, false},
+        {"normal again", Qt::WindowNoState, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        frame->setWindowState(c.windowState);
+        QCoreApplication::processEvents();
+        const FramePlacement stored = storedOnClose();
+        EXPECT_EQ(QRect(stored.x1, stored.y1, int(stored.Width()), int(stored.Height())), normal);
+        EXPECT_EQ(stored.maximized, c.maximized);
+    }
+    EXPECT_EQ(m_app->GetProfileInt("Framesize", maximizedKey, -1), 0);
+    frame->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Shown maximised, it is placed at its rectangle first: restoring brings it back.
+    WriteFramePlacement(*m_app, normal, true);
+    ASSERT_NE(m_app->OpenDocumentFile(QString()), nullptr);
+    frame = static_cast<CMainFrame *>(m_app->m_pMainWnd);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->IsZoomed());
+    EXPECT_EQ(frame->GetNormalWindowRect(), normal);
+    frame->ShowWindow(SW_SHOWNORMAL);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->GetWindowRect(), normal);
 }
 
 TEST_F(Shell, DisabledCommandIsGreyEverywhereAndNotRunFromItsKeys)
@@ -198,6 +252,63 @@ TEST_F(Shell, SavePromptAnswers)
     EXPECT_FALSE(Document()->IsModified());
     EXPECT_EQ(Document()->GetPathName(), QString());
     EXPECT_EQ(m_app->GetRecentFileList()->Paths(), QStringList {target});
+}
+
+// Open and Save As start where documents were last opened or saved, else in the
+// documents folder, else at home; Save As proposes the document's own file name,
+// never its title (which a shown favourite extends).
+TEST_F(Shell, FileDialogsStartInTheLastDocumentFolderWithTheDocumentsOwnName)
+{
+    std::vector<FileDialogRequest> requests;
+    setFileDialogHook([&](const FileDialogRequest &request) {
+        requests.push_back(request);
+        return m_dialogPath;
+    });
+    CMainFrame *frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QString home = QDir::homePath();
+    const QString documents = QDir(home).filePath(QStringLiteral("Documents"));
+    QDir(documents).removeRecursively();
+    const QString saved = m_folder.filePath(QStringLiteral("maps.zvr"));
+    const auto lastRequest = [&](UINT command) {
+        requests.clear();
+        frame->SendCommand(command);
+        return requests.empty() ? QString() : requests.back().fileName;
+    };
+    const struct
+    {
+        const char *step;
+        std::function<void()> before;
+        UINT command;
+        QString proposed;
+    } cases[] = {
+        {"no documents folder", [] {}, ID_FILE_OPEN, home},
+        {"a documents folder", [&] { QDir().mkpath(documents); }, ID_FILE_OPEN, documents},
+        {"untitled with a favourite shown",
+         [&] { Document()->SetTitle(QStringLiteral("Untitled -> home base")); }, ID_FILE_SAVE_AS,
+         QDir(documents).filePath(QStringLiteral("Untitled.zvr"))},
+        {"saved elsewhere",
+         [&] {
+             m_dialogPath = saved;
+             frame->SendCommand(ID_FILE_SAVE_AS);
+             m_dialogPath.clear();
+             Document()->SetTitle(QStringLiteral("maps.zvr -> home base"));
+         },
+         ID_FILE_SAVE_AS, saved},
+        {"open after the save", [] {}, ID_FILE_OPEN, QDir(m_folder.path()).absolutePath()},
+        {"remembered folder gone",
+         [&] {
+             m_app->WriteProfileString(QStringLiteral("Folders"), QStringLiteral("documents"),
+                                       m_folder.filePath(QStringLiteral("gone")));
+         },
+         ID_FILE_OPEN, documents},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        c.before();
+        EXPECT_EQ(lastRequest(c.command).toStdString(), c.proposed.toStdString());
+    }
+    EXPECT_EQ(Document()->GetPathName(), saved);
 }
 
 // A document of a fixed number of bytes.

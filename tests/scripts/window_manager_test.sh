@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The main window under a real window manager (Xvfb + openbox): the stored outer
 # rectangle is restored to the pixel, the first start shows the title bar, and
-# placements that are off every screen or overflow come up visible.
+# placements that are off every screen or overflow come up visible; a frame closed
+# maximised comes back maximised over its normal rectangle, one closed minimised normal.
 # Usage: window_manager_test.sh ZORVE_BINARY. Exits 77 (skipped) where the X server
 # or the window manager cannot be had.
 set -uo pipefail
@@ -76,6 +77,86 @@ for placement in "5000 5000 5639 5479" "-2147483648 -2147483648 2147483647 21474
     shown=$(run_once)
     visible "$shown" || fail "placement '$placement' came up as '$shown', not wholly on the screen"
 done
+
+# Maximised and minimised frames: the normal rectangle is stored beside the state, and
+# a frame closed maximised comes back maximised over that rectangle. wmctrl asks the
+# window manager for the states (and closes a minimised frame) as its own buttons would.
+if "$(dirname "$0")/../support/install_packages.sh" wmctrl && command -v wmctrl >/dev/null; then
+    state_of() { xprop -id "$1" _NET_WM_STATE; }
+    maximized() { state_of "$1" | grep -q _NET_WM_STATE_MAXIMIZED_VERT && state_of "$1" | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+    # Starts Zorve, applies the actions given (maximise, restore, minimise), closes it
+    # through the window manager. Writes how it came up ("maximised", "normal") to
+    # $scratch/came and its outer frame after a restore to $scratch/restored.
+    run_with() {
+        "$zorve" >"$scratch/out" 2>&1 &
+        local pid=$! window="" came=normal
+        for _ in $(seq 300); do
+            window=$(xdotool search --onlyvisible --name ' - Zorve$' 2>/dev/null | head -1)
+            [ -n "$window" ] && break
+            sleep 0.1
+        done
+        : >"$scratch/restored"
+        [ -n "$window" ] || { kill $pid; echo none >"$scratch/came"; return; }
+        sleep 3 # placed, then maximised once openbox has reported its decorations
+        for _ in $(seq 30); do maximized "$window" && break; sleep 0.1; done
+        maximized "$window" && came=maximised
+        echo "$came" >"$scratch/came"
+        for action in "$@"; do
+            case $action in
+            maximise) wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz ;;
+            restore) wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz ;;
+            minimise) xdotool windowminimize "$window" ;;
+            esac
+            # Until the window manager reports the new state; then a moment for the
+            # configure that goes with it.
+            for _ in $(seq 50); do
+                case $action in
+                maximise) maximized "$window" && break ;;
+                restore) maximized "$window" || break ;;
+                minimise) state_of "$window" | grep -q _NET_WM_STATE_HIDDEN && break ;;
+                esac
+                sleep 0.1
+            done
+            sleep 1
+            [ "$action" = restore ] && outer_of "$window" >"$scratch/restored"
+        done
+        wmctrl -i -c "$window"
+        for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+        kill $pid 2>/dev/null && echo "the frame did not close: killed" >&2
+        wait $pid 2>/dev/null
+    }
+    came() { cat "$scratch/came"; }
+    outer_of() {
+        local info extents left right top bottom
+        info=$(xwininfo -id "$1")
+        extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+        read -r left right top bottom <<<"$extents"
+        echo "$(($(awk '/Absolute upper-left X/ {print $4}' <<<"$info") - left))" \
+            "$(($(awk '/Absolute upper-left Y/ {print $4}' <<<"$info") - top))" \
+            "$(($(awk '/Width:/ {print $2}' <<<"$info") + left + right))" \
+            "$(($(awk '/Height:/ {print $2}' <<<"$info") + top + bottom))"
+    }
+    normal="x1=100 x2=900 y1=50 y2=650 "
+    printf '[Framesize]\nx1=100\ny1=50\nx2=900\ny2=650\n' >"$settings"
+    run_with maximise
+    [ "$(came)" = normal ] || fail "a frame stored normal came up '$(came)'"
+    [ "$(stored)" = "$normal" ] || fail "closed maximised it stored '$(stored)', wanted '$normal'"
+    grep -qx 'maximized=1' "$settings" || fail "closed maximised, the state was not stored"
+    run_with restore
+    [ "$(came)" = maximised ] || fail "a frame closed maximised came back '$(came)'"
+    [ "$(cat "$scratch/restored")" = "100 50 800 600" ] \
+        || fail "restored from maximised it stood at '$(cat "$scratch/restored")'"
+    grep -qx 'maximized=0' "$settings" || fail "closed restored, the state still says maximised"
+    # Minimised from maximised: back normal, at the rectangle from before.
+    run_with maximise minimise
+    [ "$(stored)" = "$normal" ] || fail "closed minimised it stored '$(stored)', wanted '$normal'"
+    grep -qx 'maximized=0' "$settings" || fail "closed minimised, the state says maximised"
+    run_with
+    [ "$(came)" = normal ] || fail "a frame closed minimised came back '$(came)'"
+    [ "$(stored)" = "$normal" ] || fail "after a minimised close the frame moved to '$(stored)'"
+else
+    echo "SKIPPED: the maximised and minimised cases need wmctrl, which could not be installed"
+fi
 
 [ $failed -eq 0 ] && echo "window placement under openbox: ok"
 exit $failed

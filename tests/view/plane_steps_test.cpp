@@ -44,21 +44,22 @@ TEST(PlaneSteps, AWheelNotchKeepsThePointersPlanePointUnderThePointer)
     }
 }
 
-TEST(PlaneSteps, ZoomingOutStopsAtTheSlidersFloor)
+TEST(PlaneSteps, ZoomingOutStopsAtAQuarter)
 {
     const double huge = std::numeric_limits<double>::max();
     const struct
     {
         double scale, factor, expected;
     } cases[] = {
-        {1.0, 1.25, 1.25}, {2.0, 0.5, 1.0},    {1.1, 0.8, 1.0},        {1.0, 0.8, 1.0},
-        {0.5, 0.8, 0.5},   {0.5, 1.25, 0.625}, {huge, 1.25, INFINITY},
+        {1.0, 1.25, 1.25},      {2.0, 0.5, 1.0},        {1.25, 0.5, 0.625}, {1.0, 0.8, 0.8},
+        {0.5, 0.5, 0.25},       {0.3, 0.8, 0.25},       {0.25, 0.8, 0.25},  {0.2, 0.8, 0.2},
+        {0.125, 1.25, 0.15625}, {huge, 1.25, INFINITY},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SteppedScale(c.scale, c.factor), c.expected) << c.scale << " x " << c.factor;
 
     // At the floor a notch out changes nothing, not even the centre.
-    const Location floor {0.25, -0.5, 1.0};
+    const Location floor {0.25, -0.5, 0.25};
     EXPECT_EQ(ZoomedAtPixel(floor, 640, 480, 10, 10, 0.8), floor);
     EXPECT_EQ(ZoomedAboutCentre(floor, 0.5), floor);
     EXPECT_FALSE(IsComputableLocation(ZoomedAtPixel({0, 0, huge}, 640, 480, 10, 10, 1.25)));

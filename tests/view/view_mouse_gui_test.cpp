@@ -232,4 +232,29 @@ TEST_F(MouseTest, SliderStaysActiveAfterAReleaseOutsideUntilHome)
     EXPECT_EQ(view->m_location, kHomeLocation);
 }
 
+// The way out of a slider left active by a release outside the view.
+TEST_F(MouseTest, EscapeEndsAnActiveSliderWithoutZooming)
+{
+    CZorveView *view = Start();
+    const Location spiral {-0.75, 0.1, 4.0};
+    view->m_location = spiral;
+    view->RenderPicture(TRUE);
+    const int depth = UndoDepth(view->m_history);
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 600));
+    ASSERT_EQ(view->m_nSliderAnchor, 240);
+    const QRgb grey = qRgb(200, 200, 200);
+    ASSERT_EQ(Screen(view).pixel(345, 100), grey);
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(view->m_nSliderAnchor, -1);
+    QCoreApplication::processEvents(); // the repaint that takes the strip away
+    EXPECT_NE(Screen(view).pixel(345, 100), grey);
+    Move(view, QPoint(300, 152));
+    EXPECT_NE(Pane(0).toStdString(), "2.01162"); // no factor: the pointer is free
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
+    EXPECT_EQ(view->m_location, spiral);
+    EXPECT_EQ(UndoDepth(view->m_history), depth);
+}
+
 } // namespace

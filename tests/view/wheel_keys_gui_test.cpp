@@ -81,12 +81,18 @@ TEST_F(WheelKeysTest, ABurstOfNotchesIsOneHistoryStep)
     EXPECT_EQ(view->m_location.scale, expected.scale / kWheelZoomFactor);
 }
 
-TEST_F(WheelKeysTest, TheWheelStopsAtTheFloorAndRefusesAnInfiniteScale)
+// Past home, down to a quarter of its scale, so that a wide view shows the whole set.
+TEST_F(WheelKeysTest, TheWheelStopsAtAQuarterAndRefusesAnInfiniteScale)
 {
     CZorveView *view = Start();
+    const QPoint centre(view->m_nWidth / 2, view->m_nHeight / 2);
+    Wheel(view, centre, -120);
+    EXPECT_EQ(view->m_location.scale, 0.8);
+    Wheel(view, centre, -6 * 120); // 0.8^7 is below a quarter
+    EXPECT_EQ(view->m_location.scale, kWheelKeyScaleFloor);
     const int depth = UndoDepth(view->m_history);
     Wheel(view, QPoint(10, 10), -120);
-    EXPECT_EQ(view->m_location, kHomeLocation);
+    EXPECT_EQ(view->m_location.scale, kWheelKeyScaleFloor);
     EXPECT_EQ(UndoDepth(view->m_history), depth);
     EXPECT_EQ(m_beeps, 0);
 
@@ -177,9 +183,12 @@ TEST_F(WheelKeysTest, KeysMoveOneHistoryStepEach)
     QTest::keyClick(view, Qt::Key_Plus, Qt::AltModifier);
     EXPECT_EQ(view->m_location, before);
     view->OnHome();
+    QTest::keyClick(view, Qt::Key_Minus);
+    QTest::keyClick(view, Qt::Key_Minus);
+    EXPECT_EQ(view->m_location, (Location {0.0, 0.0, kWheelKeyScaleFloor}));
     const int depth = UndoDepth(view->m_history);
     QTest::keyClick(view, Qt::Key_Minus);
-    EXPECT_EQ(view->m_location, kHomeLocation);
+    EXPECT_EQ(view->m_location.scale, kWheelKeyScaleFloor);
     EXPECT_EQ(UndoDepth(view->m_history), depth);
 }
 
