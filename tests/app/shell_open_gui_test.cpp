@@ -20,12 +20,21 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,12 +81,19 @@ protected:
         return path;
     }
 
-    QProcess *Start(const QStringList &arguments)
+    QProcess *Start(const QStringList &arguments,
+                    const QProcessEnvironment &environment
+                    = QProcessEnvironment::systemEnvironment(),
+                    const QString &program = QStringLiteral(ZORVE_EXECUTABLE),
+                    std::function<void()> inChild = {})
     {
         auto process = std::make_unique<QProcess>();
         process->setWorkingDirectory(zorve::test::IsolatedRoot());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(ZORVE_EXECUTABLE), arguments);
+        process->setProcessEnvironment(environment);
+        if (inChild)
+            process->setChildProcessModifier(inChild);
+        process->start(program, arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
         m_processes.push_back(std::move(process));
         return m_processes.back().get();
@@ -227,8 +243,9 @@ protected:
     std::unique_ptr<CZorveApp> m_app;
 };
 
-// Opening under an open dialog would pull the document from under it: the hand-over is
-// answered at once and waits for the dialog, then opens.
+// Opening under an open dialog would pull the document from under it: the hand-over
+// waits for the dialog, then opens; the sender waits with it, so that it can open the
+// document itself should this program end first.
 TEST_F(ShellOpenInProcessTest, WaitsForAModalDialogOrMessageBoxToClose)
 {
     for (const bool messageBox : {false, true}) {
@@ -242,8 +259,7 @@ TEST_F(ShellOpenInProcessTest, WaitsForAModalDialogOrMessageBoxToClose)
                                                   AfxGetMainWnd());
         else
             modal = std::make_unique<QDialog>(AfxGetMainWnd());
-        int exitCode = -1;
-        QStringList pendingWhileOpen;
+        bool senderWaited = false;
         QString openWhileModal = QStringLiteral("(not looked at)");
         QProcess *later = nullptr;
         QTimer watch;
@@ -252,22 +268,23 @@ TEST_F(ShellOpenInProcessTest, WaitsForAModalDialogOrMessageBoxToClose)
                 later = Start({document});
                 return;
             }
-            if (later->state() != QProcess::NotRunning)
+            if (m_channel->Pending() != QStringList {document})
                 return;
             watch.stop();
-            exitCode = later->exitCode();
-            pendingWhileOpen = m_channel->Pending();
             QTest::qWait(300);
+            senderWaited = later->state() != QProcess::NotRunning;
             openWhileModal = OpenPath();
             modal->done(QDialog::Accepted);
         });
         watch.start(20);
+        QTimer::singleShot(30000, modal.get(), [&] { modal->done(QDialog::Rejected); });
         modal->exec();
         watch.stop();
-        EXPECT_EQ(exitCode, 0);
-        EXPECT_EQ(pendingWhileOpen, QStringList {document});
+        EXPECT_TRUE(senderWaited);
         EXPECT_NE(openWhileModal, document);
         EXPECT_TRUE(WaitFor([&] { return OpenPath() == document; }));
+        ASSERT_TRUE(WaitFor([&] { return later->state() == QProcess::NotRunning; }));
+        EXPECT_EQ(later->exitCode(), 0);
     }
 }
 
@@ -304,8 +321,9 @@ TEST_F(ShellOpenInProcessTest, AsksToSaveTheModifiedDocumentFirst)
     EXPECT_EQ(later->exitCode(), 0);
 }
 
-// A document that arrived while the program was closing under a message box is not lost.
-TEST_F(ShellOpenTest, DocumentsLeftAtQuitOpenInANewProgram)
+// A document that arrived while the program was closing under a message box is not lost:
+// its sender opens it and serves the name from then on.
+TEST_F(ShellOpenTest, DocumentsLeftAtQuitAreOpenedByTheirSenders)
 {
     ShellOpenChannel channel(m_strName);
     ASSERT_EQ(channel.Begin(QString()), ShellOpenChannel::Start::Serving);
@@ -313,15 +331,14 @@ TEST_F(ShellOpenTest, DocumentsLeftAtQuitOpenInANewProgram)
                    [] { return true; });
     const QString document = Document(QStringLiteral("late.zvr"));
     QProcess *later = Start({document});
-    ASSERT_TRUE(WaitFor([&] { return later->state() == QProcess::NotRunning; }));
-    ASSERT_EQ(channel.Pending(), QStringList {document});
+    ASSERT_TRUE(WaitFor([&] { return channel.Pending() == QStringList {document}; }));
+    EXPECT_EQ(later->state(), QProcess::Running) << "the sender waits";
 
-    const QList<qint64> started = channel.Stop(QStringLiteral(ZORVE_EXECUTABLE));
+    channel.Stop();
     EXPECT_TRUE(channel.Pending().isEmpty());
-    ASSERT_EQ(started.size(), 1);
     EXPECT_TRUE(WaitFor([&] { return HasOpened({document}); }));
-    EXPECT_TRUE(WaitFor([&] { return Serving(m_strName); })) << "the new program serves the name";
-    ::kill(pid_t(started.first()), SIGTERM);
+    EXPECT_TRUE(WaitFor([&] { return Serving(m_strName); })) << "the sender serves the name";
+    EXPECT_EQ(later->state(), QProcess::Running);
 }
 
 QByteArray Message(const QByteArray &tag, quint32 length, const QByteArray &path)
@@ -365,8 +382,9 @@ TEST(ShellOpenChannelTest, RefusesAnythingButAnAbsolutePath)
     socket.connectToServer(name);
     ASSERT_TRUE(socket.waitForConnected(2000));
     socket.write(ShellOpenMessage(QStringLiteral("/maps/ok.zvr")));
-    EXPECT_TRUE(WaitFor([&] { return socket.bytesAvailable() > 0; }));
-    EXPECT_EQ(socket.readAll(), "A");
+    // Queued at once, accepted as it opens.
+    EXPECT_TRUE(WaitFor([&] { return socket.bytesAvailable() >= 2; }));
+    EXPECT_EQ(socket.readAll(), "QA");
     EXPECT_TRUE(WaitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList {QStringLiteral("/maps/ok.zvr")});
 }
