@@ -113,6 +113,20 @@ protected:
         return process;
     }
 
+    // Ends a program once it is not writing the settings: one killed while it holds their
+    // lock makes the next program wait for the lock to age.
+    static void Kill(QProcess *process)
+    {
+        const QString lock = zorve::test::IsolatedRoot()
+            + QStringLiteral("/config/Orlent Software/Zorve.conf.lock");
+        for (int quiet = 0, waited = 0; quiet < 3 && waited < 5000; waited += 50) {
+            quiet = QFileInfo::exists(lock) ? 0 : quiet + 1;
+            QTest::qWait(50);
+        }
+        process->kill();
+        process->waitForFinished(10000);
+    }
+
     // The documents the running program has opened, latest first, from its recent list.
     static QStringList Opened()
     {
@@ -405,6 +419,181 @@ TEST(ShellOpenChannelTest, OneNamePerUserAndDisplay)
     qunsetenv("XDG_RUNTIME_DIR");
     EXPECT_TRUE(nameFor(":34").startsWith(QDir::tempPath() + "/zorve-"));
     qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+// A receiver that ends before it opens a handed-over document, by failing its start-up
+// or by being killed, leaves the document to its sender.
+TEST_F(ShellOpenTest, ADocumentOutlivesAReceiverThatEndsBeforeOpeningIt)
+{
+    const QString missing = zorve::test::IsolatedRoot() + QStringLiteral("/missing.zvr");
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed under its message box" : "failed its start-up");
+        const QString document = Document(killed ? QStringLiteral("outlives-kill.zvr")
+                                                 : QStringLiteral("outlives.zvr"));
+        QProcess *sender = nullptr;
+        if (killed) {
+            // It cannot open its own document and waits under the message box saying so.
+            QProcess *receiver = StartServing({missing});
+            sender = Start({document});
+            QTest::qWait(1000);
+            ASSERT_EQ(sender->state(), QProcess::Running) << "the sender still waits";
+            Kill(receiver);
+        } else {
+            g_bSkipFirstSize = TRUE;
+            auto channel = std::make_unique<ShellOpenChannel>(m_strName);
+            ASSERT_EQ(channel->Begin(QString()), ShellOpenChannel::Start::Serving);
+            auto app = std::make_unique<CZorveApp>();
+            app->SetShellOpenChannel(channel.get());
+            app->SetCommandLineDocument(missing);
+            setMessageBoxHook([&](const QString &, UINT) {
+                sender = Start({document});
+                EXPECT_TRUE(WaitFor([&] { return channel->Pending() == QStringList {document}; }));
+                return IDOK;
+            });
+            EXPECT_FALSE(app->InitInstance());
+            setMessageBoxHook({});
+            app.reset();
+            channel.reset();
+        }
+        ASSERT_NE(sender, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return HasOpened({document}); }))
+            << qPrintable(Opened().join(' '));
+        EXPECT_EQ(sender->state(), QProcess::Running) << "the sender opened it in its own window";
+        Kill(sender);
+    }
+}
+
+// The user named "zorve-stranger", made for the test when it runs as root.
+std::optional<passwd> Stranger()
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    if (::getpwnam("zorve-stranger") == nullptr)
+        QProcess::execute(QStringLiteral("useradd"),
+                          {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                           QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                           QStringLiteral("zorve-stranger")});
+    const passwd *entry = ::getpwnam("zorve-stranger");
+    return entry != nullptr ? std::optional<passwd>(*entry) : std::nullopt;
+}
+
+#define REQUIRE_STRANGER(stranger)                                                                 \
+    const std::optional<passwd> stranger = Stranger();                                             \
+    if (!stranger) {                                                                               \
+        std::puts("SKIPPED: a second local user is needed; run as root to have one made");         \
+        GTEST_SKIP() << "SKIPPED: no second local user";                                           \
+    }
+
+// The stranger's side: a command run as that user.
+QStringList AsStranger(const passwd &stranger, const QStringList &command)
+{
+    return QStringList {QStringLiteral("--reuid=%1").arg(stranger.pw_uid),
+                        QStringLiteral("--regid=%1").arg(stranger.pw_gid),
+                        QStringLiteral("--clear-groups"), QStringLiteral("--")}
+    + command;
+}
+
+// A temporary folder open to every user, as /tmp is.
+struct SharedFolder
+{
+    QTemporaryDir folder {QDir::tempPath() + QStringLiteral("/zorve-shared-XXXXXX")};
+    SharedFolder() { ::chmod(QFile::encodeName(folder.path()).constData(), 01777); }
+    QString operator/(const QString &name) const { return folder.path() + QLatin1Char('/') + name; }
+};
+
+// Without a runtime folder the socket lives in the temporary folder, which another user
+// can write. Whatever that user plants there, the document is neither sent to them nor
+// delayed: the program opens it in a window of its own at once.
+TEST_F(ShellOpenTest, AnotherUserCannotTakeAHandedOverDocumentNorDelayTheStart)
+{
+    REQUIRE_STRANGER(stranger);
+    const QString stranger_ = QStringLiteral(ZORVE_SHELL_OPEN_STRANGER);
+    const QString socketName = QFileInfo(m_strName).fileName();
+    const QString privateName = QStringLiteral("zorve-%1").arg(::getuid());
+    enum class Plant { LockThenSocketAtTheSharedName, PrivateFolderFirst, PrivateFolderAsLink };
+    const QList<std::pair<const char *, Plant>> plantings = {
+        {"a lock, then a socket, under the shared name", Plant::LockThenSocketAtTheSharedName},
+        {"the private folder, made first and open to all", Plant::PrivateFolderFirst},
+        {"the private folder, a link to a folder of theirs", Plant::PrivateFolderAsLink},
+    };
+    for (const auto &[what, plant] : plantings) {
+        SCOPED_TRACE(what);
+        SharedFolder shared;
+        const QString record = shared / QStringLiteral("record");
+        QString served = shared / socketName;
+        const auto run = [&](const QString &command) {
+            return QProcess::execute(
+                QStringLiteral("setpriv"),
+                AsStranger(*stranger, {QStringLiteral("sh"), QStringLiteral("-c"), command}));
+        };
+        if (plant == Plant::PrivateFolderFirst) {
+            ASSERT_EQ(run(QStringLiteral("mkdir -m 0777 ") + shared / privateName), 0);
+            served = shared / privateName + QLatin1Char('/') + socketName;
+        } else if (plant == Plant::PrivateFolderAsLink) {
+            ASSERT_EQ(run(QStringLiteral("mkdir -m 0777 %1 && ln -s %1 %2")
+                              .arg(shared / QStringLiteral("theirs"), shared / privateName)),
+                      0);
+            served = shared / QStringLiteral("theirs/") + socketName;
+        }
+        // The socket comes a moment after the lock, once the program has looked at the name.
+        const bool late = plant == Plant::LockThenSocketAtTheSharedName;
+        QProcess *planted = Start(
+            AsStranger(*stranger,
+                       {stranger_, QStringLiteral("serve"), served, record,
+                        QString::number(late ? 3000 : 0), served + QStringLiteral(".lock")}),
+            QProcessEnvironment::systemEnvironment(), QStringLiteral("setpriv"));
+        ASSERT_TRUE(
+            WaitFor([&] { return QFileInfo::exists(served + QStringLiteral(".lock")); }, 10000));
+        if (!late) {
+            ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(record); }, 10000));
+        }
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), shared.folder.path());
+        const QString document = Document(QStringLiteral("private-%1.zvr").arg(int(plant)));
+        QProcess *program = Start({document}, environment);
+        EXPECT_TRUE(WaitFor([&] { return HasOpened({document}); }, 8000))
+            << "opened in its own window without waiting for the planted lock: "
+            << qPrintable(Opened().join(QLatin1Char(' ')));
+        EXPECT_EQ(program->state(), QProcess::Running);
+        QFile recorded(record);
+        EXPECT_TRUE(!recorded.open(QIODevice::ReadOnly) || recorded.readAll().isEmpty())
+            << "the other user was told the document";
+        Kill(program);
+        Kill(planted);
+    }
+}
+
+// A socket of this user's that another user's program serves (as when the name was
+// swapped between looking and connecting) is told nothing.
+TEST_F(ShellOpenTest, TellsNothingToAServerOfAnotherUser)
+{
+    REQUIRE_STRANGER(stranger);
+    SharedFolder shared;
+    const QString theirs = shared / QStringLiteral("theirs");
+    const QString record = shared / QStringLiteral("record");
+    QProcess *planted
+        = Start(AsStranger(*stranger,
+                           {QStringLiteral(ZORVE_SHELL_OPEN_STRANGER), QStringLiteral("serve"),
+                            theirs, record, QStringLiteral("0")}),
+                QProcessEnvironment::systemEnvironment(), QStringLiteral("setpriv"));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(record); }, 10000));
+    const QString folder = zorve::test::IsolatedRoot() + QStringLiteral("/swapped");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const QString name = folder + QStringLiteral("/channel");
+    ASSERT_TRUE(QFile::rename(theirs, name));
+    ASSERT_EQ(::chown(QFile::encodeName(name).constData(), ::getuid(), ::getgid()), 0);
+
+    ShellOpenChannel channel(name);
+    EXPECT_NE(channel.Begin(Document(QStringLiteral("secret.zvr")), 3000),
+              ShellOpenChannel::Start::HandedOver);
+    QFile recorded(record);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(recorded.readAll(), QByteArray());
+    planted->kill();
+    planted->waitForFinished(10000);
 }
 
 } // namespace
