@@ -10,6 +10,7 @@
 #include "tests/support/isolated_environment.h"
 #include "view/zorve_view.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <fcntl.h>
@@ -594,6 +596,156 @@ TEST_F(ShellOpenTest, TellsNothingToAServerOfAnotherUser)
     EXPECT_EQ(recorded.readAll(), QByteArray());
     planted->kill();
     planted->waitForFinished(10000);
+}
+
+// A descriptor connected to the local socket at name, or -1.
+int ConnectTo(const QString &name)
+{
+    const QByteArray path = QFile::encodeName(name);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor >= 0
+        && ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address)
+            != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Sets this process's limit of open descriptors; returns the one before.
+rlimit LimitDescriptors(rlim_t count)
+{
+    rlimit before {};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    rlimit limit = before;
+    limit.rlim_cur = std::min(count, before.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    return before;
+}
+
+// Far more connections at once than the program has descriptors for: it takes a bounded
+// number at a time and goes on serving the name.
+TEST_F(ShellOpenTest, ABurstOfConnectionsNeitherClosesTheNameNorStopsTheHandOver)
+{
+    QProcess *running
+        = Start({}, QProcessEnvironment::systemEnvironment(), QStringLiteral(ZORVE_EXECUTABLE), [] {
+              rlimit few {256, 256};
+              ::setrlimit(RLIMIT_NOFILE, &few);
+          });
+    ASSERT_TRUE(WaitFor([&] { return Serving(m_strName); }));
+    const rlimit before = LimitDescriptors(RLIM_INFINITY);
+    // Connections the program has not taken yet are refused: keep trying, as a flood does.
+    std::vector<int> burst;
+    for (const QDeadlineTimer deadline(3000); burst.size() < 1500 && !deadline.hasExpired();) {
+        if (const int descriptor = ConnectTo(m_strName); descriptor >= 0)
+            burst.push_back(descriptor);
+        else
+            QThread::usleep(200);
+    }
+    QTest::qWait(1000);
+    for (const int descriptor : burst)
+        ::close(descriptor);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+
+    EXPECT_TRUE(WaitFor([&] { return Serving(m_strName); }, 10000));
+    const QString document = Document(QStringLiteral("after-burst.zvr"));
+    QProcess *later = Start({document});
+    ASSERT_TRUE(WaitFor([&] { return later->state() == QProcess::NotRunning; }, 20000))
+        << "the later program opened a window of its own";
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return HasOpened({document}); }));
+    EXPECT_EQ(running->state(), QProcess::Running);
+}
+
+// Running out of descriptors while a connection waits only delays taking it.
+TEST(ShellOpenChannelTest, KeepsServingWhenDescriptorsRunOut)
+{
+    const QString name = zorve::test::IsolatedRoot() + QStringLiteral("/runtime/descriptors");
+    ShellOpenChannel channel(name);
+    ASSERT_EQ(channel.Begin(QString()), ShellOpenChannel::Start::Serving);
+    QStringList opened;
+    channel.Enable([] {}, [&](const QString &path) { opened.append(path); });
+    const int client = ConnectTo(name);
+    ASSERT_GE(client, 0);
+    const QByteArray message = ShellOpenMessage(QStringLiteral("/maps/starved.zvr"));
+    ASSERT_EQ(::write(client, message.constData(), message.size()), message.size());
+
+    const rlimit before = LimitDescriptors(4096);
+    std::vector<int> filler;
+    for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        filler.push_back(descriptor);
+    QTest::qWait(500);
+    for (const int descriptor : filler)
+        ::close(descriptor);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+
+    EXPECT_TRUE(WaitFor([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(opened, QStringList {QStringLiteral("/maps/starved.zvr")});
+    char answer[2] = {};
+    EXPECT_EQ(::read(client, answer, sizeof answer), 2);
+    EXPECT_EQ(QByteArray(answer, 2), "QA");
+    ::close(client);
+    EXPECT_TRUE(channel.IsServing());
+    EXPECT_TRUE(Serving(name));
+}
+
+// While documents cannot be opened, the queue keeps each once and stops at its bounds;
+// a sender refused is closed unanswered and opens its document itself.
+TEST(ShellOpenChannelTest, TheQueueIsBoundedAndHoldsEachDocumentOnce)
+{
+    const auto paths = [](const QString &pattern) {
+        QStringList list;
+        for (int i = 0; i < 40; ++i)
+            list.append(pattern.arg(i));
+        return list;
+    };
+    const QString longTail(60000, QLatin1Char('x'));
+    const struct
+    {
+        const char *what;
+        QStringList sent;
+        qsizetype queued;
+    } cases[] = {
+        {"one document again and again", QStringList(40, QStringLiteral("/maps/same.zvr")), 1},
+        {"more documents than the queue holds", paths(QStringLiteral("/maps/%1.zvr")),
+         ShellOpenChannel::kMaxPendingDocuments},
+        {"long paths", paths(QStringLiteral("/%1") + longTail),
+         ShellOpenChannel::kMaxPendingBytes / (longTail.size() + 3)},
+    };
+    int round = 0;
+    for (const auto &[what, sent, queued] : cases) {
+        SCOPED_TRACE(what);
+        const QString name
+            = zorve::test::IsolatedRoot() + QStringLiteral("/runtime/queue-%1").arg(++round);
+        ShellOpenChannel channel(name);
+        ASSERT_EQ(channel.Begin(QString()), ShellOpenChannel::Start::Serving);
+        channel.Enable([] {}, [](const QString &) { ADD_FAILURE() << "opened while busy"; },
+                       [] { return true; });
+        std::vector<std::unique_ptr<QLocalSocket>> senders;
+        for (const QString &path : sent) {
+            senders.push_back(std::make_unique<QLocalSocket>());
+            senders.back()->connectToServer(name);
+            ASSERT_TRUE(senders.back()->waitForConnected(2000));
+            senders.back()->write(ShellOpenMessage(path));
+            senders.back()->flush();
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            return std::all_of(senders.begin(), senders.end(), [](const auto &sender) {
+                return sender->bytesAvailable() > 0
+                    || sender->state() == QLocalSocket::UnconnectedState;
+            });
+        }));
+        QStringList distinct = sent;
+        distinct.removeDuplicates();
+        EXPECT_EQ(channel.Pending(), distinct.first(queued));
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            const bool kept = channel.Pending().contains(sent[i]);
+            EXPECT_EQ(senders[i]->readAll(), kept ? "Q" : "") << i;
+        }
+    }
 }
 
 } // namespace
