@@ -198,7 +198,7 @@ ShellOpenChannel::ShellOpenChannel(const QString &serverName, QObject *parent)
     });
     m_listenAgain.setSingleShot(true);
     connect(&m_listenAgain, &QTimer::timeout, this, [this] {
-        if (!IsServing() && TakeName() == Start::Alone)
+        if (!TakeName())
             m_listenAgain.start(1000);
     });
     if (QCoreApplication::instance() != nullptr)
@@ -261,15 +261,17 @@ ShellOpenChannel::Start ShellOpenChannel::Begin(const QString &documentPath, int
 }
 
 // After a failure of the listening socket: serves the name again unless another program
-// has taken it meanwhile.
-ShellOpenChannel::Start ShellOpenChannel::TakeName()
+// has taken it meanwhile. False when nobody serves it.
+bool ShellOpenChannel::TakeName()
 {
+    if (IsServing())
+        return true;
     NameLock lock(m_strServerName + QStringLiteral(".lock"), kLockMilliseconds);
     QLocalSocket socket;
     socket.connectToServer(m_strServerName);
     if (socket.waitForConnected(kConnectMilliseconds))
-        return Start::Alone;
-    return lock.IsHeld() && Listen() ? Start::Serving : Start::Alone;
+        return true;
+    return lock.IsHeld() && Listen();
 }
 
 bool ShellOpenChannel::Listen()
@@ -502,10 +504,15 @@ void ShellOpenChannel::DeliverPending()
         m_retry.start(kRetryMilliseconds);
         return;
     }
-    // A withdrawal may still be unread: read it before answering.
-    for (const QPointer<QLocalSocket> &sender : QList(m_pending.first().senders)) {
-        if (sender && sender->waitForReadyRead(0))
-            OnReadyRead(sender);
+    // A withdrawal may still be unread: reading it (through readyRead) drops the document.
+    while (!m_pending.isEmpty()) {
+        const QString first = m_pending.first().path;
+        for (const QPointer<QLocalSocket> &sender : QList(m_pending.first().senders)) {
+            if (sender)
+                sender->waitForReadyRead(0);
+        }
+        if (!m_pending.isEmpty() && m_pending.first().path == first)
+            break;
     }
     if (m_pending.isEmpty())
         return;

@@ -82,7 +82,7 @@ private:
         int wanting = 0; // senders that did not withdraw
     };
 
-    Start TakeName();
+    bool TakeName();
     bool Listen();
     void CloseListener();
     void OnAcceptable();

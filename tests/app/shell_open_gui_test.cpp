@@ -418,9 +418,54 @@ TEST(ShellOpenChannelTest, OneNamePerUserAndDisplay)
     EXPECT_NE(nameFor("localhost:10.0"), nameFor(":10"));
     EXPECT_TRUE(nameFor(":34").startsWith(QString::fromLocal8Bit(runtime) + "/zorve-"));
     EXPECT_FALSE(nameFor("../../x:1").contains("/../"));
+    // Without a runtime folder of this user's alone: a folder of its own in the temporary one.
+    const QString privateFolder = QDir::tempPath() + QStringLiteral("/zorve-%1/").arg(::getuid());
     qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_TRUE(nameFor(":34").startsWith(QDir::tempPath() + "/zorve-"));
+    EXPECT_TRUE(nameFor(":34").startsWith(privateFolder)) << qPrintable(nameFor(":34"));
+    const QString open = zorve::test::IsolatedRoot() + QStringLiteral("/open-runtime");
+    QDir().mkdir(open);
+    ::chmod(QFile::encodeName(open).constData(), 0755);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
+    EXPECT_TRUE(nameFor(":34").startsWith(privateFolder)) << qPrintable(nameFor(":34"));
     qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+// The socket's folder must be this user's alone: one others can enter, or a link, turns the
+// hand-over off rather than let another user serve or read the name.
+TEST(ShellOpenChannelTest, ServesOnlyInAFolderOfThisUsersAlone)
+{
+    const QString root = zorve::test::IsolatedRoot() + QStringLiteral("/folders");
+    QDir().mkdir(root);
+    const QString made = root + QStringLiteral("/made");
+    const QString open = root + QStringLiteral("/open");
+    const QString link = root + QStringLiteral("/link");
+    QDir().mkdir(open);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    QDir().mkdir(root + QStringLiteral("/target"));
+    ::chmod(QFile::encodeName(root + QStringLiteral("/target")).constData(), 0700);
+    QFile::link(root + QStringLiteral("/target"), link);
+    const struct
+    {
+        const char *what;
+        QString folder;
+        ShellOpenChannel::Start start;
+    } cases[] = {
+        {"missing, so made private", made, ShellOpenChannel::Start::Serving},
+        {"open to others", open, ShellOpenChannel::Start::Alone},
+        {"a link to a private folder", link, ShellOpenChannel::Start::Alone},
+    };
+    for (const auto &[what, folder, start] : cases) {
+        SCOPED_TRACE(what);
+        ShellOpenChannel channel(folder + QStringLiteral("/channel"));
+        EXPECT_EQ(channel.Begin(QString()), start);
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/channel")),
+                  start == ShellOpenChannel::Start::Serving);
+    }
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
 // A receiver that ends before it opens a handed-over document, by failing its start-up
