@@ -315,7 +315,7 @@ TEST_F(ShellOpenInProcessTest, APreviewEndsBeforeAHandedOverDocumentOpens)
     ASSERT_TRUE(WaitFor([&] { return OpenPath() == document; }));
     EXPECT_EQ(frame->GetPrintPreview(), nullptr);
     EXPECT_FALSE(static_cast<CZorveView *>(frame->GetActiveView())->m_bPrinting);
-    ASSERT_TRUE(sender->waitForFinished(30000));
+    ASSERT_TRUE(WaitFor([&] { return sender->state() == QProcess::NotRunning; }));
     EXPECT_EQ(sender->exitCode(), 0);
 }
 
@@ -515,21 +515,24 @@ std::optional<passwd> Stranger()
 {
     if (::geteuid() != 0)
         return std::nullopt;
-    if (::getpwnam("zorve-stranger") == nullptr)
-        QProcess::execute(QStringLiteral("useradd"),
-                          {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
-                           QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
-                           QStringLiteral("zorve-stranger")});
+    // Tests running side by side may be adding the user at the same moment.
+    for (int attempt = 0; attempt < 5 && ::getpwnam("zorve-stranger") == nullptr; ++attempt) {
+        if (QProcess::execute(QStringLiteral("useradd"),
+                              {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                               QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                               QStringLiteral("zorve-stranger")})
+            != 0)
+            QThread::msleep(200);
+    }
     const passwd *entry = ::getpwnam("zorve-stranger");
     return entry != nullptr ? std::optional<passwd>(*entry) : std::nullopt;
 }
 
+// Skips, saying so, where no second user can be had.
 #define REQUIRE_STRANGER(stranger)                                                                 \
     const std::optional<passwd> stranger = Stranger();                                             \
-    if (!stranger) {                                                                               \
-        std::puts("SKIPPED: a second local user is needed; run as root to have one made");         \
-        GTEST_SKIP() << "SKIPPED: no second local user";                                           \
-    }
+    if (!stranger)                                                                                 \
+    GTEST_SKIP() << "SKIPPED: a second local user is needed; run as root to have one made"
 
 // The stranger's side: a command run as that user.
 QStringList AsStranger(const passwd &stranger, const QStringList &command)
@@ -554,7 +557,7 @@ struct SharedFolder
 TEST_F(ShellOpenTest, AnotherUserCannotTakeAHandedOverDocumentNorDelayTheStart)
 {
     REQUIRE_STRANGER(stranger);
-    const QString stranger_ = QStringLiteral(ZORVE_SHELL_OPEN_STRANGER);
+    const QString strangerProgram = QStringLiteral(ZORVE_SHELL_OPEN_STRANGER);
     const QString socketName = QFileInfo(m_strName).fileName();
     const QString privateName = QStringLiteral("zorve-%1").arg(::getuid());
     enum class Plant { LockThenSocketAtTheSharedName, PrivateFolderFirst, PrivateFolderAsLink };
@@ -586,7 +589,7 @@ TEST_F(ShellOpenTest, AnotherUserCannotTakeAHandedOverDocumentNorDelayTheStart)
         const bool late = plant == Plant::LockThenSocketAtTheSharedName;
         QProcess *planted = Start(
             AsStranger(*stranger,
-                       {stranger_, QStringLiteral("serve"), served, record,
+                       {strangerProgram, QStringLiteral("serve"), served, record,
                         QString::number(late ? 3000 : 0), served + QStringLiteral(".lock")}),
             QProcessEnvironment::systemEnvironment(), QStringLiteral("setpriv"));
         ASSERT_TRUE(
