@@ -64,9 +64,7 @@ QString DisplayKey()
 bool IsPrivateFolder(const QString &folder, bool followLinks)
 {
     const QByteArray path = QFile::encodeName(folder);
-    struct stat status
-    {
-    };
+    struct stat status = {};
     const int result
         = followLinks ? ::stat(path.constData(), &status) : ::lstat(path.constData(), &status);
     return result == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
@@ -92,9 +90,7 @@ bool PrepareFolder(const QString &folder)
 // The user at the other end of a connected local socket, or -1 when unknown.
 qint64 PeerUser(qintptr descriptor)
 {
-    struct ucred credentials
-    {
-    };
+    struct ucred credentials = {};
     socklen_t size = sizeof credentials;
     if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return -1;
@@ -109,9 +105,7 @@ public:
     {
         m_nFile = ::open(QFile::encodeName(path).constData(),
                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        struct stat status
-        {
-        };
+        struct stat status = {};
         if (m_nFile < 0 || ::fstat(m_nFile, &status) != 0 || !S_ISREG(status.st_mode)
             || status.st_uid != ::geteuid())
             return;
@@ -286,9 +280,7 @@ bool ShellOpenChannel::Listen()
     if (listener < 0)
         return false;
     ::unlink(path.constData());
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
         || ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0
         || ::listen(listener, kListenBacklog) != 0 || ::lstat(path.constData(), &status) != 0) {
@@ -313,9 +305,7 @@ void ShellOpenChannel::CloseListener()
     m_nListener = -1;
     // The name may meanwhile belong to another program's socket: only ours is removed.
     const QByteArray path = QFile::encodeName(m_strServerName);
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (::lstat(path.constData(), &status) == 0 && status.st_ino == m_nSocketInode)
         ::unlink(path.constData());
     m_resumeAccepting.stop();

@@ -461,9 +461,7 @@ TEST(ShellOpenChannelTest, ServesOnlyInAFolderOfThisUsersAlone)
         EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/channel")),
                   start == ShellOpenChannel::Start::Serving);
     }
-    struct stat status
-    {
-    };
+    struct stat status = {};
     ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
