@@ -738,6 +738,57 @@ TEST(ShellOpenChannelTest, KeepsServingWhenDescriptorsRunOut)
     EXPECT_TRUE(Serving(name));
 }
 
+// This process's descriptor of a socket listening in folder, or -1.
+int ListeningDescriptor(const QString &folder)
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    QStringList sockets;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        constexpr char kListening[] = "00010000";
+        if (fields.size() >= 8 && fields[3] == kListening
+            && QFile::decodeName(fields[7]).startsWith(folder + QLatin1Char('/')))
+            sockets.append(QStringLiteral("socket:[%1]").arg(QString::fromLatin1(fields[6])));
+    }
+    for (const QFileInfo &entry :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System)) {
+        if (sockets.contains(QFileInfo(entry.symLinkTarget()).fileName()))
+            return entry.fileName().toInt();
+    }
+    return -1;
+}
+
+// A listening socket that fails is replaced: the name is served again.
+TEST(ShellOpenChannelTest, ListensAgainWhenTheListeningSocketFails)
+{
+    const QString folder = zorve::test::IsolatedRoot() + QStringLiteral("/runtime/failing");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const QString name = folder + QStringLiteral("/channel");
+    ShellOpenChannel channel(name);
+    ASSERT_EQ(channel.Begin(QString()), ShellOpenChannel::Start::Serving);
+    QStringList opened;
+    channel.Enable([] {}, [&](const QString &path) { opened.append(path); });
+    const int listener = ListeningDescriptor(folder);
+    ASSERT_GE(listener, 0);
+    // What was the listening socket is now a file that is always readable and takes no connection.
+    const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::dup3(file, listener, O_CLOEXEC), listener);
+    ::close(file);
+    QTest::qWait(200);
+
+    EXPECT_TRUE(WaitFor([&] { return Serving(name); }, 10000));
+    EXPECT_TRUE(channel.IsServing());
+    QLocalSocket sender;
+    sender.connectToServer(name);
+    ASSERT_TRUE(sender.waitForConnected(2000));
+    sender.write(ShellOpenMessage(QStringLiteral("/maps/after-failure.zvr")));
+    EXPECT_TRUE(WaitFor([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(opened, QStringList {QStringLiteral("/maps/after-failure.zvr")});
+}
+
 // While documents cannot be opened, the queue keeps each once and stops at its bounds;
 // a sender refused is closed unanswered and opens its document itself.
 TEST(ShellOpenChannelTest, TheQueueIsBoundedAndHoldsEachDocumentOnce)
