@@ -601,10 +601,11 @@ TEST_F(ShellOpenTest, AnotherUserCannotTakeAHandedOverDocumentNorDelayTheStart)
         environment.insert(QStringLiteral("TMPDIR"), shared.folder.path());
         const QString document = Document(QStringLiteral("private-%1.zvr").arg(int(plant)));
         QProcess *program = Start({document}, environment);
-        EXPECT_TRUE(WaitFor([&] { return HasOpened({document}); }, 8000))
-            << "opened in its own window without waiting for the planted lock: "
-            << qPrintable(Opened().join(QLatin1Char(' ')));
-        EXPECT_EQ(program->state(), QProcess::Running);
+        const bool openedAtOnce = WaitFor([&] { return HasOpened({document}); }, 8000);
+        EXPECT_TRUE(openedAtOnce) << "it waited for the planted lock";
+        if (!openedAtOnce)
+            WaitFor([&] { return program->state() == QProcess::NotRunning; }, 10000);
+        EXPECT_EQ(program->state(), QProcess::Running) << "it handed the document over";
         QFile recorded(record);
         EXPECT_TRUE(!recorded.open(QIODevice::ReadOnly) || recorded.readAll().isEmpty())
             << "the other user was told the document";
