@@ -18,7 +18,7 @@ void CMainFrame::OnFileExportPicture()
         return;
     // The view may move while the export runs; the picture is of where it was.
     const ExportOutcome outcome = RunExport(this, dialog.PathName(), dialog.PictureSize(),
-                                            view->m_location, view->m_picture.bounded != 0);
+                                            view->m_location, view->m_spec.bounded);
     if (!outcome.error.isEmpty())
         AfxMessageBox(outcome.error, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
                                QString::fromLatin1(kZorveAppName));
         const InitialView initial = ReadInitialView(settings);
         return RunRenderCommand(request, request.location.value_or(initial.location),
-                                request.bounded.value_or(initial.bound != 0));
+                                request.bounded.value_or(initial.bound));
     }
     case CommandLineRequest::Action::Merge:
         return RunMergeCommand(request);

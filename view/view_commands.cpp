@@ -62,13 +62,13 @@ void CZorveView::OnUpdateCrossHair(CCmdUI *ui)
 
 void CZorveView::OnBounded()
 {
-    m_picture.bounded = m_picture.bounded == 0 ? 1 : 0;
+    m_spec.bounded = !m_spec.bounded;
     RenderPicture(TRUE);
 }
 
 void CZorveView::OnUpdateBounded(CCmdUI *ui)
 {
-    ui->SetCheck(m_picture.bounded != 0);
+    ui->SetCheck(m_spec.bounded);
 }
 
 void CZorveView::OnHome()

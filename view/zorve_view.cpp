@@ -35,6 +35,14 @@ CZorveView::CZorveView(Profile *profile)
 
 CZorveView::~CZorveView() = default;
 
+PictureSpec CZorveView::InitialSpec()
+{
+    PictureSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    return spec;
+}
+
 int CZorveView::OnCreate()
 {
     if (CView::OnCreate() == -1)
@@ -42,7 +50,8 @@ int CZorveView::OnCreate()
     if (m_pProfile == nullptr)
         return 0;
     const InitialView initial = ReadInitialView(*m_pProfile);
-    m_picture.bounded = initial.bound;
+    m_spec.bounded = initial.bound;
+    m_spec.limit = initial.limit;
     m_location = initial.location;
     m_strFavorite = initial.favorite;
     return 0;
@@ -59,11 +68,12 @@ void CZorveView::OnDestroy()
     profile.WriteProfileString(section, QStringLiteral("pathname"),
                                document != nullptr ? document->GetPathName() : QString());
     // Any other stored number read as on; it goes back as the switch it stands for.
-    profile.WriteProfileInt(section, QStringLiteral("bound"), m_picture.bounded != 0 ? 1 : 0);
+    profile.WriteProfileInt(section, QStringLiteral("bound"), m_spec.bounded ? 1 : 0);
     profile.WriteProfileString(section, QStringLiteral("x"), CoordinateSetting(m_location.x));
     profile.WriteProfileString(section, QStringLiteral("y"), CoordinateSetting(m_location.y));
     profile.WriteProfileString(section, QStringLiteral("scale"), ScaleSetting(m_location.scale));
     profile.WriteProfileString(section, QStringLiteral("favorite"), m_strFavorite);
+    profile.WriteProfileInt(section, QStringLiteral("limit"), m_spec.limit);
 }
 
 void CZorveView::OnSize(UINT type, int cx, int cy)
@@ -101,9 +111,8 @@ void CZorveView::RenderPicture(BOOL remember)
     CreateProgressBar(progress, m_nHeight);
     ShowTiming(TRUE, 0);
 
-    const PlaneGrid grid = PlaneGridFor(m_location, m_nWidth, m_nHeight);
     ProgressSteps steps(progress);
-    m_picture.Render(steps, m_nWidth, m_nHeight, grid.x0, grid.y0, grid.step);
+    m_picture.Render(steps, m_spec);
     Invalidate(TRUE);
     if (remember)
         m_history.Push(m_location.x, m_location.y, m_location.scale);

@@ -4,6 +4,7 @@
 
 #include "engine/location.h"
 #include "engine/picture.h"
+#include "engine/picture_spec.h"
 #include "framework/ui/view.h"
 #include "view/history.h"
 #include "view/plane_steps.h"
@@ -67,10 +68,13 @@ public:
     void OnEditRedo();
     void OnUpdateEditRedo(CCmdUI *ui);
 
-    // Client size of every picture the view computes.
-    int m_nWidth = 640;
-    int m_nHeight = 480;
-    Location m_location = kHomeLocation;
+    // What the view shows: its location, the client size of every picture it computes,
+    // the bounded switch and the iteration limit. Printing and Copy start from it too.
+    PictureSpec m_spec = InitialSpec();
+    // The spec's parts under the names the rest of the view and its users know.
+    int &m_nWidth = m_spec.width;
+    int &m_nHeight = m_spec.height;
+    Location &m_location = m_spec.location;
     QString m_strFavorite;
     // Zoom slider: the client y of the press, -1 while no slider is shown; the
     // screen column that holds the cursor; screen y minus client y at the press.
@@ -108,6 +112,9 @@ protected:
     void DrawSliderLine(CDC *dc, int x1, int y1, int x2, int y2, COLORREF color);
 
 private:
+    // Home at 640 x 480, unbounded, at the default limit, until the settings and the
+    // first size say otherwise.
+    static PictureSpec InitialSpec();
     // Shows next with a history entry; a location no picture can be computed for
     // (a zoom past the largest double) is refused with a beep. TRUE if shown.
     BOOL GoTo(const Location &next);
