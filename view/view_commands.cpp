@@ -7,6 +7,7 @@
 #include "framework/ui/desktop.h"
 #include "framework/ui/frame_wnd.h"
 #include "res/command_ids.h"
+#include "view/iteration_limit_dlg.h"
 #include "view/view_settings.h"
 #include "view/zorve_view.h"
 
@@ -21,6 +22,7 @@ void CZorveView::MapCommands()
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
     OnCommand(ID_BOUNDED, [this] { OnBounded(); });
     OnUpdateCommandUI(ID_BOUNDED, [this](CCmdUI *ui) { OnUpdateBounded(ui); });
+    OnCommand(ID_ITERATION_LIMIT, [this] { OnIterationLimit(); });
     OnCommand(ID_SMALL_WINDOW, [this] { OnSmallWindow(); });
     OnCommand(ID_HOME, [this] { OnHome(); });
     OnCommand(ID_FAVORITE, [this] { OnFavorite(); });
@@ -69,6 +71,18 @@ void CZorveView::OnBounded()
 void CZorveView::OnUpdateBounded(CCmdUI *ui)
 {
     ui->SetCheck(m_spec.bounded);
+}
+
+// As Bounded does, OK computes the picture again and adds a history entry, also
+// when the limit stayed as it was.
+void CZorveView::OnIterationLimit()
+{
+    CIterationLimitDlg dialog(this);
+    dialog.m_nLimit = m_spec.limit;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_spec.limit = dialog.m_nLimit;
+    RenderPicture(TRUE);
 }
 
 void CZorveView::OnHome()

@@ -11,6 +11,7 @@
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/progress_ctrl.h"
 #include "framework/ui/status_bar.h"
+#include "res/command_ids.h"
 #include "view/progress_steps.h"
 #include "view/view_settings.h"
 
@@ -118,6 +119,7 @@ void CZorveView::RenderPicture(BOOL remember)
         m_history.Push(m_location.x, m_location.y, m_location.scale);
     ShowTiming(FALSE, int(unsigned(m_nHeight) * unsigned(m_nWidth)));
     ShowScale();
+    ShowLimit();
     progress.DestroyWindow();
     StateChanged();
 }
@@ -149,6 +151,17 @@ void CZorveView::ShowTiming(BOOL starting, int pixels)
 void CZorveView::ShowScale()
 {
     SetStatusText(1, formatC("scale = %-.3g", m_location.scale));
+}
+
+void CZorveView::ShowLimit()
+{
+    CStatusBar *bar = StatusBar();
+    const int pane = bar != nullptr ? bar->CommandToIndex(ID_INDICATOR_LIMIT) : -1;
+    if (pane < 0)
+        return;
+    const bool shown = m_spec.limit != kDefaultIterationLimit;
+    SetStatusText(pane, shown ? formatC("limit = %d", m_spec.limit) : QString());
+    bar->ShowPane(pane, shown);
 }
 
 void CZorveView::SetStatusText(int pane, const QString &text)

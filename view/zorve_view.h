@@ -51,6 +51,9 @@ public:
     // "Working" when starting, otherwise "Done - pixels in milliseconds".
     void ShowTiming(BOOL starting, int pixels);
     void ShowScale();
+    // The limit's pane of the status bar: "limit = N" while the limit is not the
+    // default one, hidden while it is.
+    void ShowLimit();
     // Writes one pane of its frame's status bar, shown at once.
     void SetStatusText(int pane, const QString &text);
 
@@ -59,6 +62,7 @@ public:
     void OnUpdateCrossHair(CCmdUI *ui);
     void OnBounded();
     void OnUpdateBounded(CCmdUI *ui);
+    void OnIterationLimit();
     void OnHome();
     void OnFavorite();
     void OnSmallWindow();

@@ -29,10 +29,11 @@ public:
         if (CFrameWnd::OnCreate(cs) == -1)
             return -1;
         static const UINT indicators[]
-            = {ID_SEPARATOR,      ID_INDICATOR_SCALE, ID_INDICATOR_POSITION,
-               ID_INDICATOR_CAPS, ID_INDICATOR_NUM,   ID_INDICATOR_SCRL};
+            = {ID_SEPARATOR,     ID_INDICATOR_SCALE, ID_INDICATOR_POSITION, ID_INDICATOR_CAPS,
+               ID_INDICATOR_NUM, ID_INDICATOR_SCRL,  ID_INDICATOR_LIMIT};
         m_wndStatusBar.Create(this);
-        m_wndStatusBar.SetIndicators(indicators, 6);
+        m_wndStatusBar.SetIndicators(indicators, int(std::size(indicators)));
+        m_wndStatusBar.ShowPane(m_wndStatusBar.CommandToIndex(ID_INDICATOR_LIMIT), FALSE);
         return 0;
     }
     CStatusBar m_wndStatusBar;
@@ -58,6 +59,7 @@ protected:
              {128, "Zorve\n\nZorve\nZorve Files (*.zvr)\n.zvr\nZorve.Document\nZorve Document"},
              {ID_INDICATOR_SCALE, "scale = 1.00e+004"},
              {ID_INDICATOR_POSITION, "x=1.0000000000, y=1.000000000000"},
+             {ID_INDICATOR_LIMIT, "limit = 1000000000"},
              {ID_INDICATOR_CAPS, "CAP"},
              {ID_INDICATOR_NUM, "NUM"},
              {ID_INDICATOR_SCRL, "SCRL"}});
