@@ -11,6 +11,12 @@
 #include "view/view_settings.h"
 #include "view/zorve_view.h"
 
+namespace {
+
+constexpr UINT kImpossibleStepBeep = 1;
+
+} // namespace
+
 void CZorveView::MapCommands()
 {
     OnCommand(ID_CROSSHAIR, [this] { OnCrossHair(); });
@@ -108,24 +114,32 @@ void CZorveView::OnEditCopy()
         setClipboardImage(*bitmap);
 }
 
+// With nothing to step to, the location stays and only a beep says so; the picture is
+// computed again either way.
 void CZorveView::OnEditUndo()
 {
-    m_history.Undo(&m_location.x, &m_location.y, &m_location.scale);
+    if (const std::optional<Location> previous = m_history.Undo())
+        m_location = *previous;
+    else
+        MessageBeep(kImpossibleStepBeep);
     RenderPicture(FALSE);
 }
 
 void CZorveView::OnUpdateEditUndo(CCmdUI *ui)
 {
-    ui->Enable(m_history.undoStack != nullptr && m_history.undoStack->next != nullptr);
+    ui->Enable(m_history.CanUndo());
 }
 
 void CZorveView::OnEditRedo()
 {
-    m_history.Redo(&m_location.x, &m_location.y, &m_location.scale);
+    if (const std::optional<Location> next = m_history.Redo())
+        m_location = *next;
+    else
+        MessageBeep(kImpossibleStepBeep);
     RenderPicture(FALSE);
 }
 
 void CZorveView::OnUpdateEditRedo(CCmdUI *ui)
 {
-    ui->Enable(m_history.redoStack != nullptr);
+    ui->Enable(m_history.CanRedo());
 }

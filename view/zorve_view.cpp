@@ -116,7 +116,7 @@ void CZorveView::RenderPicture(BOOL remember)
     m_picture.Render(steps, m_spec);
     Invalidate(TRUE);
     if (remember)
-        m_history.Push(m_location.x, m_location.y, m_location.scale);
+        m_history.Push(m_location);
     ShowTiming(FALSE, int(unsigned(m_nHeight) * unsigned(m_nWidth)));
     ShowScale();
     ShowLimit();

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 class CCmdUI;
@@ -137,9 +138,10 @@ private:
     // The burst in progress is still the top of the history and has not rested.
     BOOL ContinuesWheelBurst() const;
 
-    // Partial notches, and the entry that the notches of the burst in progress share.
+    // Partial notches, and the entry that the notches of the burst in progress share:
+    // the top of the undo stack at this depth, while it holds the burst's location.
     WheelNotchCounter m_wheelNotches;
-    const CHistoryNode *m_pWheelBurstEntry = nullptr;
+    std::size_t m_nWheelBurstDepth = 0;
     Location m_wheelBurstLocation;
     QElapsedTimer m_wheelBurstClock;
 

@@ -104,7 +104,7 @@ TEST_F(ViewFavoriteTest, ShowWithoutSelectionRendersTheSameLocationAgainAndCance
     EXPECT_EQ(view->m_location, (Location {-0.75, 0.1, 4.0}));
     EXPECT_EQ(view->m_strFavorite, "Mine");
     EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
-    EXPECT_EQ(view->m_history.undoStack->scale, 4.0);
+    EXPECT_EQ(view->m_history.Top()->scale, 4.0);
     EXPECT_EQ(Caption(), caption);
 }
 

@@ -41,10 +41,7 @@ public:
 
 inline int UndoDepth(const CHistory &history)
 {
-    int depth = 0;
-    for (const CHistoryNode *node = history.undoStack; node != nullptr; node = node->next)
-        ++depth;
-    return depth;
+    return int(history.UndoStack().size());
 }
 
 class ViewTest : public ::testing::Test
