@@ -252,7 +252,7 @@ TEST_F(FavoritesDialogTest, EnterInTheNameBoxIsShowNeverAdd)
         QTest::keyClick(d.Name(), Qt::Key_Return);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(document.favorites, nullptr);
+    EXPECT_TRUE(document.Favorites().empty());
 }
 
 TEST_F(FavoritesDialogTest, DoubleClickOnlySelects)
@@ -314,7 +314,7 @@ TEST_F(FavoritesDialogTest, AfterDeleteTheTextsStillShowTheDeletedFavourite)
         EXPECT_FALSE(d.Enabled(IDC_ADD)) << "not the favourite added";
         d.Click(IDOK);
     });
-    EXPECT_EQ(document.favorites, nullptr);
+    EXPECT_TRUE(document.Favorites().empty());
     EXPECT_TRUE(document.IsModified());
 }
 

@@ -158,7 +158,7 @@ TEST_F(ViewFavoriteTest, TheFavouriteNameIsTextAndStoredAsTheDisplayRuleGivesIt)
         d.Click(IDC_ADD);
         d.Click(IDOK);
     });
-    EXPECT_EQ(Document()->favorites->favorite.name, "Zo\xC3\xAB");
+    EXPECT_EQ(Document()->Favorites().front().name, "Zo\xC3\xAB");
     EXPECT_EQ(view->m_strFavorite, "Zoë");
     Close();
     QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
@@ -217,7 +217,7 @@ TEST_F(ViewFavoriteTest, FavouritesAddedInTheDialogSurviveSavingAndReopening)
 
     // A new document, as File New makes it (the application's command).
     ASSERT_NE(m_template->OpenDocumentFile(QString()), nullptr);
-    EXPECT_EQ(Document()->favorites, nullptr);
+    EXPECT_TRUE(Document()->Favorites().empty());
     view->OnHome();
     ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
     Favorite([](const Driver &d) {
