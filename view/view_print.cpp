@@ -15,11 +15,6 @@ QSize PrintedPictureSize(int pw, int ph, int vw, int vh)
     return QSize(pw, ph);
 }
 
-BOOL CZorveView::OnPreparePrinting(CPrintInfo *info)
-{
-    return DoPreparePrinting(info);
-}
-
 void CZorveView::OnBeginPrinting(CDC *, CPrintInfo *)
 {
     m_bPrinting = TRUE;

@@ -81,15 +81,10 @@ public:
     int &m_nHeight = m_spec.height;
     Location &m_location = m_spec.location;
     QString m_strFavorite;
-    // Zoom slider: the client y of the press, -1 while no slider is shown; the
-    // screen column that holds the cursor; screen y minus client y at the press.
+    // Zoom slider: the client y of the press, -1 while no slider is shown.
     int m_nSliderAnchor = -1;
-    int m_nPinX = 0;
-    int m_nPinOffsetY = 0;
-    BOOL m_bCrossHair = FALSE;
     BOOL m_bPrinting = FALSE;
     CPicture m_picture;
-    CStopwatch m_stopwatch;
     CHistory m_history;
 
 protected:
@@ -107,8 +102,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
     // Printing: one page of the current location at the printer's resolution; the
-    // preview draws only the outline of the area the picture will cover.
-    BOOL OnPreparePrinting(CPrintInfo *info) override;
+    // preview draws only the outline of the area the picture will cover. The printer
+    // is chosen as the framework's CView does it.
     void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
     void OnPrint(CDC *dc, CPrintInfo *info) override;
     void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
@@ -137,6 +132,13 @@ private:
     std::optional<Location> KeyMove(const QKeyEvent &event) const;
     // The burst in progress is still the top of the history and has not rested.
     BOOL ContinuesWheelBurst() const;
+
+    // Zoom slider: the screen column that holds the cursor, and screen y minus client
+    // y at the press.
+    int m_nPinX = 0;
+    int m_nPinOffsetY = 0;
+    BOOL m_bCrossHair = FALSE;
+    CStopwatch m_stopwatch;
 
     // Partial notches, and the entry that the notches of the burst in progress share:
     // the top of the undo stack at this depth, while it holds the burst's location.
