@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The application's printer choice for the run, and the dialogs that change it.
+// The application's printer choice for the run, and the print dialog.
 #include "framework/ui/printer_setup.h"
-
-#include "framework/ui/print_setup_dialog.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -13,12 +11,6 @@ namespace {
 PrintDialogHook &PrintHook()
 {
     static PrintDialogHook hook;
-    return hook;
-}
-
-PrintSetupDialogHook &SetupHook()
-{
-    static PrintSetupDialogHook hook;
     return hook;
 }
 
@@ -47,6 +39,7 @@ std::unique_ptr<QPrinter> CPrinterSetup::CreatePrinter() const
         printer->setResolution(kPdfResolution);
     if (m_pageLayout.isValid())
         printer->setPageLayout(m_pageLayout);
+    printer->setCreator(m_strApplicationName);
     return printer;
 }
 
@@ -88,23 +81,7 @@ BOOL runPrintDialog(QPrinter &printer, QWidget *parent)
     return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
 }
 
-BOOL runPrintSetupDialog(CPrinterSetup &setup, QWidget *parent)
-{
-    if (SetupHook())
-        return SetupHook()(setup);
-    CPrintSetupDialog dialog(setup, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return FALSE;
-    dialog.ApplyTo(setup);
-    return TRUE;
-}
-
 PrintDialogHook setPrintDialogHook(PrintDialogHook hook)
 {
     return std::exchange(PrintHook(), std::move(hook));
-}
-
-PrintSetupDialogHook setPrintSetupDialogHook(PrintSetupDialogHook hook)
-{
-    return std::exchange(SetupHook(), std::move(hook));
 }

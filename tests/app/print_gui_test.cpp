@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
@@ -101,6 +102,9 @@ TEST_F(ProgramPrinting, PrintSetupChangesThePrinterForTheRun)
         ASSERT_NE(dialog, nullptr);
         auto *printer = dialog->findChild<QComboBox *>("printer");
         printer->setCurrentIndex(printer->count() - 1); // the PDF file
+        // The file proposed is named after the program.
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("outputFile")->text(),
+                  QDir::home().filePath("zorve.pdf"));
         dialog->findChild<QLineEdit *>("outputFile")->setText(pdf);
         auto *paper = dialog->findChild<QComboBox *>("paper");
         paper->setCurrentIndex(paper->findText(QPageSize::name(QPageSize::A5)));
@@ -116,6 +120,7 @@ TEST_F(ProgramPrinting, PrintSetupChangesThePrinterForTheRun)
     const std::unique_ptr<QPrinter> printer = m_app->GetPrinterSetup()->CreatePrinter();
     EXPECT_EQ(printer->outputFileName(), pdf);
     EXPECT_EQ(printer->resolution(), CPrinterSetup::kPdfResolution);
+    EXPECT_EQ(printer->creator(), "Zorve");
     EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
 
