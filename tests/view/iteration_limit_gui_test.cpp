@@ -50,10 +50,15 @@ TEST(IterationLimitText, WholeNumbersFromTwoToOneBillionAreLimitsAndNothingElse)
 class IterationLimitTest : public ViewTest
 {
 protected:
+    // The view starts where every point escapes within a few steps, so that pictures
+    // at the highest limits take no longer than at the default one.
     void SetUp() override
     {
         ViewTest::SetUp();
         RegisterZorveDialogs();
+        QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+        settings.setValue("Initial/x", "3.0");
+        settings.setValue("Initial/y", "3.0");
     }
 
     // The command as the menu gives it, with steps in the dialog.
@@ -136,7 +141,13 @@ TEST_F(IterationLimitTest, PresetsAndTypedNumbersBecomeTheLimitWithAHistoryStep)
             Click(dialog, IDOK);
         });
         EXPECT_EQ(view->m_spec.limit, c.limit);
+        // What is on screen is the picture of the view's spec, pixel for pixel.
         EXPECT_EQ(view->m_picture.Spec(), view->m_spec);
+        CPicture expected;
+        NoProgress progress;
+        expected.Render(progress, view->m_spec);
+        ASSERT_TRUE(expected.HasBitmap());
+        EXPECT_EQ(*view->m_picture.Bitmap(), *expected.Bitmap());
         EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
         EXPECT_EQ(LimitPane()->isHidden(), c.pane == nullptr);
         EXPECT_EQ(LimitText(), c.pane != nullptr ? QString::fromLatin1(c.pane) : QString());
