@@ -76,7 +76,7 @@ public:
     // What the view shows: its location, the client size of every picture it computes,
     // the bounded switch and the iteration limit. Printing and Copy start from it too.
     PictureSpec m_spec = InitialSpec();
-    // The spec's parts under the names the rest of the view and its users know.
+    // Its location and size under the names the rest of the view and its users know.
     int &m_nWidth = m_spec.width;
     int &m_nHeight = m_spec.height;
     Location &m_location = m_spec.location;

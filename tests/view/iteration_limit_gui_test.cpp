@@ -141,7 +141,7 @@ TEST_F(IterationLimitTest, PresetsAndTypedNumbersBecomeTheLimitWithAHistoryStep)
             Click(dialog, IDOK);
         });
         EXPECT_EQ(view->m_spec.limit, c.limit);
-        // What is on screen is the picture of the view's spec, pixel for pixel.
+        // What is on screen is the picture of the view's PictureSpec, pixel for pixel.
         EXPECT_EQ(view->m_picture.Spec(), view->m_spec);
         CPicture expected;
         NoProgress progress;
