@@ -8,8 +8,6 @@
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
 
-#include <cstdint>
-
 QString FavoriteTitle(const QString &pathName, const QByteArray &favoriteName)
 {
     const QString file = pathName.isEmpty()
@@ -60,17 +58,17 @@ QByteArray CFavoritesDlg::NameToStore(const QByteArray &original) const
 
 namespace {
 
-// An entry's data is its favourite's index plus one, so that no entry reads as null.
-void *EntryData(std::size_t favorite)
+// An entry's data is its favourite's index plus one, so that 0 stands for none.
+quintptr EntryData(std::size_t favorite)
 {
-    return reinterpret_cast<void *>(std::uintptr_t(favorite) + 1);
+    return quintptr(favorite) + 1;
 }
 
-std::optional<std::size_t> FavoriteOfData(const void *data)
+std::optional<std::size_t> FavoriteOfData(quintptr data)
 {
-    if (data == nullptr)
+    if (data == 0)
         return std::nullopt;
-    return std::size_t(reinterpret_cast<std::uintptr_t>(data) - 1);
+    return std::size_t(data - 1);
 }
 
 } // namespace
@@ -80,7 +78,7 @@ std::optional<std::size_t> CFavoritesDlg::SelectedFavorite(int *entry) const
     *entry = m_list.GetCurSel();
     if (*entry == LB_ERR || m_pDoc == nullptr)
         return std::nullopt;
-    const std::optional<std::size_t> favorite = FavoriteOfData(m_list.GetItemDataPtr(*entry));
+    const std::optional<std::size_t> favorite = FavoriteOfData(m_list.GetItemData(*entry));
     if (!favorite || *favorite >= m_pDoc->Favorites().size())
         return std::nullopt;
     return favorite;
@@ -89,16 +87,16 @@ std::optional<std::size_t> CFavoritesDlg::SelectedFavorite(int *entry) const
 int CFavoritesDlg::AddEntry(const QString &text, std::size_t favorite)
 {
     const int entry = m_list.AddString(text);
-    m_list.SetItemDataPtr(entry, EntryData(favorite));
+    m_list.SetItemData(entry, EntryData(favorite));
     return entry;
 }
 
 void CFavoritesDlg::RenumberEntries(std::size_t first, int delta)
 {
     for (int entry = 0; entry < m_list.GetCount(); ++entry) {
-        const std::optional<std::size_t> favorite = FavoriteOfData(m_list.GetItemDataPtr(entry));
+        const std::optional<std::size_t> favorite = FavoriteOfData(m_list.GetItemData(entry));
         if (favorite && *favorite >= first)
-            m_list.SetItemDataPtr(entry, EntryData(std::size_t(std::ptrdiff_t(*favorite) + delta)));
+            m_list.SetItemData(entry, EntryData(std::size_t(std::ptrdiff_t(*favorite) + delta)));
     }
 }
 
@@ -190,7 +188,7 @@ void CFavoritesDlg::OnRename()
     // Inserted where it was: the list is not sorted again until it is reopened.
     m_list.DeleteString(entry);
     m_list.InsertString(entry, DisplayName(name));
-    m_list.SetItemDataPtr(entry, EntryData(*favorite));
+    m_list.SetItemData(entry, EntryData(*favorite));
     m_list.SetCurSel(entry);
     m_pDoc->SetModifiedFlag(TRUE);
 }
