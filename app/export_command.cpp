@@ -19,11 +19,10 @@ void CMainFrame::OnFileExportPicture()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The view may move while the export runs; the picture is of where it was.
-    PictureSpec spec;
-    spec.location = view->m_location;
+    // The picture on screen, at the dialog's size: its location, bounded switch and limit.
+    PictureSpec spec = view->m_spec;
     spec.width = dialog.PictureSize().width();
     spec.height = dialog.PictureSize().height();
-    spec.bounded = view->m_picture.bounded != 0;
     const ExportOutcome outcome = RunExport(this, dialog.PathName(), spec);
     if (!outcome.error.isEmpty())
         AfxMessageBox(outcome.error, MB_OK | MB_ICONEXCLAMATION);

@@ -39,6 +39,7 @@ std::vector<HelpContextTopic> BuildTable()
         {Command(ID_VIEW_STATUS_BAR), "view_menu.html#status-bar"},
         {Command(ID_SMALL_WINDOW), "view_menu.html#small-window"},
         {Command(ID_BOUNDED), "view_menu.html#bounded"},
+        {Command(ID_ITERATION_LIMIT), "view_menu.html#iteration-limit"},
         {Command(ID_CROSSHAIR), "view_menu.html#cross-hair"},
         {Command(ID_HOME), "view_menu.html#home"},
         {Command(ID_HELP_FINDER), "help_menu.html#help-topics"},
@@ -54,6 +55,7 @@ std::vector<HelpContextTopic> BuildTable()
         // The status bar's panes.
         {Command(ID_INDICATOR_SCALE), "status_bar.html#scale"},
         {Command(ID_INDICATOR_POSITION), "status_bar.html#position"},
+        {Command(ID_INDICATOR_LIMIT), "status_bar.html#limit"},
         {Command(ID_INDICATOR_CAPS), "status_bar.html#keys"},
         {Command(ID_INDICATOR_NUM), "status_bar.html#keys"},
         {Command(ID_INDICATOR_SCRL), "status_bar.html#keys"},
@@ -66,6 +68,7 @@ std::vector<HelpContextTopic> BuildTable()
         {Window(AFX_IDW_STATUS_BAR), "status_bar.html#message"},
         {Window(IDD_ABOUTBOX), "help_menu.html#about"},
         {Window(IDD_FAVORITES), "favorites.html#dialog"},
+        {Window(IDD_ITERATION_LIMIT), "view_menu.html#iteration-limit"},
         // clang-format on
     };
     for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id)

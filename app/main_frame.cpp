@@ -11,9 +11,11 @@
 
 namespace {
 
+// The limit's pane comes last, so the others keep their places, and stays hidden while
+// the limit is the default one.
 const UINT kIndicators[] = {
-    ID_SEPARATOR,      ID_INDICATOR_SCALE, ID_INDICATOR_POSITION,
-    ID_INDICATOR_CAPS, ID_INDICATOR_NUM,   ID_INDICATOR_SCRL,
+    ID_SEPARATOR,     ID_INDICATOR_SCALE, ID_INDICATOR_POSITION, ID_INDICATOR_CAPS,
+    ID_INDICATOR_NUM, ID_INDICATOR_SCRL,  ID_INDICATOR_LIMIT,
 };
 
 } // namespace
@@ -62,6 +64,7 @@ int CMainFrame::OnCreate(CREATESTRUCT *cs)
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
     m_wndStatusBar.SetPaneText(2, QString(), TRUE);
+    m_wndStatusBar.ShowPane(m_wndStatusBar.CommandToIndex(ID_INDICATOR_LIMIT), FALSE);
     return 0;
 }
 

@@ -37,7 +37,12 @@ BOOL CZorveApp::InitInstance()
             return new CMainFrame(m_bCommandLinePrint ? CMainFrame::Placement::Hidden
                                                       : CMainFrame::Placement::OnScreens);
         },
-        [this] { return new CZorveView(&GetProfile()); }));
+        [this] {
+            auto *view = new CZorveView(&GetProfile());
+            if (m_commandLineLimit)
+                view->SetRunIterationLimit(*m_commandLineLimit);
+            return view;
+        }));
     EnableShellOpen();
     RegisterShellFileTypes();
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// One favourite location with its name, and the list node that holds it.
+// One favourite location with its name.
 #pragma once
 
 #include "framework/base/framework_types.h"
@@ -30,12 +30,4 @@ public:
     // reference: the scales within 1 % either way (both bounds strict) and the
     // centres closer than 0.04 / scale in x and in y. Not symmetric.
     BOOL Matches(const Favorite &candidate) const;
-};
-
-// One element of the document's singly linked list; the list owns its nodes.
-class FavoriteNode
-{
-public:
-    FavoriteNode *next = nullptr;
-    Favorite favorite;
 };

@@ -56,12 +56,48 @@ QByteArray CFavoritesDlg::NameToStore(const QByteArray &original) const
     return m_strName == DisplayName(original) ? original : StoredName(m_strName);
 }
 
-FavoriteNode *CFavoritesDlg::SelectedNode(int *index) const
+namespace {
+
+// An entry's data is its favourite's index plus one, so that 0 stands for none.
+quintptr EntryData(std::size_t favorite)
 {
-    *index = m_list.GetCurSel();
-    if (*index == LB_ERR)
-        return nullptr;
-    return static_cast<FavoriteNode *>(m_list.GetItemDataPtr(*index));
+    return quintptr(favorite) + 1;
+}
+
+std::optional<std::size_t> FavoriteOfData(quintptr data)
+{
+    if (data == 0)
+        return std::nullopt;
+    return std::size_t(data - 1);
+}
+
+} // namespace
+
+std::optional<std::size_t> CFavoritesDlg::SelectedFavorite(int *entry) const
+{
+    *entry = m_list.GetCurSel();
+    if (*entry == LB_ERR || m_pDoc == nullptr)
+        return std::nullopt;
+    const std::optional<std::size_t> favorite = FavoriteOfData(m_list.GetItemData(*entry));
+    if (!favorite || *favorite >= m_pDoc->Favorites().size())
+        return std::nullopt;
+    return favorite;
+}
+
+int CFavoritesDlg::AddEntry(const QString &text, std::size_t favorite)
+{
+    const int entry = m_list.AddString(text);
+    m_list.SetItemData(entry, EntryData(favorite));
+    return entry;
+}
+
+void CFavoritesDlg::RenumberEntries(std::size_t first, int delta)
+{
+    for (int entry = 0; entry < m_list.GetCount(); ++entry) {
+        const std::optional<std::size_t> favorite = FavoriteOfData(m_list.GetItemData(entry));
+        if (favorite && *favorite >= first)
+            m_list.SetItemData(entry, EntryData(std::size_t(std::ptrdiff_t(*favorite) + delta)));
+    }
 }
 
 void CFavoritesDlg::EnableSelectionButtons(BOOL enable)
@@ -76,15 +112,16 @@ BOOL CFavoritesDlg::OnInitDialog()
     ShowFavorite(m_current);
     m_btnAdd.EnableWindow(FALSE);
     m_list.ResetContent();
-    for (FavoriteNode *node = m_pDoc != nullptr ? m_pDoc->favorites : nullptr; node != nullptr;
-         node = node->next) {
-        const int index = m_list.AddString(DisplayName(node->favorite.name));
-        m_list.SetItemDataPtr(index, node);
+    const std::vector<Favorite> none;
+    const std::vector<Favorite> &favorites = m_pDoc != nullptr ? m_pDoc->Favorites() : none;
+    for (std::size_t i = 0; i < favorites.size(); ++i) {
+        const Favorite &favorite = favorites[i];
+        const int entry = AddEntry(DisplayName(favorite.name), i);
         // The last match in list order wins.
-        if (m_current.Matches(node->favorite)) {
-            m_list.SetCurSel(index);
-            m_strName = DisplayName(node->favorite.name);
-            m_shownName = node->favorite.name;
+        if (m_current.Matches(favorite)) {
+            m_list.SetCurSel(entry);
+            m_strName = DisplayName(favorite.name);
+            m_shownName = favorite.name;
         }
     }
     EnableSelectionButtons(m_list.GetCurSel() != LB_ERR);
@@ -94,7 +131,7 @@ BOOL CFavoritesDlg::OnInitDialog()
 
 void CFavoritesDlg::OnChangeName()
 {
-    if (m_pAdded != nullptr)
+    if (m_bAdded)
         return;
     UpdateData(TRUE);
     // A name of blanks is a name.
@@ -108,16 +145,13 @@ void CFavoritesDlg::OnAdd()
     // The box may have been edited while an earlier added favourite existed,
     // when its changes were not read: store the name the user sees.
     UpdateData(TRUE);
-    auto *node = new FavoriteNode;
-    node->next = m_pDoc->favorites;
-    m_pDoc->favorites = node;
-    m_pAdded = node;
     m_current.name = NameToStore(m_shownName);
-    // The location handed in by the view, whatever the texts show now.
-    node->favorite = m_current;
-    const int index = m_list.AddString(DisplayName(node->favorite.name));
-    m_list.SetItemDataPtr(index, node);
-    m_list.SetCurSel(index);
+    // The location handed in by the view, whatever the texts show now, at the head.
+    m_pDoc->PrependFavorite(m_current);
+    RenumberEntries(0, +1);
+    m_bAdded = true;
+    const int entry = AddEntry(DisplayName(m_current.name), 0);
+    m_list.SetCurSel(entry);
     EnableSelectionButtons(TRUE);
     m_btnAdd.EnableWindow(FALSE);
     m_pDoc->SetModifiedFlag(TRUE);
@@ -125,16 +159,17 @@ void CFavoritesDlg::OnAdd()
 
 void CFavoritesDlg::OnDelete()
 {
-    int index = LB_ERR;
-    FavoriteNode *node = SelectedNode(&index);
-    if (node == nullptr || m_pDoc == nullptr)
+    int entry = LB_ERR;
+    const std::optional<std::size_t> favorite = SelectedFavorite(&entry);
+    if (!favorite)
         return;
-    if (node == m_pAdded) {
-        m_pAdded = nullptr;
+    if (m_bAdded && *favorite == 0) {
+        m_bAdded = false;
         m_btnAdd.EnableWindow(TRUE);
     }
-    m_pDoc->RemoveFavorite(node);
-    m_list.DeleteString(index);
+    m_pDoc->RemoveFavorite(*favorite);
+    m_list.DeleteString(entry);
+    RenumberEntries(*favorite + 1, -1);
     m_list.SetCurSel(-1);
     EnableSelectionButtons(FALSE);
     m_pDoc->SetModifiedFlag(TRUE);
@@ -142,26 +177,27 @@ void CFavoritesDlg::OnDelete()
 
 void CFavoritesDlg::OnRename()
 {
-    int index = LB_ERR;
-    FavoriteNode *node = SelectedNode(&index);
-    if (node == nullptr || m_pDoc == nullptr)
+    int entry = LB_ERR;
+    const std::optional<std::size_t> favorite = SelectedFavorite(&entry);
+    if (!favorite)
         return;
     // The name now in the box, also after an Add, when its changes are not read.
     UpdateData(TRUE);
-    node->favorite.name = NameToStore(node->favorite.name);
+    const QByteArray name = NameToStore(m_pDoc->Favorites()[*favorite].name);
+    m_pDoc->RenameFavorite(*favorite, name);
     // Inserted where it was: the list is not sorted again until it is reopened.
-    m_list.DeleteString(index);
-    m_list.InsertString(index, DisplayName(node->favorite.name));
-    m_list.SetItemDataPtr(index, node);
-    m_list.SetCurSel(index);
+    m_list.DeleteString(entry);
+    m_list.InsertString(entry, DisplayName(name));
+    m_list.SetItemData(entry, EntryData(*favorite));
+    m_list.SetCurSel(entry);
     m_pDoc->SetModifiedFlag(TRUE);
 }
 
 void CFavoritesDlg::OnSelchangeList()
 {
-    int index = LB_ERR;
-    if (FavoriteNode *node = SelectedNode(&index)) {
-        ShowFavorite(node->favorite);
+    int entry = LB_ERR;
+    if (const std::optional<std::size_t> favorite = SelectedFavorite(&entry)) {
+        ShowFavorite(m_pDoc->Favorites()[*favorite]);
         EnableSelectionButtons(TRUE);
     } else {
         EnableSelectionButtons(FALSE);
@@ -170,20 +206,19 @@ void CFavoritesDlg::OnSelchangeList()
 
 void CFavoritesDlg::OnOK()
 {
-    int index = LB_ERR;
-    if (FavoriteNode *node = SelectedNode(&index)) {
-        m_current = node->favorite;
-        if (m_pDoc != nullptr)
-            m_pDoc->SetTitle(FavoriteTitle(m_pDoc->GetPathName(), m_current.name));
+    int entry = LB_ERR;
+    if (const std::optional<std::size_t> favorite = SelectedFavorite(&entry)) {
+        m_current = m_pDoc->Favorites()[*favorite];
+        m_pDoc->SetTitle(FavoriteTitle(m_pDoc->GetPathName(), m_current.name));
     }
     CDialog::OnOK();
 }
 
 void CFavoritesDlg::OnCancel()
 {
-    if (m_pAdded != nullptr && m_pDoc != nullptr) {
-        m_pDoc->RemoveFavorite(m_pAdded);
-        m_pAdded = nullptr;
+    if (m_bAdded && m_pDoc != nullptr) {
+        m_pDoc->RemoveFavorite(0);
+        m_bAdded = false;
     }
     CDialog::OnCancel();
 }

@@ -7,6 +7,8 @@
 #include "framework/ui/dialog_controls.h"
 
 #include <QString>
+#include <cstddef>
+#include <optional>
 
 class CZorveDoc;
 
@@ -31,7 +33,8 @@ public:
 
     CZorveDoc *m_pDoc = nullptr;
     Favorite m_current;
-    FavoriteNode *m_pAdded = nullptr; // added while open; belongs to the document
+    // A favourite was added while the dialog is open; it is the head of the list.
+    bool m_bAdded = false;
     CButton m_btnRename;
     CButton m_btnDelete;
     CButton m_btnAdd;
@@ -57,7 +60,14 @@ protected:
     void OnSelchangeList();
 
 private:
-    FavoriteNode *SelectedNode(int *index) const;
+    // Each entry of the list box carries the index of its favourite in the
+    // document's list. The favourite of the selected entry, whose list box index
+    // goes to *entry; nothing when no entry is selected.
+    std::optional<std::size_t> SelectedFavorite(int *entry) const;
+    // The list box index of the new entry.
+    int AddEntry(const QString &text, std::size_t favorite);
+    // Adds delta to the favourite index of every entry at first or later.
+    void RenumberEntries(std::size_t first, int delta);
     void EnableSelectionButtons(BOOL enable);
     // The name box's text as the bytes to store: the bytes of the name the box
     // was given (original) while it still shows that name, UTF-8 otherwise.

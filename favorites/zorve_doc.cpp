@@ -4,6 +4,8 @@
 
 #include "framework/base/archive.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kHeader = 1.0;
@@ -16,10 +18,7 @@ CZorveDoc::CZorveDoc(QObject *parent)
     : CDocument(parent)
 { }
 
-CZorveDoc::~CZorveDoc()
-{
-    ClearFavorites();
-}
+CZorveDoc::~CZorveDoc() = default;
 
 void CZorveDoc::Serialize(CArchive &archive)
 {
@@ -32,9 +31,9 @@ void CZorveDoc::Serialize(CArchive &archive)
 void CZorveDoc::StoreFavorites(CArchive &archive)
 {
     archive << kHeader;
-    for (FavoriteNode *node = favorites; node; node = node->next) {
+    for (Favorite &favorite : m_favorites) {
         archive << kRecordMarker;
-        node->favorite.Serialize(archive);
+        favorite.Serialize(archive);
     }
     archive << kTerminator;
 }
@@ -45,28 +44,22 @@ void CZorveDoc::LoadFavorites(CArchive &archive)
     double header = 0.0;
     archive >> header;
     ClearFavorites();
+    // Read in file order and turned round at the end, also when a record cut short
+    // ends the reading: each record goes to the head, as it always has.
+    struct TurnRound
+    {
+        std::vector<Favorite> &list;
+        ~TurnRound() { std::reverse(list.begin(), list.end()); }
+    } turnRound {m_favorites};
     for (;;) {
         // Any byte other than the record marker ends the list; what follows is never read.
         BYTE marker = 0;
         archive >> marker;
         if (marker != kRecordMarker)
             return;
-        // Linked in before it is read, so a record cut short leaves no node unowned.
-        auto *node = new FavoriteNode;
-        node->next = favorites;
-        favorites = node;
-        node->favorite.Serialize(archive);
+        // In the list before it is read, so a record cut short stays as far as it was read.
+        m_favorites.emplace_back().Serialize(archive);
     }
-}
-
-BOOL CZorveDoc::IsModified()
-{
-    return CDocument::IsModified();
-}
-
-void CZorveDoc::SetModifiedFlag(BOOL modified)
-{
-    CDocument::SetModifiedFlag(modified);
 }
 
 BOOL CZorveDoc::OnNewDocument()
@@ -82,29 +75,25 @@ void CZorveDoc::DeleteContents()
     ClearFavorites();
 }
 
-void CZorveDoc::ClearFavorites()
+void CZorveDoc::PrependFavorite(const Favorite &favorite)
 {
-    while (favorites) {
-        FavoriteNode *node = favorites;
-        favorites = node->next;
-        delete node;
-    }
+    m_favorites.insert(m_favorites.begin(), favorite);
 }
 
-void CZorveDoc::RemoveFavorite(FavoriteNode *node)
+void CZorveDoc::RenameFavorite(std::size_t index, const QByteArray &name)
 {
-    if (!node || !favorites)
-        return;
-    if (node == favorites) {
-        favorites = node->next;
-        delete node;
-        return;
-    }
-    FavoriteNode *before = favorites;
-    while (before->next && before->next != node)
-        before = before->next;
-    if (!before->next)
-        return;
-    before->next = node->next;
-    delete node;
+    if (index < m_favorites.size())
+        m_favorites[index].name = name;
+}
+
+void CZorveDoc::RemoveFavorite(std::size_t index)
+{
+    if (index < m_favorites.size())
+        m_favorites.erase(m_favorites.begin() + std::ptrdiff_t(index));
+}
+
+void CZorveDoc::ClearFavorites()
+{
+    // The memory goes too: a large list read from a file is not kept for the next.
+    std::vector<Favorite>().swap(m_favorites);
 }

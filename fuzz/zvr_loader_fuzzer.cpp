@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!Load(document, input))
         return 0;
     // A name past the limit must have failed the load.
-    for (const FavoriteNode *node = document.favorites; node; node = node->next)
-        if (node->favorite.name.size() > Favorite::kMaxStoredNameBytes)
+    for (const Favorite &favorite : document.Favorites())
+        if (favorite.name.size() > Favorite::kMaxStoredNameBytes)
             std::abort();
     const QByteArray reversed = Store(document);
     if (!Load(document, reversed))

@@ -10,6 +10,7 @@ inline constexpr UINT IDR_MAINFRAME = 128;
 inline constexpr UINT IDR_ZORVETYPE = 129;
 inline constexpr UINT IDD_ABOUTBOX = 100;
 inline constexpr UINT IDD_FAVORITES = 130;
+inline constexpr UINT IDD_ITERATION_LIMIT = 131;
 
 // The program's own commands.
 inline constexpr UINT ID_FAVORITE = 32771;
@@ -18,7 +19,10 @@ inline constexpr UINT ID_BOUNDED = 32778;
 inline constexpr UINT ID_SMALL_WINDOW = 32779;
 inline constexpr UINT ID_HOME = 32780;
 inline constexpr UINT ID_FILE_EXPORT_PICTURE = 32781;
+inline constexpr UINT ID_ITERATION_LIMIT = 32782;
 
 // The program's status-bar indicators; their strings set the panes' widths.
 inline constexpr UINT ID_INDICATOR_POSITION = 0xF006;
 inline constexpr UINT ID_INDICATOR_SCALE = 0xF008;
+// Shown only while the iteration limit is not the default one.
+inline constexpr UINT ID_INDICATOR_LIMIT = 0xF009;

@@ -14,3 +14,12 @@ inline constexpr int IDC_RENAME = 1008;
 
 // About (template 100).
 inline constexpr int IDC_INSTRUCTIONS = 1001;
+
+// Iteration Limit (template 131): the limit's box, the line under it that gives the
+// range (or what was wrong), and one button per preset.
+inline constexpr int IDC_LIMIT = 1010;
+inline constexpr int IDC_LIMIT_RANGE = 1011;
+inline constexpr int IDC_PRESET_254 = 1012;
+inline constexpr int IDC_PRESET_1000 = 1013;
+inline constexpr int IDC_PRESET_10000 = 1014;
+inline constexpr int IDC_PRESET_100000 = 1015;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Dialog templates 100 (About) and 130 (Favorites): positions and sizes in dialog units, controls
-// in tab order.
+// Dialog templates 100 (About), 130 (Favorites) and 131 (Iteration Limit): positions and sizes
+// in dialog units, controls in tab order.
 #include "res/dialogs.h"
 
 #include "res/command_ids.h"
@@ -74,8 +74,35 @@ DialogResource ZorveFavoritesDialog()
     return dialog;
 }
 
+// Template 131: the limit's box, the presets in a row under it and the range across the
+// foot; OK and Cancel in the right-hand column as in the other dialogs.
+DialogResource ZorveIterationLimitDialog()
+{
+    DialogResource dialog;
+    dialog.id = IDD_ITERATION_LIMIT;
+    dialog.caption = QStringLiteral("Iteration Limit");
+    dialog.size = QSize(200, 73);
+    dialog.pointSize = 8;
+    dialog.fontName = QStringLiteral("MS Sans Serif");
+    dialog.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    dialog.controls = {
+        Control(IDC_STATIC, Kind::staticText, "Iteration limit:", 7, 9, 52, 8, SS_LEFT),
+        Control(IDC_LIMIT, Kind::edit, "", 62, 7, 74, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
+        Control(IDC_STATIC, Kind::staticText, "Presets:", 7, 27, 40, 8, SS_LEFT | WS_GROUP),
+        Control(IDC_PRESET_254, Kind::pushButton, "254", 7, 38, 30, 14, WS_TABSTOP),
+        Control(IDC_PRESET_1000, Kind::pushButton, "1000", 40, 38, 30, 14, WS_TABSTOP),
+        Control(IDC_PRESET_10000, Kind::pushButton, "10000", 73, 38, 30, 14, WS_TABSTOP),
+        Control(IDC_PRESET_100000, Kind::pushButton, "100000", 106, 38, 30, 14, WS_TABSTOP),
+        Control(IDC_LIMIT_RANGE, Kind::staticText, "", 7, 58, 186, 8, SS_LEFT | WS_GROUP),
+        Control(IDOK, Kind::defaultPushButton, "OK", 143, 7, 50, 14, WS_TABSTOP),
+        Control(IDCANCEL, Kind::pushButton, "Cancel", 143, 24, 50, 14, WS_TABSTOP),
+    };
+    return dialog;
+}
+
 void RegisterZorveDialogs()
 {
     registerDialogResource(ZorveAboutDialog());
     registerDialogResource(ZorveFavoritesDialog());
+    registerDialogResource(ZorveIterationLimitDialog());
 }

@@ -6,5 +6,6 @@
 
 DialogResource ZorveAboutDialog();
 DialogResource ZorveFavoritesDialog();
+DialogResource ZorveIterationLimitDialog();
 // Hands every dialog template to the framework.
 void RegisterZorveDialogs();

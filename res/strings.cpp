@@ -15,6 +15,7 @@ const StringTable &OwnAndFrameworkStrings()
         {AFX_IDS_APP_TITLE, "Zorve"},
         {ID_INDICATOR_POSITION, "x=1.0000000000, y=1.000000000000"},
         {ID_INDICATOR_SCALE, "scale = 1.00e+004"},
+        {ID_INDICATOR_LIMIT, "limit = 1000000000"},
 
         {AFX_IDS_IDLEMESSAGE, "For Help, press F1"},
         {AFX_IDS_HELPMODEMESSAGE, "Select an object on which to get Help"},

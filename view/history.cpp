@@ -1,106 +1,39 @@
 // SPDX-License-Identifier: MIT
-// The history stacks and their reuse of nodes.
+// The history's two stacks and their steps.
 #include "view/history.h"
 
-#include "framework/ui/beep.h"
+#include <algorithm>
 
-namespace {
-
-constexpr unsigned int kImpossibleStepBeep = 1;
-
-// Takes the top node off one list and puts it on top of another.
-void MoveTop(CHistoryNode *&from, CHistoryNode *&to)
+void CHistory::Push(const Location &location)
 {
-    CHistoryNode *node = from;
-    from = node->next;
-    node->next = to;
-    to = node;
+    // The room is had first, so that a failed allocation leaves both stacks as they were.
+    if (m_undo.size() == m_undo.capacity())
+        m_undo.reserve(std::max<std::size_t>(16, 2 * m_undo.capacity()));
+    m_redo.clear();
+    m_undo.push_back(location);
 }
 
-} // namespace
-
-CHistoryNode::CHistoryNode(CHistoryNode *next_, double x_, double y_, double scale_)
+std::optional<Location> CHistory::Undo()
 {
-    Set(next_, x_, y_, scale_);
+    if (!CanUndo())
+        return std::nullopt;
+    // A failed push_back changes nothing, and it comes before the pop.
+    m_redo.push_back(m_undo.back());
+    m_undo.pop_back();
+    return m_undo.back();
 }
 
-CHistoryNode::~CHistoryNode() = default;
-
-void CHistoryNode::Set(CHistoryNode *next_, double x_, double y_, double scale_)
+std::optional<Location> CHistory::Redo()
 {
-    next = next_;
-    x = x_;
-    y = y_;
-    scale = scale_;
+    if (!CanRedo())
+        return std::nullopt;
+    m_undo.push_back(m_redo.back());
+    m_redo.pop_back();
+    return m_undo.back();
 }
 
-void CHistoryNode::Get(double *x_, double *y_, double *scale_) const
+void CHistory::ReplaceTop(const Location &location)
 {
-    *x_ = x;
-    *y_ = y;
-    *scale_ = scale;
-}
-
-CHistory::CHistory() = default;
-
-CHistory::~CHistory()
-{
-    Recycle(undoStack);
-    Recycle(redoStack);
-    while (freeList) {
-        CHistoryNode *node = freeList;
-        freeList = node->next;
-        delete node;
-    }
-}
-
-void CHistory::Push(double x, double y, double scale)
-{
-    while (redoStack)
-        MoveTop(redoStack, freeList);
-    if (freeList) {
-        CHistoryNode *node = freeList;
-        freeList = node->next;
-        node->Set(undoStack, x, y, scale);
-        undoStack = node;
-    } else {
-        // Allocated only when nothing is spare, so a failed allocation leaves
-        // the three lists as they were.
-        undoStack = new CHistoryNode(undoStack, x, y, scale);
-    }
-}
-
-void CHistory::Undo(double *x, double *y, double *scale)
-{
-    if (!undoStack || !undoStack->next) {
-        MessageBeep(kImpossibleStepBeep);
-        return;
-    }
-    CHistoryNode *top = undoStack;
-    undoStack = top->next;
-    undoStack->Get(x, y, scale);
-    top->next = redoStack;
-    redoStack = top;
-}
-
-void CHistory::Redo(double *x, double *y, double *scale)
-{
-    if (!redoStack) {
-        MessageBeep(kImpossibleStepBeep);
-        return;
-    }
-    redoStack->Get(x, y, scale);
-    MoveTop(redoStack, undoStack);
-}
-
-void CHistory::Recycle(CHistoryNode *&list)
-{
-    if (!list)
-        return;
-    CHistoryNode *last = list;
-    while (last->next)
-        last = last->next;
-    last->next = freeList;
-    freeList = list;
-    list = nullptr;
+    if (!m_undo.empty())
+        m_undo.back() = location;
 }

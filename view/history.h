@@ -2,50 +2,42 @@
 // CHistory: the locations shown, for Undo and Redo.
 #pragma once
 
-// One remembered location: the values of a Location, in the same order.
-class CHistoryNode
-{
-public:
-    CHistoryNode(CHistoryNode *next, double x, double y, double scale);
-    virtual ~CHistoryNode();
+#include "engine/location.h"
 
-    void Set(CHistoryNode *next, double x, double y, double scale);
-    void Get(double *x, double *y, double *scale) const;
+#include <cstddef>
+#include <optional>
+#include <vector>
 
-    CHistoryNode *next; // the node below this one on its list; null at the bottom
-    double x; // plane units
-    double y;
-    double scale;
-};
-
-// The locations shown, for Undo and Redo. Three singly linked lists: the undo
-// stack, whose top is the location on screen; the redo stack of locations
-// stepped back over, most recently undone on top; and spare nodes, reused
-// before any node is allocated. Every node allocated is on exactly one list
-// and is freed only by the destructor, so the number of nodes ever allocated
-// is the greatest depth the undo stack has reached. No length limit.
+// The locations shown, for Undo and Redo: the undo stack, whose top is the location
+// on screen, and the redo stack of locations stepped back over, most recently undone
+// on top. No length limit. It makes no sound: a step that is not possible changes
+// nothing and returns no location, and its caller decides how to say so.
 class CHistory
 {
 public:
-    CHistory();
-    virtual ~CHistory();
-    CHistory(const CHistory &) = delete;
-    CHistory &operator=(const CHistory &) = delete;
+    // Discards the redo stack and records the location on top of the undo stack.
+    // Nothing compares it with the top: an equal location is another entry. When
+    // the memory for it cannot be had, the history stays as it was.
+    void Push(const Location &location);
+    // Steps back to the location below the top and returns it; with fewer than two
+    // entries, nothing.
+    std::optional<Location> Undo();
+    // Steps forward to the location last undone and returns it; with an empty redo
+    // stack, nothing.
+    std::optional<Location> Redo();
 
-    // Discards the redo stack and records the location on top of the undo
-    // stack. Nothing compares it with the top: an equal location is another entry.
-    void Push(double x, double y, double scale);
-    // Steps back to the location below the top and writes it out; with fewer
-    // than two entries it only beeps and writes nothing.
-    void Undo(double *x, double *y, double *scale);
-    // Steps forward to the location last undone and writes it out; with an
-    // empty redo stack it only beeps and writes nothing.
-    void Redo(double *x, double *y, double *scale);
-    // Moves every node of the list, in order, in front of the free list and
-    // leaves the list empty.
-    void Recycle(CHistoryNode *&list);
+    bool CanUndo() const { return m_undo.size() >= 2; }
+    bool CanRedo() const { return !m_redo.empty(); }
+    // The top of the undo stack; nullptr while nothing was pushed.
+    const Location *Top() const { return m_undo.empty() ? nullptr : &m_undo.back(); }
+    // Gives the top entry another location, as when one step goes on moving.
+    void ReplaceTop(const Location &location);
 
-    CHistoryNode *freeList = nullptr;
-    CHistoryNode *undoStack = nullptr;
-    CHistoryNode *redoStack = nullptr;
+    // Bottom first: back() is the top of each stack.
+    const std::vector<Location> &UndoStack() const { return m_undo; }
+    const std::vector<Location> &RedoStack() const { return m_redo; }
+
+private:
+    std::vector<Location> m_undo;
+    std::vector<Location> m_redo;
 };

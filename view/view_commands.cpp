@@ -7,8 +7,15 @@
 #include "framework/ui/desktop.h"
 #include "framework/ui/frame_wnd.h"
 #include "res/command_ids.h"
+#include "view/iteration_limit_dlg.h"
 #include "view/view_settings.h"
 #include "view/zorve_view.h"
+
+namespace {
+
+constexpr UINT kImpossibleStepBeep = 1;
+
+} // namespace
 
 void CZorveView::MapCommands()
 {
@@ -21,6 +28,7 @@ void CZorveView::MapCommands()
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
     OnCommand(ID_BOUNDED, [this] { OnBounded(); });
     OnUpdateCommandUI(ID_BOUNDED, [this](CCmdUI *ui) { OnUpdateBounded(ui); });
+    OnCommand(ID_ITERATION_LIMIT, [this] { OnIterationLimit(); });
     OnCommand(ID_SMALL_WINDOW, [this] { OnSmallWindow(); });
     OnCommand(ID_HOME, [this] { OnHome(); });
     OnCommand(ID_FAVORITE, [this] { OnFavorite(); });
@@ -62,13 +70,25 @@ void CZorveView::OnUpdateCrossHair(CCmdUI *ui)
 
 void CZorveView::OnBounded()
 {
-    m_picture.bounded = m_picture.bounded == 0 ? 1 : 0;
+    m_spec.bounded = !m_spec.bounded;
     RenderPicture(TRUE);
 }
 
 void CZorveView::OnUpdateBounded(CCmdUI *ui)
 {
-    ui->SetCheck(m_picture.bounded != 0);
+    ui->SetCheck(m_spec.bounded);
+}
+
+// As Bounded does, OK computes the picture again and adds a history entry, also
+// when the limit stayed as it was.
+void CZorveView::OnIterationLimit()
+{
+    CIterationLimitDlg dialog(this);
+    dialog.m_nLimit = m_spec.limit;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_spec.limit = dialog.m_nLimit;
+    RenderPicture(TRUE);
 }
 
 void CZorveView::OnHome()
@@ -94,24 +114,32 @@ void CZorveView::OnEditCopy()
         setClipboardImage(*bitmap);
 }
 
+// With nothing to step to, the location stays and only a beep says so; the picture is
+// computed again either way.
 void CZorveView::OnEditUndo()
 {
-    m_history.Undo(&m_location.x, &m_location.y, &m_location.scale);
+    if (const std::optional<Location> previous = m_history.Undo())
+        m_location = *previous;
+    else
+        MessageBeep(kImpossibleStepBeep);
     RenderPicture(FALSE);
 }
 
 void CZorveView::OnUpdateEditUndo(CCmdUI *ui)
 {
-    ui->Enable(m_history.undoStack != nullptr && m_history.undoStack->next != nullptr);
+    ui->Enable(m_history.CanUndo());
 }
 
 void CZorveView::OnEditRedo()
 {
-    m_history.Redo(&m_location.x, &m_location.y, &m_location.scale);
+    if (const std::optional<Location> next = m_history.Redo())
+        m_location = *next;
+    else
+        MessageBeep(kImpossibleStepBeep);
     RenderPicture(FALSE);
 }
 
 void CZorveView::OnUpdateEditRedo(CCmdUI *ui)
 {
-    ui->Enable(m_history.redoStack != nullptr);
+    ui->Enable(m_history.CanRedo());
 }

@@ -22,47 +22,42 @@ void CZorveView::OnLButtonDown(UINT, QPoint point)
         GoTo(ZoomedToRect(m_location, m_nWidth, m_nHeight, band.left, band.top, band.right,
                           band.bottom));
     }
-    Default();
 }
 
 void CZorveView::OnRButtonDown(UINT, QPoint point)
 {
-    const QRect client = GetClientRect();
-    const int bottom = client.height();
+    const int bottom = GetClientRect().height();
     const SliderStrip strip
         = SliderStripFor(point.x(), point.y(), m_nWidth, m_nHeight, m_location.scale);
-    const int left = strip.left;
-    {
-        CClientDC dc(this);
-        dc.FillSolidRect(left, 0, kSliderStripWidth, bottom, kSliderStripColors.fill);
+    const int width = strip.right - strip.left;
+    CClientDC dc(this);
+    dc.FillSolidRect(strip.left, 0, width, bottom, kSliderStripColors.fill);
 
-        const QPoint pin = ClientToScreen(QPoint(left + kSliderPinOffset, point.y()));
-        m_nPinX = pin.x();
-        m_nPinOffsetY = pin.y() - point.y();
-        m_nSliderAnchor = point.y();
+    const QPoint pin = ClientToScreen(QPoint(strip.pinX, point.y()));
+    m_nPinX = pin.x();
+    m_nPinOffsetY = pin.y() - point.y();
+    m_nSliderAnchor = point.y();
 
-        if (strip.redDrawn)
-            dc.FillSolidRect(left, strip.redTop, kSliderStripWidth, bottom - strip.redTop,
-                             kSliderRedBandColors.fill);
-        dc.FillSolidRect(left, strip.greenTop, kSliderStripWidth,
-                         strip.greenBottom - strip.greenTop, kSliderGreenBandColors.fill);
+    if (strip.redDrawn)
+        dc.FillSolidRect(strip.left, strip.redTop, width, bottom - strip.redTop,
+                         kSliderRedBandColors.fill);
+    dc.FillSolidRect(strip.left, strip.greenTop, width, strip.greenBottom - strip.greenTop,
+                     kSliderGreenBandColors.fill);
 
-        const auto drawEdges = [&](const SliderColors &colors, int top, int end) {
-            for (const int offset : kSliderLightEdgeOffsets)
-                DrawSliderLine(&dc, left + offset, top, left + offset, end, colors.lightEdge);
-            for (const int offset : kSliderDarkEdgeOffsets)
-                DrawSliderLine(&dc, left + offset, top, left + offset, end, colors.darkEdge);
-        };
-        drawEdges(kSliderStripColors, 0, bottom);
-        if (strip.redDrawn)
-            drawEdges(kSliderRedBandColors, strip.redTop, bottom);
-        drawEdges(kSliderGreenBandColors, strip.greenTop, strip.greenBottom - 1);
+    const auto drawEdges = [&](const SliderColors &colors, int top, int end) {
+        for (const int x : strip.lightEdgeX)
+            DrawSliderLine(&dc, x, top, x, end, colors.lightEdge);
+        for (const int x : strip.darkEdgeX)
+            DrawSliderLine(&dc, x, top, x, end, colors.darkEdge);
+    };
+    drawEdges(kSliderStripColors, 0, bottom);
+    if (strip.redDrawn)
+        drawEdges(kSliderRedBandColors, strip.redTop, bottom);
+    drawEdges(kSliderGreenBandColors, strip.greenTop, strip.greenBottom - 1);
 
-        dc.SetBkMode(TRANSPARENT);
-        for (const SliderLabelPlacement &label : VisibleSliderLabels(point.y(), m_nHeight))
-            dc.TextOut(left + kSliderLabelOffset, label.row, label.text);
-    }
-    Default();
+    dc.SetBkMode(TRANSPARENT);
+    for (const SliderLabelPlacement &label : strip.labels)
+        dc.TextOut(strip.labelX, label.row, label.text);
 }
 
 void CZorveView::DrawSliderLine(CDC *dc, int x1, int y1, int x2, int y2, COLORREF color)
@@ -93,7 +88,6 @@ void CZorveView::OnMouseMove(UINT, QPoint point)
     }
     const PlanePoint plane = ReadoutPoint(m_location, m_nWidth, m_nHeight, point.x(), point.y());
     SetStatusText(2, formatC("x=%-.11f y=%-.11f", plane.x, plane.y));
-    Default();
 }
 
 void CZorveView::OnRButtonUp(UINT, QPoint point)
@@ -106,11 +100,9 @@ void CZorveView::OnRButtonUp(UINT, QPoint point)
     if (!scale || !GoTo({m_location.x, m_location.y, *scale}))
         Invalidate(TRUE);
     m_nSliderAnchor = -1;
-    Default();
 }
 
 void CZorveView::OnRButtonDblClk(UINT, QPoint)
 {
     OnHome();
-    Default();
 }

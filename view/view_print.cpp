@@ -15,11 +15,6 @@ QSize PrintedPictureSize(int pw, int ph, int vw, int vh)
     return QSize(pw, ph);
 }
 
-BOOL CZorveView::OnPreparePrinting(CPrintInfo *info)
-{
-    return DoPreparePrinting(info);
-}
-
 void CZorveView::OnBeginPrinting(CDC *, CPrintInfo *)
 {
     m_bPrinting = TRUE;
@@ -34,10 +29,10 @@ void CZorveView::OnEndPrinting(CDC *, CPrintInfo *)
 // screen: no history entry, no scale text, no repaint of the view.
 void CZorveView::OnPrint(CDC *dc, CPrintInfo *info)
 {
-    const QSize page = PrintedPictureSize(info->m_rectDraw.width(), info->m_rectDraw.height(),
+    const QSize area = PrintedPictureSize(info->m_rectDraw.width(), info->m_rectDraw.height(),
                                           m_nWidth, m_nHeight);
-    const int pw = page.width();
-    const int ph = page.height();
+    const int pw = area.width();
+    const int ph = area.height();
     if (info->m_bPreview) {
         dc->Rectangle(0, 0, pw, ph);
         return;
@@ -49,11 +44,12 @@ void CZorveView::OnPrint(CDC *dc, CPrintInfo *info)
     CProgressCtrl progress;
     CreateProgressBar(progress, ph);
     ShowTiming(TRUE, 0);
-    const PlaneGrid grid = PlaneGridFor(m_location, pw, ph);
+    PictureSpec page = m_spec;
+    page.width = pw;
+    page.height = ph;
     CPicture picture;
-    picture.bounded = m_picture.bounded;
     ProgressSteps steps(progress);
-    picture.Render(steps, pw, ph, grid.x0, grid.y0, grid.step);
+    picture.Render(steps, page);
     const QImage *bitmap = picture.Bitmap();
     if (bitmap == nullptr) {
         // Too large to be had: the job is abandoned, the view keeps what it has.

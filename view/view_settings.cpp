@@ -35,18 +35,22 @@ Location LocationFromSettings(const QString &x, const QString &y, const QString 
     return UsableLocation({atofC(x), atofC(y), atofC(scale)});
 }
 
+int UsableIterationLimit(long long stored)
+{
+    return IsIterationLimit(stored) ? int(stored) : kDefaultIterationLimit;
+}
+
 InitialView ReadInitialView(const Profile &profile)
 {
     const QString section = QStringLiteral("Initial");
     InitialView initial;
-    initial.bound = profile.GetProfileInt(section, QStringLiteral("bound"), 0);
+    initial.bound = profile.GetProfileInt(section, QStringLiteral("bound"), 0) != 0;
     initial.location = LocationFromSettings(
         profile.GetProfileString(section, QStringLiteral("x"), QString()),
         profile.GetProfileString(section, QStringLiteral("y"), QString()),
         profile.GetProfileString(section, QStringLiteral("scale"), QStringLiteral("1.0")));
     initial.favorite = profile.GetProfileString(section, QStringLiteral("favorite"), QString());
-    const int limit
-        = profile.GetProfileInt(section, QStringLiteral("limit"), kDefaultIterationLimit);
-    initial.limit = IsIterationLimit(limit) ? limit : kDefaultIterationLimit;
+    initial.limit = UsableIterationLimit(
+        profile.GetProfileInt(section, QStringLiteral("limit"), kDefaultIterationLimit));
     return initial;
 }

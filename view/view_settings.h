@@ -26,10 +26,15 @@ Location LocationFromSettings(const QString &x, const QString &y, const QString 
 // a scale that is not a positive finite number the home scale.
 Location UsableLocation(const Location &location);
 
-// What the view starts from, as its settings section "Initial" holds it.
+// The iteration limit a stored value stands for: itself when it is one, the default
+// otherwise (out of range, or no number).
+int UsableIterationLimit(long long stored);
+
+// What the view starts from, as its settings section "Initial" holds it. Any stored
+// "bound" other than 0 is on.
 struct InitialView
 {
-    int bound = 0;
+    bool bound = false;
     Location location;
     QString favorite;
     // The iteration limit; a stored value out of range reads as the default.

@@ -24,11 +24,11 @@ BOOL CZorveView::ContinuesWheelBurst() const
 {
     // Any other render since the last notch pushed another entry or moved the
     // view, and the burst's entry is then history like any other.
-    return m_pWheelBurstEntry != nullptr && m_history.undoStack == m_pWheelBurstEntry
-        && m_history.redoStack == nullptr && m_location == m_wheelBurstLocation
-        && Location {m_pWheelBurstEntry->x, m_pWheelBurstEntry->y, m_pWheelBurstEntry->scale}
-        == m_wheelBurstLocation
-        && m_wheelBurstClock.isValid() && m_wheelBurstClock.elapsed() < kWheelRestMilliseconds;
+    const Location *top = m_history.Top();
+    return top != nullptr && m_history.UndoStack().size() == m_nWheelBurstDepth
+        && !m_history.CanRedo() && m_location == m_wheelBurstLocation
+        && *top == m_wheelBurstLocation && m_wheelBurstClock.isValid()
+        && m_wheelBurstClock.elapsed() < kWheelRestMilliseconds;
 }
 
 // A notch renders at once; the notches of one burst share one history entry, so
@@ -65,11 +65,11 @@ void CZorveView::wheelEvent(QWheelEvent *event)
     m_location = next;
     if (continuing) {
         RenderPicture(FALSE);
-        m_history.undoStack->Set(m_history.undoStack->next, next.x, next.y, next.scale);
+        m_history.ReplaceTop(next);
     } else {
         RenderPicture(TRUE);
     }
-    m_pWheelBurstEntry = m_history.undoStack;
+    m_nWheelBurstDepth = m_history.UndoStack().size();
     m_wheelBurstLocation = next;
     m_wheelBurstClock.start();
 }

@@ -58,6 +58,11 @@ SliderStrip SliderStripFor(int pressX, int pressY, int viewWidth, int viewHeight
     strip.greenBottom = pressY + greenHalf;
     strip.redTop = SliderRedBandRow(pressY, viewHeight, scale);
     strip.redDrawn = strip.redTop < viewHeight;
+    for (std::size_t i = 0; i < kSliderLightEdgeOffsets.size(); ++i)
+        strip.lightEdgeX[i] = strip.left + kSliderLightEdgeOffsets[i];
+    for (std::size_t i = 0; i < kSliderDarkEdgeOffsets.size(); ++i)
+        strip.darkEdgeX[i] = strip.left + kSliderDarkEdgeOffsets[i];
+    strip.labels = VisibleSliderLabels(pressY, viewHeight);
     return strip;
 }
 

@@ -42,8 +42,18 @@ inline constexpr SliderColors kSliderRedBandColors {RGB(200, 0, 0), RGB(255, 0, 
 inline constexpr SliderColors kSliderGreenBandColors {RGB(0, 200, 0), RGB(0, 255, 0),
                                                       RGB(0, 120, 0)};
 
-// Where the strip and its bands lie for one press. The strip spans the view's
-// full height; right edges and bottoms are exclusive, as for a filled rectangle.
+struct SliderLabelPlacement
+{
+    int index = 0;
+    int row = 0; // top of the text
+    QString text;
+
+    friend bool operator==(const SliderLabelPlacement &, const SliderLabelPlacement &) = default;
+};
+
+// Where the strip, its bands, edge lines and labels lie for one press: everything
+// the view draws and pins comes from here. The strip spans the view's full height;
+// right edges and bottoms are exclusive, as for a filled rectangle.
 struct SliderStrip
 {
     int left = 0;
@@ -56,15 +66,10 @@ struct SliderStrip
     int greenBottom = 0;
     int redTop = 0; // from here down a release brings the scale to its floor of 1.0
     bool redDrawn = false;
-};
-
-struct SliderLabelPlacement
-{
-    int index = 0;
-    int row = 0; // top of the text
-    QString text;
-
-    friend bool operator==(const SliderLabelPlacement &, const SliderLabelPlacement &) = default;
+    // Client columns of the vertical edge lines of the strip and of its bands.
+    std::array<int, 2> lightEdgeX {};
+    std::array<int, 2> darkEdgeX {};
+    std::vector<SliderLabelPlacement> labels; // those drawn, as VisibleSliderLabels gives them
 };
 
 // 0 if pressX < 10, against the right edge if the strip would pass it, else pressX - 10.

@@ -11,6 +11,7 @@
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/progress_ctrl.h"
 #include "framework/ui/status_bar.h"
+#include "res/command_ids.h"
 #include "view/progress_steps.h"
 #include "view/view_settings.h"
 
@@ -35,6 +36,14 @@ CZorveView::CZorveView(Profile *profile)
 
 CZorveView::~CZorveView() = default;
 
+PictureSpec CZorveView::InitialSpec()
+{
+    PictureSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    return spec;
+}
+
 int CZorveView::OnCreate()
 {
     if (CView::OnCreate() == -1)
@@ -42,7 +51,9 @@ int CZorveView::OnCreate()
     if (m_pProfile == nullptr)
         return 0;
     const InitialView initial = ReadInitialView(*m_pProfile);
-    m_picture.bounded = initial.bound;
+    m_spec.bounded = initial.bound;
+    m_storedLimit = initial.limit;
+    m_spec.limit = m_runLimit.value_or(initial.limit);
     m_location = initial.location;
     m_strFavorite = initial.favorite;
     return 0;
@@ -59,11 +70,14 @@ void CZorveView::OnDestroy()
     profile.WriteProfileString(section, QStringLiteral("pathname"),
                                document != nullptr ? document->GetPathName() : QString());
     // Any other stored number read as on; it goes back as the switch it stands for.
-    profile.WriteProfileInt(section, QStringLiteral("bound"), m_picture.bounded != 0 ? 1 : 0);
+    profile.WriteProfileInt(section, QStringLiteral("bound"), m_spec.bounded ? 1 : 0);
     profile.WriteProfileString(section, QStringLiteral("x"), CoordinateSetting(m_location.x));
     profile.WriteProfileString(section, QStringLiteral("y"), CoordinateSetting(m_location.y));
     profile.WriteProfileString(section, QStringLiteral("scale"), ScaleSetting(m_location.scale));
     profile.WriteProfileString(section, QStringLiteral("favorite"), m_strFavorite);
+    const bool runLimitStands = m_runLimit && m_spec.limit == *m_runLimit;
+    profile.WriteProfileInt(section, QStringLiteral("limit"),
+                            runLimitStands ? m_storedLimit : m_spec.limit);
 }
 
 void CZorveView::OnSize(UINT type, int cx, int cy)
@@ -101,14 +115,14 @@ void CZorveView::RenderPicture(BOOL remember)
     CreateProgressBar(progress, m_nHeight);
     ShowTiming(TRUE, 0);
 
-    const PlaneGrid grid = PlaneGridFor(m_location, m_nWidth, m_nHeight);
     ProgressSteps steps(progress);
-    m_picture.Render(steps, m_nWidth, m_nHeight, grid.x0, grid.y0, grid.step);
+    m_picture.Render(steps, m_spec);
     Invalidate(TRUE);
     if (remember)
-        m_history.Push(m_location.x, m_location.y, m_location.scale);
+        m_history.Push(m_location);
     ShowTiming(FALSE, int(unsigned(m_nHeight) * unsigned(m_nWidth)));
     ShowScale();
+    ShowLimit();
     progress.DestroyWindow();
     StateChanged();
 }
@@ -140,6 +154,17 @@ void CZorveView::ShowTiming(BOOL starting, int pixels)
 void CZorveView::ShowScale()
 {
     SetStatusText(1, formatC("scale = %-.3g", m_location.scale));
+}
+
+void CZorveView::ShowLimit()
+{
+    CStatusBar *bar = StatusBar();
+    const int pane = bar != nullptr ? bar->CommandToIndex(ID_INDICATOR_LIMIT) : -1;
+    if (pane < 0)
+        return;
+    const bool shown = m_spec.limit != kDefaultIterationLimit;
+    SetStatusText(pane, shown ? formatC("limit = %d", m_spec.limit) : QString());
+    bar->ShowPane(pane, shown);
 }
 
 void CZorveView::SetStatusText(int pane, const QString &text)

@@ -4,6 +4,7 @@
 
 #include "engine/location.h"
 #include "engine/picture.h"
+#include "engine/picture_spec.h"
 #include "framework/ui/view.h"
 #include "view/history.h"
 #include "view/plane_steps.h"
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 class CCmdUI;
@@ -50,6 +52,13 @@ public:
     // "Working" when starting, otherwise "Done - pixels in milliseconds".
     void ShowTiming(BOOL starting, int pixels);
     void ShowScale();
+    // The limit's pane of the status bar: "limit = N" while the limit is not the
+    // default one, hidden while it is.
+    void ShowLimit();
+    // The iteration limit for this run only (the command line's --limit): it replaces
+    // the stored one when the view is created, and the stored one is kept unless the
+    // user sets another. Call before the view is created.
+    void SetRunIterationLimit(int limit) { m_runLimit = limit; }
     // Writes one pane of its frame's status bar, shown at once.
     void SetStatusText(int pane, const QString &text);
 
@@ -58,6 +67,7 @@ public:
     void OnUpdateCrossHair(CCmdUI *ui);
     void OnBounded();
     void OnUpdateBounded(CCmdUI *ui);
+    void OnIterationLimit();
     void OnHome();
     void OnFavorite();
     void OnSmallWindow();
@@ -67,20 +77,18 @@ public:
     void OnEditRedo();
     void OnUpdateEditRedo(CCmdUI *ui);
 
-    // Client size of every picture the view computes.
-    int m_nWidth = 640;
-    int m_nHeight = 480;
-    Location m_location = kHomeLocation;
+    // What the view shows: its location, the client size of every picture it computes,
+    // the bounded switch and the iteration limit. Printing and Copy start from it too.
+    PictureSpec m_spec = InitialSpec();
+    // Its location and size under the names the rest of the view and its users know.
+    int &m_nWidth = m_spec.width;
+    int &m_nHeight = m_spec.height;
+    Location &m_location = m_spec.location;
     QString m_strFavorite;
-    // Zoom slider: the client y of the press, -1 while no slider is shown; the
-    // screen column that holds the cursor; screen y minus client y at the press.
+    // Zoom slider: the client y of the press, -1 while no slider is shown.
     int m_nSliderAnchor = -1;
-    int m_nPinX = 0;
-    int m_nPinOffsetY = 0;
-    BOOL m_bCrossHair = FALSE;
     BOOL m_bPrinting = FALSE;
     CPicture m_picture;
-    CStopwatch m_stopwatch;
     CHistory m_history;
 
 protected:
@@ -98,8 +106,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
     // Printing: one page of the current location at the printer's resolution; the
-    // preview draws only the outline of the area the picture will cover.
-    BOOL OnPreparePrinting(CPrintInfo *info) override;
+    // preview draws only the outline of the area the picture will cover. The printer
+    // is chosen as the framework's CView does it.
     void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
     void OnPrint(CDC *dc, CPrintInfo *info) override;
     void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
@@ -108,6 +116,9 @@ protected:
     void DrawSliderLine(CDC *dc, int x1, int y1, int x2, int y2, COLORREF color);
 
 private:
+    // Home at 640 x 480, unbounded, at the default limit, until the settings and the
+    // first size say otherwise.
+    static PictureSpec InitialSpec();
     // Shows next with a history entry; a location no picture can be computed for
     // (a zoom past the largest double) is refused with a beep. TRUE if shown.
     BOOL GoTo(const Location &next);
@@ -126,11 +137,21 @@ private:
     // The burst in progress is still the top of the history and has not rested.
     BOOL ContinuesWheelBurst() const;
 
-    // Partial notches, and the entry that the notches of the burst in progress share.
+    // Zoom slider: the screen column that holds the cursor, and screen y minus client
+    // y at the press.
+    int m_nPinX = 0;
+    int m_nPinOffsetY = 0;
+    BOOL m_bCrossHair = FALSE;
+    CStopwatch m_stopwatch;
+
+    // Partial notches, and the entry that the notches of the burst in progress share:
+    // the top of the undo stack at this depth, while it holds the burst's location.
     WheelNotchCounter m_wheelNotches;
-    const CHistoryNode *m_pWheelBurstEntry = nullptr;
+    std::size_t m_nWheelBurstDepth = 0;
     Location m_wheelBurstLocation;
     QElapsedTimer m_wheelBurstClock;
 
     Profile *m_pProfile;
+    std::optional<int> m_runLimit;
+    int m_storedLimit = kDefaultIterationLimit;
 };

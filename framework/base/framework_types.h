@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The plain integer types of the framework's interfaces, and the colour type.
+// The plain integer types of the framework's interfaces.
 #pragma once
-
-#include "engine/colors.h"
 
 #include <cstdint>
 

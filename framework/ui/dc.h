@@ -2,6 +2,7 @@
 // CDC, CPen and CBrush: drawing in device pixels.
 #pragma once
 
+#include "engine/colors.h" // the colours it draws are the pictures' own
 #include "framework/base/framework_types.h"
 
 #include <QImage>

@@ -227,20 +227,30 @@ QString CListBox::GetText(int index) const
     return list->item(index)->text();
 }
 
-int CListBox::SetItemDataPtr(int index, void *data)
+int CListBox::SetItemData(int index, quintptr data)
 {
     QListWidget *list = List();
     if (!list || index < 0 || index >= list->count())
         return LB_ERR;
     const QSignalBlocker blocker(list);
-    list->item(index)->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+    list->item(index)->setData(Qt::UserRole, QVariant::fromValue(data));
     return 0;
+}
+
+quintptr CListBox::GetItemData(int index) const
+{
+    const QListWidget *list = List();
+    if (!list || index < 0 || index >= list->count())
+        return 0;
+    return list->item(index)->data(Qt::UserRole).value<quintptr>();
+}
+
+int CListBox::SetItemDataPtr(int index, void *data)
+{
+    return SetItemData(index, reinterpret_cast<quintptr>(data));
 }
 
 void *CListBox::GetItemDataPtr(int index) const
 {
-    const QListWidget *list = List();
-    if (!list || index < 0 || index >= list->count())
-        return nullptr;
-    return reinterpret_cast<void *>(list->item(index)->data(Qt::UserRole).value<quintptr>());
+    return reinterpret_cast<void *>(GetItemData(index));
 }

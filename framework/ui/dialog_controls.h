@@ -93,6 +93,10 @@ public:
     int SetItemDataPtr(int index, void *data);
     // nullptr for an index out of range.
     void *GetItemDataPtr(int index) const;
+    // The same data as a number: what SetItemDataPtr stores, SetItemData does too.
+    int SetItemData(int index, quintptr data);
+    // 0 for an index out of range.
+    quintptr GetItemData(int index) const;
 
     // Whether AddString sorts; the dialog sets it from the template's LBS_SORT.
     static void SetSorted(QListWidget *list, bool sorted);

@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QRadioButton>
+#include <utility>
 
 namespace {
 
@@ -37,8 +38,8 @@ CPrintSetupDialog::CPrintSetupDialog(const CPrinterSetup &setup, QWidget *parent
     m_pOutputFile = new QLineEdit(this);
     m_pOutputFile->setObjectName(QStringLiteral("outputFile"));
     const QString file = setup.GetOutputFile();
-    m_pOutputFile->setText(file.isEmpty() ? QDir::home().filePath(QStringLiteral("zorve.pdf"))
-                                          : file);
+    const QString proposed = setup.GetApplicationName().toLower() + QStringLiteral(".pdf");
+    m_pOutputFile->setText(file.isEmpty() ? QDir::home().filePath(proposed) : file);
     if (!file.isEmpty() || printer->outputFormat() == QPrinter::PdfFormat)
         m_pPrinter->setCurrentIndex(m_pPrinter->count() - 1);
     else
@@ -110,4 +111,30 @@ void CPrintSetupDialog::ApplyTo(CPrinterSetup &setup) const
         layout.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
     layout.setOrientation(QPageLayout::Orientation(m_pOrientation->checkedId()));
     setup.SetPageLayout(layout);
+}
+
+namespace {
+
+PrintSetupDialogHook &SetupHook()
+{
+    static PrintSetupDialogHook hook;
+    return hook;
+}
+
+} // namespace
+
+BOOL runPrintSetupDialog(CPrinterSetup &setup, QWidget *parent)
+{
+    if (SetupHook())
+        return SetupHook()(setup);
+    CPrintSetupDialog dialog(setup, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return FALSE;
+    dialog.ApplyTo(setup);
+    return TRUE;
+}
+
+PrintSetupDialogHook setPrintSetupDialogHook(PrintSetupDialogHook hook)
+{
+    return std::exchange(SetupHook(), std::move(hook));
 }

@@ -2,7 +2,10 @@
 // The Print Setup dialog: printer, paper and orientation for the rest of the run.
 #pragma once
 
+#include "framework/base/framework_types.h"
+
 #include <QDialog>
+#include <functional>
 
 class CPrinterSetup;
 class QButtonGroup;
@@ -30,3 +33,11 @@ private:
     QComboBox *m_pPaper = nullptr;
     QButtonGroup *m_pOrientation = nullptr;
 };
+
+// The Print Setup dialog over setup: TRUE when the user accepted a change.
+BOOL runPrintSetupDialog(CPrinterSetup &setup, QWidget *parent);
+
+// Tests answer the dialog through this; an empty hook restores the real one.
+// Returns the previous hook.
+using PrintSetupDialogHook = std::function<BOOL(CPrinterSetup &setup)>;
+PrintSetupDialogHook setPrintSetupDialogHook(PrintSetupDialogHook hook);

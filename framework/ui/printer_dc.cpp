@@ -72,7 +72,7 @@ BOOL CPrinterDC::StartDoc(const QString &title, QString *reason)
         m_pWriter->setResolution(m_printer.resolution());
         m_pWriter->setPageLayout(m_printer.pageLayout());
         m_pWriter->setTitle(title);
-        m_pWriter->setCreator(QStringLiteral("Zorve"));
+        m_pWriter->setCreator(m_printer.creator());
         device = m_pWriter.get();
     } else {
         m_printer.setDocName(title);

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The application's printer choice for the run, and the dialogs that change it.
+// The application's printer choice for the run, and the print dialog.
 #include "framework/ui/printer_setup.h"
 
 #include "framework/ui/cups_queue.h"
-#include "framework/ui/print_setup_dialog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,12 +16,6 @@ namespace {
 PrintDialogHook &PrintHook()
 {
     static PrintDialogHook hook;
-    return hook;
-}
-
-PrintSetupDialogHook &SetupHook()
-{
-    static PrintSetupDialogHook hook;
     return hook;
 }
 
@@ -99,6 +92,7 @@ std::unique_ptr<QPrinter> CPrinterSetup::CreatePrinter() const
         if (paper.isValid())
             printer->setPageSize(paper);
     }
+    printer->setCreator(m_strApplicationName);
     return printer;
 }
 
@@ -146,23 +140,7 @@ BOOL runPrintDialog(QPrinter &printer, QWidget *parent, const QPageLayout &chose
     return TRUE;
 }
 
-BOOL runPrintSetupDialog(CPrinterSetup &setup, QWidget *parent)
-{
-    if (SetupHook())
-        return SetupHook()(setup);
-    CPrintSetupDialog dialog(setup, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return FALSE;
-    dialog.ApplyTo(setup);
-    return TRUE;
-}
-
 PrintDialogHook setPrintDialogHook(PrintDialogHook hook)
 {
     return std::exchange(PrintHook(), std::move(hook));
-}
-
-PrintSetupDialogHook setPrintSetupDialogHook(PrintSetupDialogHook hook)
-{
-    return std::exchange(SetupHook(), std::move(hook));
 }

@@ -39,6 +39,11 @@ public:
     void SetPageLayout(const QPageLayout &layout) { m_pageLayout = layout; }
     QPageLayout GetPageLayout() const { return m_pageLayout; }
 
+    // The application's name: the creator of its PDF files, and the name (in lower
+    // case, with ".pdf") the set-up dialog proposes for a PDF file in the home folder.
+    void SetApplicationName(const QString &name) { m_strApplicationName = name; }
+    QString GetApplicationName() const { return m_strApplicationName; }
+
     // Why no job can reach the chosen printer, empty when one can: no printer
     // installed, none of that name, or a queue that is not accepting jobs. Asked
     // before the page is computed.
@@ -49,20 +54,18 @@ public:
 private:
     QString m_strPrinterName;
     QString m_strOutputFile;
+    QString m_strApplicationName;
     QPageLayout m_pageLayout;
 };
 
 // The print dialog over printer: TRUE when the user chose to print. Unless the user
 // chose a paper in the dialog's Properties, the job keeps chosenLayout (Print
-// Setup's paper and orientation) when it is valid.
+// Setup's paper and orientation) when it is valid. (The Print Setup dialog and its
+// runner are in print_setup_dialog.h.)
 BOOL runPrintDialog(QPrinter &printer, QWidget *parent,
                     const QPageLayout &chosenLayout = QPageLayout());
-// The Print Setup dialog over setup: TRUE when the user accepted a change.
-BOOL runPrintSetupDialog(CPrinterSetup &setup, QWidget *parent);
 
-// Tests answer the dialogs through these; an empty hook restores the real ones.
-// Both return the previous hook.
+// Tests answer the dialog through this; an empty hook restores the real one.
+// Returns the previous hook.
 using PrintDialogHook = std::function<BOOL(QPrinter &printer)>;
-using PrintSetupDialogHook = std::function<BOOL(CPrinterSetup &setup)>;
 PrintDialogHook setPrintDialogHook(PrintDialogHook hook);
-PrintSetupDialogHook setPrintSetupDialogHook(PrintSetupDialogHook hook);

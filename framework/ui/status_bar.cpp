@@ -152,6 +152,20 @@ UINT CStatusBar::GetItemID(int index) const
     return index >= 0 && index < GetCount() ? m_panes[size_t(index)].id : 0;
 }
 
+int CStatusBar::CommandToIndex(UINT id) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_panes[size_t(i)].id == id)
+            return i;
+    return -1;
+}
+
+void CStatusBar::ShowPane(int index, BOOL show)
+{
+    if (QLabel *label = GetPaneLabel(index))
+        label->setVisible(show != FALSE);
+}
+
 QLabel *CStatusBar::GetPaneLabel(int index) const
 {
     return index >= 0 && index < GetCount() ? m_panes[size_t(index)].label : nullptr;

@@ -35,6 +35,10 @@ public:
 
     int GetCount() const { return int(m_panes.size()); }
     UINT GetItemID(int index) const;
+    // The index of the pane of indicator id; -1 when the bar has none.
+    int CommandToIndex(UINT id) const;
+    // A hidden pane takes no room: the others sit as if it were not there.
+    void ShowPane(int index, BOOL show);
     // Pane rectangle in the bar's own coordinates; empty for an index out of range.
     QRect GetItemRect(int index) const;
     void GetItemRect(int index, QRect *rect) const { *rect = GetItemRect(index); }

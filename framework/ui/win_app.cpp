@@ -7,6 +7,7 @@
 #include "framework/base/resources.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/message_box.h"
+#include "framework/ui/print_setup_dialog.h"
 #include "framework/ui/view.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ void CWinApp::ApplyName()
 {
     m_profile.SetRegistryKey(m_strRegistryKey);
     m_profile.SetApplicationName(m_strAppName);
+    m_printerSetup.SetApplicationName(m_strAppName);
     setMessageBoxCaption(m_strAppName);
 }
 

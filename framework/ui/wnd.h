@@ -90,8 +90,6 @@ protected:
     virtual void OnRButtonUp(UINT flags, QPoint point);
     virtual void OnRButtonDblClk(UINT flags, QPoint point);
     virtual void OnMouseMove(UINT flags, QPoint point);
-    // The default processing of the message being handled; Qt needs none.
-    void Default() { }
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

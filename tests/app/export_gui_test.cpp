@@ -145,7 +145,7 @@ TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m_view->m_picture.bounded = c.bounded ? 1 : 0;
+        m_view->m_spec.bounded = c.bounded;
         ExportFromTheMenu(
             [&](CExportDialog &dialog) { Choose(dialog, c.preset, c.typed, Path(c.name)); });
         EXPECT_TRUE(m_messages.isEmpty()) << qPrintable(m_messages.join('\n'));

@@ -159,12 +159,12 @@ TEST_F(HelpBook, EveryCommandFrameViewBarAndDialogHasATopicOfItsOwnThatExists)
     for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id)
         commands.insert(id);
     for (const UINT indicator : {ID_INDICATOR_SCALE, ID_INDICATOR_POSITION, ID_INDICATOR_CAPS,
-                                 ID_INDICATOR_NUM, ID_INDICATOR_SCRL})
+                                 ID_INDICATOR_NUM, ID_INDICATOR_SCRL, ID_INDICATOR_LIMIT})
         commands.insert(indicator);
     for (const UINT id : commands)
         EXPECT_EQ(mapped.count(HID_BASE_COMMAND + id), 1u) << "command " << id;
     for (const UINT window : {IDR_MAINFRAME, AFX_IDW_PANE_FIRST, AFX_IDW_TOOLBAR,
-                              AFX_IDW_STATUS_BAR, IDD_ABOUTBOX, IDD_FAVORITES})
+                              AFX_IDW_STATUS_BAR, IDD_ABOUTBOX, IDD_FAVORITES, IDD_ITERATION_LIMIT})
         EXPECT_EQ(mapped.count(HID_BASE_RESOURCE + window), 1u) << "window " << window;
 }
 

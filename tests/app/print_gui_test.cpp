@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -108,6 +109,9 @@ TEST_F(ProgramPrinting, PrintSetupChangesThePrinterForTheRun)
         ASSERT_NE(dialog, nullptr);
         auto *printer = dialog->findChild<QComboBox *>("printer");
         printer->setCurrentIndex(printer->count() - 1); // the PDF file
+        // The file proposed is named after the program.
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("outputFile")->text(),
+                  QDir::home().filePath("zorve.pdf"));
         dialog->findChild<QLineEdit *>("outputFile")->setText(pdf);
         auto *paper = dialog->findChild<QComboBox *>("paper");
         paper->setCurrentIndex(paper->findText(QPageSize::name(QPageSize::A5)));
@@ -123,6 +127,7 @@ TEST_F(ProgramPrinting, PrintSetupChangesThePrinterForTheRun)
     const std::unique_ptr<QPrinter> printer = m_app->GetPrinterSetup()->CreatePrinter();
     EXPECT_EQ(printer->outputFileName(), pdf);
     EXPECT_EQ(printer->resolution(), CPrinterSetup::kPdfResolution);
+    EXPECT_EQ(printer->creator(), "Zorve");
     EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
 

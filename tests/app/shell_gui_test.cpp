@@ -40,7 +40,7 @@ TEST_F(Shell, PanesTitleAndPlacementAfterCreation)
     CMainFrame *frame = Start();
     ASSERT_NE(frame, nullptr);
     CStatusBar &bar = frame->m_wndStatusBar;
-    EXPECT_EQ(bar.GetCount(), 6);
+    EXPECT_EQ(bar.GetCount(), 7); // the last, the limit's, hidden at the default limit
     EXPECT_EQ(bar.GetPaneText(0), "For Help, press F1");
     EXPECT_EQ(bar.GetPaneText(1), "scale = 1.00e+004");
     EXPECT_EQ(bar.GetPaneText(2), "");

@@ -61,8 +61,7 @@ TEST_F(Startup, ComputesExactlyOnePictureBeforeTheFirstPaint)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     QTest::qWait(50);
     CZorveView *view = View();
-    EXPECT_EQ(view->m_history.undoStack != nullptr, true);
-    EXPECT_EQ(view->m_history.undoStack->next, nullptr);
+    EXPECT_EQ(view->m_history.UndoStack().size(), 1u);
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
     EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_REDO).IsEnabled());

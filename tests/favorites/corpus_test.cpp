@@ -35,7 +35,7 @@ TEST(Corpus, ValidFilesOpenAndSaveBackStablyAndDamagedOnesFail)
         const DocumentResult opened = document.OnOpenDocument(corpus.filePath(name));
         if (name.startsWith(QStringLiteral("damaged-"))) {
             EXPECT_FALSE(opened.ok());
-            EXPECT_EQ(document.favorites, nullptr);
+            EXPECT_TRUE(document.Favorites().empty());
             continue;
         }
         ASSERT_TRUE(opened.ok()) << opened.message.toStdString();

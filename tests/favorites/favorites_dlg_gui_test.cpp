@@ -252,7 +252,7 @@ TEST_F(FavoritesDialogTest, EnterInTheNameBoxIsShowNeverAdd)
         QTest::keyClick(d.Name(), Qt::Key_Return);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(document.favorites, nullptr);
+    EXPECT_TRUE(document.Favorites().empty());
 }
 
 TEST_F(FavoritesDialogTest, DoubleClickOnlySelects)
@@ -300,6 +300,36 @@ TEST_F(FavoritesDialogTest, RenameKeepsItsPlaceAndTakesTheNameInTheBox)
     });
 }
 
+TEST_F(FavoritesDialogTest, EveryEntryStaysWithItsFavouriteAcrossAddsDeletesAndRenames)
+{
+    Prepend(document, "Gamma", 0.3, 0.3, 3.0);
+    Prepend(document, "Beta", 0.2, 0.2, 2.0);
+    Prepend(document, "Alpha", 0.1, 0.1, 1.0);
+    const int result = Run([](const Driver &d) {
+        d.TypeName("Added"); // goes to the head of the list: the others move down one
+        d.Click(IDC_ADD);
+        d.Select("Gamma");
+        EXPECT_EQ(d.Text(IDC_X), "0.3000000000000 ");
+        d.Select("Alpha"); // the first of the old ones goes: those after it move up one
+        d.Click(IDC_DELETE);
+        d.Select("Beta");
+        d.TypeName("Bravo");
+        d.Click(IDC_RENAME);
+        d.Select("Added");
+        EXPECT_EQ(d.Text(IDC_X), "-0.7500000000000");
+        d.Click(IDC_DELETE); // the added one: Add is possible again
+        EXPECT_TRUE(d.Enabled(IDC_ADD));
+        d.Select("Gamma");
+        EXPECT_EQ(d.Text(IDC_SCALE), "3.0              ");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog->m_current.name, "Gamma");
+    EXPECT_EQ(dialog->m_current.x, 0.3);
+    EXPECT_EQ(Entries(document),
+              (std::vector<Entry> {{"Bravo", 0.2, 0.2, 2.0}, {"Gamma", 0.3, 0.3, 3.0}}));
+}
+
 TEST_F(FavoritesDialogTest, AfterDeleteTheTextsStillShowTheDeletedFavourite)
 {
     Prepend(document, "Tip", -1.25, 0.02, 400.0);
@@ -314,7 +344,7 @@ TEST_F(FavoritesDialogTest, AfterDeleteTheTextsStillShowTheDeletedFavourite)
         EXPECT_FALSE(d.Enabled(IDC_ADD)) << "not the favourite added";
         d.Click(IDOK);
     });
-    EXPECT_EQ(document.favorites, nullptr);
+    EXPECT_TRUE(document.Favorites().empty());
     EXPECT_TRUE(document.IsModified());
 }
 

@@ -108,7 +108,7 @@ TEST(ZorveFile, AnyByteOtherThanTheRecordMarkerEndsTheList)
     for (char end : {'#', 'A', 'b', '\0', '\xFF'}) {
         CZorveDoc document;
         EXPECT_EQ(Load(document, kHeader + end + afterwards), std::nullopt) << int(end);
-        EXPECT_EQ(document.favorites, nullptr);
+        EXPECT_TRUE(document.Favorites().empty());
         // And after a record.
         EXPECT_EQ(Load(document, kHeader + Record("x", 1, 2, 3) + end + afterwards), std::nullopt);
         EXPECT_EQ(Entries(document), (std::vector<Entry> {{"x", 1, 2, 3}}));
@@ -163,8 +163,8 @@ TEST(ZorveFile, ANameOverOneMebibyteIsADamagedFile)
         const QByteArray name(limit, 'n');
         EXPECT_EQ(Load(document, kHeader + Record(name, 0, 0, 1, longForm + length32(limit)) + "#"),
                   std::nullopt);
-        ASSERT_NE(document.favorites, nullptr);
-        EXPECT_EQ(document.favorites->favorite.name.size(), limit);
+        ASSERT_FALSE(document.Favorites().empty());
+        EXPECT_EQ(document.Favorites().front().name.size(), limit);
     }
     {
         CZorveDoc document;
@@ -172,7 +172,7 @@ TEST(ZorveFile, ANameOverOneMebibyteIsADamagedFile)
         EXPECT_EQ(
             Load(document, kHeader + Record(name, 0, 0, 1, longForm + length32(limit + 1)) + "#"),
             CArchiveException::badFormat);
-        EXPECT_EQ(document.favorites == nullptr || document.favorites->favorite.name.isEmpty(),
+        EXPECT_EQ(document.Favorites().empty() || document.Favorites().front().name.isEmpty(),
                   true);
     }
     {
@@ -227,47 +227,43 @@ protected:
     CZorveDoc document;
 };
 
-TEST_F(FavoriteListTest, RemoveFavoriteUnlinksOnlyANodeOfTheList)
+TEST_F(FavoriteListTest, RemoveFavoriteTakesOutOnlyAFavoriteOfTheList)
 {
-    FavoriteNode stranger;
     struct Case
     {
         const char *what;
-        int index; // -1: a node that is not in the list; -2: null
+        std::size_t index;
         std::vector<Entry> left;
     };
     const Case cases[] = {
-        {"head", 0, {B, C}},         {"middle", 1, {A, C}},   {"last", 2, {A, B}},
-        {"stranger", -1, {A, B, C}}, {"null", -2, {A, B, C}},
+        {"head", 0, {B, C}},
+        {"middle", 1, {A, C}},
+        {"last", 2, {A, B}},
+        {"past the end", 3, {A, B, C}},
+        {"far past the end", std::size_t(-1), {A, B, C}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         CZorveDoc list;
         FillWithABC(list);
-        FavoriteNode *target = c.index == -1 ? &stranger : nullptr;
-        if (c.index >= 0) {
-            target = list.favorites;
-            for (int i = 0; i < c.index; ++i)
-                target = target->next;
-        }
-        list.RemoveFavorite(target);
+        list.RemoveFavorite(c.index);
         EXPECT_EQ(Entries(list), c.left);
     }
     CZorveDoc empty;
-    empty.RemoveFavorite(&stranger);
-    EXPECT_EQ(empty.favorites, nullptr);
+    empty.RemoveFavorite(0);
+    EXPECT_TRUE(empty.Favorites().empty());
 }
 
 TEST_F(FavoriteListTest, NewDocumentAndClearEmptyTheList)
 {
     document.SetModifiedFlag();
     EXPECT_EQ(document.OnNewDocument(), TRUE);
-    EXPECT_EQ(document.favorites, nullptr);
+    EXPECT_TRUE(document.Favorites().empty());
     EXPECT_EQ(document.IsModified(), FALSE);
     EXPECT_EQ(document.GetTitle(), QStringLiteral("Untitled"));
     Prepend(document, A);
     document.ClearFavorites();
-    EXPECT_EQ(document.favorites, nullptr);
+    EXPECT_TRUE(document.Favorites().empty());
     document.ClearFavorites();
 }
 
@@ -308,7 +304,7 @@ TEST(ZorveDocument, IsCreatableByClassNameAndStartsEmpty)
     EXPECT_STREQ(created->metaObject()->className(), "CZorveDoc");
     auto *document = qobject_cast<CZorveDoc *>(created.get());
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->favorites, nullptr);
+    EXPECT_TRUE(document->Favorites().empty());
     EXPECT_EQ(document->IsModified(), FALSE);
 }
 

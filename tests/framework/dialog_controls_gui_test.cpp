@@ -93,6 +93,13 @@ TEST_F(ListBoxTest, SelectionAndItemDataFollowTheirEntries)
     EXPECT_EQ(list.GetItemDataPtr(0), &first);
     EXPECT_EQ(list.GetItemDataPtr(1), &second);
     EXPECT_EQ(list.GetItemDataPtr(2), nullptr);
+    // The same slot as a number.
+    EXPECT_EQ(list.GetItemData(0), reinterpret_cast<quintptr>(&first));
+    EXPECT_EQ(list.SetItemData(1, 7), 0);
+    EXPECT_EQ(list.GetItemData(1), 7u);
+    EXPECT_EQ(list.GetItemData(2), 0u);
+    EXPECT_EQ(list.SetItemData(2, 7), LB_ERR);
+    list.SetItemDataPtr(1, &second);
 
     // Deleting another entry keeps the selection, deleting the selected one leaves none.
     EXPECT_EQ(list.DeleteString(0), 1);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Tests of the dialog templates (About, Favorites) as the user's dialogs show them.
+// Tests of the dialog templates (About, Favorites, Iteration Limit) as the user's dialogs show
+// them.
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
 #include "res/dialogs.h"
@@ -76,6 +77,25 @@ TEST(DialogTemplates, AboutHasItsControlsInTemplateOrderInDialogUnits)
     EXPECT_EQ(box->controls[4].style,
               LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | LBS_NOSEL | WS_VSCROLL
                   | WS_BORDER);
+}
+
+TEST(DialogTemplates, EveryControlLiesInsideItsDialogAndNoTwoOverlap)
+{
+    RegisterZorveResources();
+    for (const UINT id : {IDD_ABOUTBOX, IDD_FAVORITES, IDD_ITERATION_LIMIT}) {
+        SCOPED_TRACE(id);
+        const DialogResource *dialog = findDialogResource(id);
+        ASSERT_NE(dialog, nullptr);
+        const QRect inside(QPoint(0, 0), dialog->size);
+        for (std::size_t i = 0; i < dialog->controls.size(); ++i) {
+            const QRect rect = dialog->controls[i].rect;
+            EXPECT_TRUE(inside.contains(rect)) << dialog->controls[i].text.toStdString();
+            for (std::size_t j = i + 1; j < dialog->controls.size(); ++j)
+                EXPECT_FALSE(rect.intersects(dialog->controls[j].rect))
+                    << dialog->controls[i].text.toStdString() << " and "
+                    << dialog->controls[j].text.toStdString();
+        }
+    }
 }
 
 } // namespace

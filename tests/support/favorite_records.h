@@ -53,25 +53,20 @@ struct Entry
 inline std::vector<Entry> Entries(const CZorveDoc &document)
 {
     std::vector<Entry> entries;
-    for (const FavoriteNode *node = document.favorites; node; node = node->next) {
-        const Favorite &f = node->favorite;
+    for (const Favorite &f : document.Favorites())
         entries.push_back({f.name, f.x, f.y, f.scale});
-    }
     return entries;
 }
 
 // Puts a favourite at the head of the document's list, as loading and Add do.
-inline FavoriteNode *Prepend(CZorveDoc &document, const QByteArray &name, double x, double y,
-                             double scale)
+inline void Prepend(CZorveDoc &document, const QByteArray &name, double x, double y, double scale)
 {
-    auto *node = new FavoriteNode;
-    node->favorite.name = name;
-    node->favorite.x = x;
-    node->favorite.y = y;
-    node->favorite.scale = scale;
-    node->next = document.favorites;
-    document.favorites = node;
-    return node;
+    Favorite favorite;
+    favorite.name = name;
+    favorite.x = x;
+    favorite.y = y;
+    favorite.scale = scale;
+    document.PrependFavorite(favorite);
 }
 
 } // namespace zorve::test

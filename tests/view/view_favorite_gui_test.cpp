@@ -104,7 +104,7 @@ TEST_F(ViewFavoriteTest, ShowWithoutSelectionRendersTheSameLocationAgainAndCance
     EXPECT_EQ(view->m_location, (Location {-0.75, 0.1, 4.0}));
     EXPECT_EQ(view->m_strFavorite, "Mine");
     EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
-    EXPECT_EQ(view->m_history.undoStack->scale, 4.0);
+    EXPECT_EQ(view->m_history.Top()->scale, 4.0);
     EXPECT_EQ(Caption(), caption);
 }
 
@@ -158,7 +158,7 @@ TEST_F(ViewFavoriteTest, TheFavouriteNameIsTextAndStoredAsTheDisplayRuleGivesIt)
         d.Click(IDC_ADD);
         d.Click(IDOK);
     });
-    EXPECT_EQ(Document()->favorites->favorite.name, "Zo\xC3\xAB");
+    EXPECT_EQ(Document()->Favorites().front().name, "Zo\xC3\xAB");
     EXPECT_EQ(view->m_strFavorite, "Zoë");
     Close();
     QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
@@ -217,7 +217,7 @@ TEST_F(ViewFavoriteTest, FavouritesAddedInTheDialogSurviveSavingAndReopening)
 
     // A new document, as File New makes it (the application's command).
     ASSERT_NE(m_template->OpenDocumentFile(QString()), nullptr);
-    EXPECT_EQ(Document()->favorites, nullptr);
+    EXPECT_TRUE(Document()->Favorites().empty());
     view->OnHome();
     ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
     Favorite([](const Driver &d) {

@@ -29,10 +29,11 @@ public:
         if (CFrameWnd::OnCreate(cs) == -1)
             return -1;
         static const UINT indicators[]
-            = {ID_SEPARATOR,      ID_INDICATOR_SCALE, ID_INDICATOR_POSITION,
-               ID_INDICATOR_CAPS, ID_INDICATOR_NUM,   ID_INDICATOR_SCRL};
+            = {ID_SEPARATOR,     ID_INDICATOR_SCALE, ID_INDICATOR_POSITION, ID_INDICATOR_CAPS,
+               ID_INDICATOR_NUM, ID_INDICATOR_SCRL,  ID_INDICATOR_LIMIT};
         m_wndStatusBar.Create(this);
-        m_wndStatusBar.SetIndicators(indicators, 6);
+        m_wndStatusBar.SetIndicators(indicators, int(std::size(indicators)));
+        m_wndStatusBar.ShowPane(m_wndStatusBar.CommandToIndex(ID_INDICATOR_LIMIT), FALSE);
         return 0;
     }
     CStatusBar m_wndStatusBar;
@@ -40,10 +41,7 @@ public:
 
 inline int UndoDepth(const CHistory &history)
 {
-    int depth = 0;
-    for (const CHistoryNode *node = history.undoStack; node != nullptr; node = node->next)
-        ++depth;
-    return depth;
+    return int(history.UndoStack().size());
 }
 
 class ViewTest : public ::testing::Test
@@ -58,6 +56,7 @@ protected:
              {128, "Zorve\n\nZorve\nZorve Files (*.zvr)\n.zvr\nZorve.Document\nZorve Document"},
              {ID_INDICATOR_SCALE, "scale = 1.00e+004"},
              {ID_INDICATOR_POSITION, "x=1.0000000000, y=1.000000000000"},
+             {ID_INDICATOR_LIMIT, "limit = 1000000000"},
              {ID_INDICATOR_CAPS, "CAP"},
              {ID_INDICATOR_NUM, "NUM"},
              {ID_INDICATOR_SCRL, "SCRL"}});
@@ -75,7 +74,12 @@ protected:
     {
         m_template = std::make_unique<CDocTemplate>(
             128, m_newDocument, [] { return new TestFrame; },
-            [this] { return new CZorveView(&m_profile); });
+            [this] {
+                auto *view = new CZorveView(&m_profile);
+                if (m_runLimit)
+                    view->SetRunIterationLimit(*m_runLimit);
+                return view;
+            });
         EXPECT_NE(m_template->OpenDocumentFile(QString()), nullptr);
         CFrameWnd *frame = Frame();
         frame->show();
@@ -98,6 +102,8 @@ protected:
     }
 
     CFrameWnd *Frame() const { return m_template ? m_template->GetFrame() : nullptr; }
+    // The limit the next Start's view gets for its run, as the command line gives it.
+    std::optional<int> m_runLimit;
     QString Pane(int index) const { return Frame()->GetMessageBar()->GetPaneText(index); }
 
     Profile m_profile {QStringLiteral("Orlent Software"), QStringLiteral("Zorve")};

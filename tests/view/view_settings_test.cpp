@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's stored texts and their reading.
 #include "framework/base/c_runtime.h"
+#include "framework/base/profile.h"
 #include "view/stopwatch.h"
 #include "view/view_settings.h"
 
+#include <QSettings>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <limits>
@@ -65,6 +67,27 @@ TEST(ViewSettings, CoordinatesRoundTripToThirteenDecimals)
     EXPECT_NEAR(back.x, deep.x, 5e-14);
     EXPECT_NEAR(back.y, deep.y, 5e-14);
     EXPECT_EQ(back.scale, 98765.432);
+}
+
+TEST(ViewSettings, AStoredLimitOutOfRangeOrNoNumberReadsAsTheDefault)
+{
+    // nullptr: no "limit" stored.
+    const std::pair<const char *, int> cases[] = {
+        {nullptr, 254}, {"2", 2},    {"1000000000", 1000000000}, {" 5000 ", 5000},    {"1", 254},
+        {"0", 254},     {"-5", 254}, {"1000000001", 254},        {"4294967296", 254}, {"abc", 254},
+        {"1e4", 254},   {"", 254},
+    };
+    const Profile profile(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+    for (const auto &[stored, limit] : cases) {
+        {
+            QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+            if (stored != nullptr)
+                settings.setValue("Initial/limit", QString::fromLatin1(stored));
+            else
+                settings.remove("Initial/limit");
+        }
+        EXPECT_EQ(ReadInitialView(profile).limit, limit) << (stored ? stored : "(none)");
+    }
 }
 
 TEST(Stopwatch, ElapsedWrapsIn32Bits)

@@ -21,6 +21,9 @@ TEST(ZoomSliderStrip, PressInTheMiddleOfAHomeView)
     EXPECT_EQ(strip.greenBottom, 252);
     EXPECT_EQ(strip.redTop, 240);
     EXPECT_TRUE(strip.redDrawn);
+    EXPECT_EQ(strip.lightEdgeX, (std::array<int, 2> {290, 297}));
+    EXPECT_EQ(strip.darkEdgeX, (std::array<int, 2> {304, 350}));
+    EXPECT_EQ(strip.labels, VisibleSliderLabels(240, 480));
 }
 
 TEST(ZoomSliderStrip, LeftEdgeStaysInsideTheView)

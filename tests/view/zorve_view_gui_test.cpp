@@ -155,12 +155,12 @@ TEST_F(ViewTest, BoundedTogglesAndRemembersTheSameLocation)
     settings.setValue("Initial/bound", 5);
     settings.sync();
     CZorveView *view = Start();
-    EXPECT_EQ(view->m_picture.bounded, 5);
+    EXPECT_TRUE(view->m_spec.bounded); // a stored 5 is on
     EXPECT_TRUE(Frame()->QueryCommandUI(ID_BOUNDED).IsChecked());
     EXPECT_EQ(view->m_picture.Bitmap()->pixel(320, 240), ToArgb(kBoundedColor));
     const int before = UndoDepth(view->m_history);
     ASSERT_TRUE(Frame()->SendCommand(ID_BOUNDED));
-    EXPECT_EQ(view->m_picture.bounded, 0);
+    EXPECT_FALSE(view->m_spec.bounded);
     EXPECT_EQ(UndoDepth(view->m_history), before + 1);
     EXPECT_EQ(view->m_picture.Bitmap()->pixel(320, 240), ToArgb(kPalette[2]));
     Close();
@@ -196,7 +196,7 @@ TEST_F(ViewTest, SettingsRoundTripInTheirFormats)
     EXPECT_EQ(view->m_location, (Location {-0.7436438870372, 0.1318259042053, 12345.679}));
     EXPECT_EQ(view->m_strFavorite, " Spiral ");
     view->m_location = Location {0.1234567890123456, -1.5, 0.0004};
-    view->m_picture.bounded = 1;
+    view->m_spec.bounded = true;
     Close();
 
     QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the help book's pictures (res/help/images) from the program as it is built
-# now, so that they stay current: ./res/help/take_screenshots.sh [BUILD_DIR]
+# now, so that they stay current: ./tools/take_screenshots.sh [BUILD_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 cmake --build "$build_dir" --target zorve_take_screenshots
-"$build_dir/app/zorve_take_screenshots" res/help/images
+"$build_dir/tools/zorve_take_screenshots" res/help/images
