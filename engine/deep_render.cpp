@@ -2,6 +2,8 @@
 // The deep renderer: reference orbit, perturbed pixels with rebasing, rows on the render threads.
 #include "deep_render.h"
 
+#include "bilinear_table.h"
+#include "double_double.h"
 #include "mpfr_literal.h"
 #include "worker_pool.h"
 
@@ -20,7 +22,10 @@ constexpr long kPlainExponent = -960;
 // the smallest normal double, and its own offset (below 2^-960) is then lost to
 // rounding anyway.
 constexpr int kLeaveScaledExponent = -700;
-// Carried differences are kept below 2^64 by moving powers of two into the exponent.
+// Iterations between looking a grown difference up in the bilinear table.
+constexpr int kLookUpInterval = 8;
+// Carried differences are brought back near 1, their powers of two moved into the
+// exponent, once they pass 2^this.
 constexpr int kRenormaliseExponent = 64;
 
 } // namespace
@@ -31,13 +36,19 @@ ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int
     const mpfr_prec_t bits = std::max(cx.Bits(), cy.Bits());
     BigFloat x(bits), y(bits), xx(bits), yy(bits), xy(bits), magnitude(bits);
     ReferenceOrbit orbit;
-    orbit.x.reserve(std::size_t(std::min(limit, 1 << 20)));
-    orbit.y.reserve(orbit.x.capacity());
-    orbit.x.push_back(0.0);
-    orbit.y.push_back(0.0);
-    orbit.preciseX.push_back(0.0L);
-    orbit.preciseY.push_back(0.0L);
-    for (int n = 1; n < limit; ++n) {
+    const int length = std::min(limit, kMaxReferenceLength);
+    for (std::vector<double> *part : {&orbit.x, &orbit.y, &orbit.lowX, &orbit.lowY}) {
+        part->reserve(std::size_t(std::min(length, 1 << 16)));
+        part->push_back(0.0);
+    }
+    BigFloat rest(bits);
+    const auto keep
+        = [&rest](const BigFloat &value, std::vector<double> &high, std::vector<double> &low) {
+              high.push_back(value.ToDouble());
+              mpfr_sub_d(rest.get(), value.get(), high.back(), MPFR_RNDN);
+              low.push_back(rest.ToDouble());
+          };
+    for (int n = 1; n < length; ++n) {
         if ((n & 1023) == 0 && progress.Cancelled())
             return {};
         mpfr_mul(xy.get(), x.get(), y.get(), MPFR_RNDN);
@@ -47,10 +58,8 @@ ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int
         mpfr_add(x.get(), x.get(), cx.get(), MPFR_RNDN);
         mpfr_sqr(yy.get(), y.get(), MPFR_RNDN);
         mpfr_sqr(xx.get(), x.get(), MPFR_RNDN);
-        orbit.x.push_back(x.ToDouble());
-        orbit.y.push_back(y.ToDouble());
-        orbit.preciseX.push_back(mpfr_get_ld(x.get(), MPFR_RNDN));
-        orbit.preciseY.push_back(mpfr_get_ld(y.get(), MPFR_RNDN));
+        keep(x, orbit.x, orbit.lowX);
+        keep(y, orbit.y, orbit.lowY);
         mpfr_add(magnitude.get(), xx.get(), yy.get(), MPFR_RNDN);
         if (mpfr_cmp_ui(magnitude.get(), 4) >= 0) {
             orbit.escaped = true;
@@ -80,6 +89,37 @@ ReferenceOrbit ConvergedReferenceOrbit(const DeepView &view, mpfr_prec_t bits,
     }
 }
 
+// The reference orbit as each precision reads it.
+template<typename Real> struct OrbitIn;
+template<> struct OrbitIn<double>
+{
+    const ReferenceOrbit &orbit;
+    double X(int n) const { return orbit.x[std::size_t(n)]; }
+    double Y(int n) const { return orbit.y[std::size_t(n)]; }
+};
+template<> struct OrbitIn<long double>
+{
+    const ReferenceOrbit &orbit;
+    long double X(int n) const
+    {
+        return (long double)(orbit.x[std::size_t(n)]) + (long double)(orbit.lowX[std::size_t(n)]);
+    }
+    long double Y(int n) const
+    {
+        return (long double)(orbit.y[std::size_t(n)]) + (long double)(orbit.lowY[std::size_t(n)]);
+    }
+};
+template<> struct OrbitIn<DoubleDouble>
+{
+    const ReferenceOrbit &orbit;
+    DoubleDouble X(int n) const { return {orbit.x[std::size_t(n)], orbit.lowX[std::size_t(n)]}; }
+    DoubleDouble Y(int n) const { return {orbit.y[std::size_t(n)], orbit.lowY[std::size_t(n)]}; }
+};
+
+// Unit roundoff of each precision, with room for the few roundings of a step.
+template<typename Real> constexpr Real kRoundingOf = Real(2) * std::numeric_limits<Real>::epsilon();
+template<> constexpr DoubleDouble kRoundingOf<DoubleDouble> = DoubleDouble(0x1p-100);
+
 template<typename Real> struct PlainStart
 {
     Real zx = 0, zy = 0;
@@ -88,63 +128,96 @@ template<typename Real> struct PlainStart
     Real error = 0;
 };
 
-// The perturbed loop in plain Reals from `start`: z' = (2Z + z) z + dc, the full
+// The perturbed loop in plain numbers from `start`: z' = (2Z + z) z + dc, the full
 // value Z + z tested for escape, and the orbit rebased onto the reference's start
 // whenever the full value is smaller than the difference (or the reference ends).
+// Where the table has a valid step, many iterations go at once as z' = A z + B dc.
 //
-// Beside z it carries a first-order bound on how far rounding has moved z from the
-// exact orbit: the bound grows by 2|Z + z| a step (the map's derivative) plus the
-// rounding of the step's own operations and of the stored reference. A decision
-// (escape or not) that the bound cannot make certain marks the pixel a close call.
+// Beside z it carries a first-order bound on how far rounding (and the table's
+// neglected terms) have moved z from the exact orbit: the bound grows by 2|Z + z| a
+// step (the map's derivative) plus the rounding of the step's own operations and of
+// the stored reference. A decision (escape or not) that the bound cannot make
+// certain marks the pixel a close call.
 template<typename Real>
-PerturbedPixel PlainLoop(const std::vector<Real> &orbitX, const std::vector<Real> &orbitY, Real dx,
-                         Real dy, int limit, PlainStart<Real> start, PerturbedPixel pixel)
+PerturbedPixel PlainLoop(const ReferenceOrbit &orbit, const BilinearTable *table, Real dx, Real dy,
+                         int limit, PlainStart<Real> start, PerturbedPixel pixel)
 {
-    const Real *const referenceX = orbitX.data();
-    const Real *const referenceY = orbitY.data();
-    const int end = int(orbitX.size()) - 1;
-    // Unit roundoff, with room for the few roundings of each step.
-    constexpr Real kRounding = Real(2) * std::numeric_limits<Real>::epsilon();
-    const Real dcSize = std::fabs(dx) + std::fabs(dy);
+    using std::fabs;
+    using std::sqrt;
+    const OrbitIn<Real> reference {orbit};
+    const int end = int(orbit.x.size()) - 1;
+    const Real kRounding = kRoundingOf<Real>;
+    const Real dcSize = sqrt((dx * dx) + (dy * dy));
     Real zx = start.zx, zy = start.zy;
     Real error = start.error;
-    // |Z + z| of the current step: the map's derivative is 2(Z + z).
-    // Euclidean: a sum of absolute values would overstate each step by up to the
-    // square root of 2, compounding over the orbit.
-    Real fullSize = std::hypot(referenceX[start.n] + zx, referenceY[start.n] + zy);
+    // |Z + z| of the current step (Euclidean: a sum of absolute values would overstate
+    // each step by up to the square root of 2, compounding over the orbit).
+    Real fullX = reference.X(start.n) + zx, fullY = reference.Y(start.n) + zy;
+    Real fullSquared = (fullX * fullX) + (fullY * fullY);
+    const Real kSigmas = Real(25 * 16);
     int n = start.n;
     int count = start.count;
+    int untilLookUp = 0;
     while (count < limit) {
-        const Real referenceSize = std::fabs(referenceX[n]) + std::fabs(referenceY[n]);
-        const Real ax = (referenceX[n] * 2.0) + zx;
-        const Real ay = (referenceY[n] * 2.0) + zy;
-        const Real nextX = ((ax * zx) - (ay * zy)) + dx;
-        const Real nextY = ((ax * zy) + (ay * zx)) + dy;
-        const Real zSize = std::fabs(zx) + std::fabs(zy);
-        error = ((2.0 * fullSize) * error)
-            + (kRounding * ((((std::fabs(ax) + std::fabs(ay)) + referenceSize) * zSize) + dcSize));
-        zx = nextX;
-        zy = nextY;
-        ++n;
-        ++count;
-        const Real fx = referenceX[n] + zx;
-        const Real fy = referenceY[n] + zy;
-        const Real magnitude = (fx * fx) + (fy * fy);
-        fullSize = std::sqrt(magnitude);
+        int length = 0;
+        // A difference that has outgrown the table is looked up again only every few
+        // iterations: the lookup costs more than an iteration.
+        const BilinearStep *step = nullptr;
+        if (table && --untilLookUp <= 0) {
+            step = table->Longest(n, double((zx * zx) + (zy * zy)),
+                                  std::min(limit - count, end - n), length);
+            if (!step && n > 0)
+                untilLookUp = kLookUpInterval;
+        }
+        if (step) {
+            const Real ax = step->ax, ay = step->ay, bx = step->bx, by = step->by;
+            const Real nextX = ((ax * zx) - (ay * zy)) + ((bx * dx) - (by * dy));
+            const Real nextY = ((ax * zy) + (ay * zx)) + ((bx * dy) + (by * dx));
+            const Real zSize = sqrt((zx * zx) + (zy * zy));
+            const Real terms = (Real(step->sizeA) * zSize) + (Real(step->sizeB) * dcSize);
+            const Real added = ((Real(2 * length) * Real(table->Threshold())) + kRounding) * terms;
+            error = (Real(step->sizeA * step->sizeA) * error) + (added * added);
+            zx = nextX;
+            zy = nextY;
+            n += length;
+            count += length;
+            pixel.skipped += length;
+        } else {
+            const Real referenceSize
+                = fabs(reference.X(n)) + fabs(reference.Y(n)); // only for rounding
+            const Real ax = (reference.X(n) * 2) + zx;
+            const Real ay = (reference.Y(n) * 2) + zy;
+            const Real nextX = ((ax * zx) - (ay * zy)) + dx;
+            const Real nextY = ((ax * zy) + (ay * zx)) + dy;
+            const Real zSize = fabs(zx) + fabs(zy);
+            const Real added
+                = kRounding * ((((fabs(ax) + fabs(ay)) + referenceSize) * zSize) + dcSize);
+            error = ((4 * fullSquared) * error) + (added * added);
+            zx = nextX;
+            zy = nextY;
+            ++n;
+            ++count;
+        }
+        fullX = reference.X(n) + zx;
+        fullY = reference.Y(n) + zy;
+        const Real magnitude = (fullX * fullX) + (fullY * fullY);
+        fullSquared = magnitude;
         // |f|^2 moves by at most about 2|f| e + e^2 when f moves by e; |f| is near 2 here.
-        const bool certain = error < 0.125 && std::fabs(magnitude - 4.0) > 5.0 * error;
+        const Real distance = magnitude - 4;
+        const bool certain = error < Real(1.0 / 64) && distance * distance > kSigmas * error;
         if (!certain)
             pixel.closeCall = true;
-        if (magnitude >= 4.0) {
+        if (magnitude >= 4) {
             pixel.count = count;
             pixel.iterations += count - start.count;
             return pixel;
         }
         if (n == end || magnitude < (zx * zx) + (zy * zy)) {
-            zx = fx;
-            zy = fy;
+            zx = fullX;
+            zy = fullY;
             n = 0;
-            error += kRounding * fullSize;
+            error = error + ((kRounding * kRounding) * fullSquared);
+            untilLookUp = 0;
             ++pixel.rebases;
         }
     }
@@ -155,66 +228,96 @@ PerturbedPixel PlainLoop(const std::vector<Real> &orbitX, const std::vector<Real
 
 } // namespace
 
-PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, double deltaX, double deltaY,
-                              long exponent, int limit)
+PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *table,
+                              double deltaX, double deltaY, long exponent, int limit)
 {
     PerturbedPixel pixel;
     if (orbit.x.empty())
         return pixel;
     if (exponent >= kPlainExponent)
-        return PlainLoop<double>(orbit.x, orbit.y, std::ldexp(deltaX, int(exponent)),
+        return PlainLoop<double>(orbit, table, std::ldexp(deltaX, int(exponent)),
                                  std::ldexp(deltaY, int(exponent)), limit, {}, pixel);
 
     // z = w * 2^s and dc = e * 2^s while z lies below the doubles' range. There z is
     // negligible beside every Z but Z_0, so neither escape nor rebasing can happen
-    // before the reference's own end.
+    // before the reference's own end; the square term is kept while 2^s is a double.
+    constexpr double kRounding = 4.0 * 0x1p-53;
     const int end = int(orbit.x.size()) - 1;
     long s = exponent;
+    double scale = s < -1074 ? 0.0 : std::ldexp(1.0, int(s));
     double wx = 0.0, wy = 0.0, ex = deltaX, ey = deltaY;
+    double error = 0.0; // in units of 2^s, like w
     int n = 0;
     int count = 1;
     while (count < limit) {
-        const double zx2 = orbit.x[std::size_t(n)] * 2.0;
-        const double zy2 = orbit.y[std::size_t(n)] * 2.0;
-        const double squareX = std::ldexp((wx * wx) - (wy * wy), int(s));
-        const double squareY = std::ldexp((wx * wy) * 2.0, int(s));
-        const double nextX = (((zx2 * wx) - (zy2 * wy)) + squareX) + ex;
-        const double nextY = (((zx2 * wy) + (zy2 * wx)) + squareY) + ey;
-        wx = nextX;
-        wy = nextY;
-        ++n;
-        ++count;
+        int length = 0;
+        const double zSquared = std::ldexp((wx * wx) + (wy * wy), int(2 * s));
+        const BilinearStep *step = table
+            ? table->Longest(n, zSquared, std::min(limit - count, end - n), length)
+            : nullptr;
+        const double wSize = std::hypot(wx, wy);
+        const double eSize = std::hypot(ex, ey);
+        if (step) {
+            const double nextX
+                = ((step->ax * wx) - (step->ay * wy)) + ((step->bx * ex) - (step->by * ey));
+            const double nextY
+                = ((step->ax * wy) + (step->ay * wx)) + ((step->bx * ey) + (step->by * ex));
+            error = (step->sizeA * error)
+                + (((double(2 * length) * table->Threshold()) + kRounding)
+                   * ((step->sizeA * wSize) + (step->sizeB * eSize)));
+            wx = nextX;
+            wy = nextY;
+            n += length;
+            count += length;
+            pixel.skipped += length;
+        } else {
+            const double zx2 = orbit.x[std::size_t(n)] * 2.0;
+            const double zy2 = orbit.y[std::size_t(n)] * 2.0;
+            const double squareX = ((wx * wx) - (wy * wy)) * scale;
+            const double squareY = ((wx * wy) * 2.0) * scale;
+            const double nextX = (((zx2 * wx) - (zy2 * wy)) + squareX) + ex;
+            const double nextY = (((zx2 * wy) + (zy2 * wx)) + squareY) + ey;
+            error = ((std::hypot(zx2, zy2) + (2.0 * wSize * scale)) * error)
+                + (kRounding * ((std::hypot(zx2, zy2) * wSize) + eSize));
+            wx = nextX;
+            wy = nextY;
+            ++n;
+            ++count;
+        }
         const double largest = std::max(std::fabs(wx), std::fabs(wy));
         const int grown = largest > 0.0 ? std::ilogb(largest) : INT32_MIN / 2;
         if (n == end || s + grown > kLeaveScaledExponent) {
+            // The plain loop carries the bound's square.
+            const double carried = std::ldexp(error, int(s));
             PlainStart<double> start {std::ldexp(wx, int(s)), std::ldexp(wy, int(s)), n, count,
-                                      0.0};
-            start.error = 0x1p-51 * (std::fabs(start.zx) + std::fabs(start.zy));
+                                      carried * carried};
             const double dx = std::ldexp(deltaX, int(exponent));
             const double dy = std::ldexp(deltaY, int(exponent));
+            pixel.iterations += count - 1;
             if (n == end) {
                 // The reference escaped or ended here: go on from the full value.
                 const double fx = orbit.x[std::size_t(n)] + start.zx;
                 const double fy = orbit.y[std::size_t(n)] + start.zy;
                 const double magnitude = (fx * fx) + (fy * fy);
-                pixel.iterations += count - 1;
                 if (magnitude >= 4.0 || count >= limit) {
                     pixel.count = count;
                     return pixel;
                 }
                 ++pixel.rebases;
-                return PlainLoop<double>(orbit.x, orbit.y, dx, dy, limit, {fx, fy, 0, count, 0.0},
-                                         pixel);
+                return PlainLoop<double>(orbit, table, dx, dy, limit,
+                                         {fx, fy, 0, count, start.error}, pixel);
             }
-            pixel.iterations += count - 1;
-            return PlainLoop<double>(orbit.x, orbit.y, dx, dy, limit, start, pixel);
+            return PlainLoop<double>(orbit, table, dx, dy, limit, start, pixel);
         }
         if (grown > kRenormaliseExponent) {
-            wx = std::ldexp(wx, -kRenormaliseExponent);
-            wy = std::ldexp(wy, -kRenormaliseExponent);
-            ex = std::ldexp(ex, -kRenormaliseExponent);
-            ey = std::ldexp(ey, -kRenormaliseExponent);
-            s += kRenormaliseExponent;
+            // Back to |w| near 1: a table step may multiply it by up to 1e250.
+            wx = std::ldexp(wx, -grown);
+            wy = std::ldexp(wy, -grown);
+            ex = std::ldexp(ex, -grown);
+            ey = std::ldexp(ey, -grown);
+            error = std::ldexp(error, -grown);
+            s += grown;
+            scale = s < -1074 ? 0.0 : std::ldexp(1.0, int(s));
         }
     }
     pixel.count = limit;
@@ -222,15 +325,21 @@ PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, double deltaX, double
     return pixel;
 }
 
-PerturbedPixel PreciseCount(const ReferenceOrbit &orbit, long double deltaX, long double deltaY,
-                            int limit)
+PerturbedPixel LongDoubleCount(const ReferenceOrbit &orbit, long double deltaX, long double deltaY,
+                               int limit)
 {
-    if (orbit.preciseX.empty()) {
-        PerturbedPixel pixel;
-        pixel.closeCall = true;
-        return pixel;
-    }
-    return PlainLoop<long double>(orbit.preciseX, orbit.preciseY, deltaX, deltaY, limit, {}, {});
+    if (orbit.x.empty())
+        return {};
+    return PlainLoop<long double>(orbit, nullptr, deltaX, deltaY, limit, {}, {});
+}
+
+PerturbedPixel DoubleDoubleCount(const ReferenceOrbit &orbit, double deltaX, double deltaXLow,
+                                 double deltaY, double deltaYLow, int limit)
+{
+    if (orbit.x.empty())
+        return {};
+    return PlainLoop<DoubleDouble>(orbit, nullptr, DoubleDouble(deltaX, deltaXLow),
+                                   DoubleDouble(deltaY, deltaYLow), limit, {}, {});
 }
 
 DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &counts,
@@ -252,58 +361,90 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
     counts.assign(std::size_t(view.width) * std::size_t(view.height), 0);
 
     const ScaledDouble step = ToScaledDouble(grid->step);
-    const long double preciseStep = mpfr_get_ld(grid->step.get(), MPFR_RNDN);
-    // Long doubles reach far below doubles, not without end.
-    const bool hasPreciseStep = preciseStep != 0 && std::isnormal(preciseStep);
-    std::atomic<long long> iterations {0}, rebases {0};
-    std::atomic<int> closeCalls {0}, stillClose {0}, recomputed {0}, changed {0};
+    // The step in the finer precisions: long doubles reach far below doubles (not
+    // without end), double-doubles only as far as doubles.
+    const long double longStep = mpfr_get_ld(grid->step.get(), MPFR_RNDN);
+    const bool hasLongStep = longStep != 0 && std::isnormal(longStep);
+    const bool hasDoubleDoubleStep = step.exponent >= kPlainExponent;
+    DoubleDouble doubleDoubleStep;
+    if (hasDoubleDoubleStep) {
+        BigFloat rest(grid->step);
+        doubleDoubleStep.hi = grid->step.ToDouble();
+        mpfr_sub_d(rest.get(), rest.get(), doubleDoubleStep.hi, MPFR_RNDN);
+        doubleDoubleStep.lo = rest.ToDouble();
+    }
+    // The largest |dc|: the corner farthest from the centre pixel.
+    const double dcLargest = std::ldexp(
+        step.mantissa * std::hypot(double(view.width / 2 + 1), double(view.height / 2 + 1)),
+        int(std::max<long>(step.exponent, -1100)));
+    const BilinearTable table = options.bilinear
+        ? BilinearTable(orbit, dcLargest, options.bilinearThreshold)
+        : BilinearTable();
+    std::atomic<long long> iterations {0}, rebases {0}, skipped {0};
+    std::atomic<int> closeCalls {0}, longDoubleClose {0}, stillClose {0}, recomputed {0},
+        changed {0};
     const std::function<void(int, int)> computeRow = [&](int row, int) {
         if (progress.Cancelled())
             return;
-        long long rowIterations = 0, rowRebases = 0;
+        long long rowIterations = 0, rowRebases = 0, rowSkipped = 0;
         Count *const line = counts.data() + std::size_t(row) * std::size_t(view.width);
         const double deltaY = double(view.height / 2 - row) * step.mantissa;
         for (int column = 0; column < view.width; ++column) {
             const double deltaX = double(column - view.width / 2) * step.mantissa;
-            const PerturbedPixel pixel
-                = PerturbedCount(orbit, deltaX, deltaY, step.exponent, view.limit);
+            const PerturbedPixel pixel = PerturbedCount(orbit, options.bilinear ? &table : nullptr,
+                                                        deltaX, deltaY, step.exponent, view.limit);
             int count = pixel.count;
             bool closeCall = pixel.closeCall;
+            // Uncertain pixels again in more bits, the cheapest first.
             if (closeCall) {
                 closeCalls.fetch_add(1, std::memory_order_relaxed);
-                if (hasPreciseStep) {
-                    const PerturbedPixel precise = PreciseCount(
-                        orbit, (long double)(column - view.width / 2) * preciseStep,
-                        (long double)(view.height / 2 - row) * preciseStep, view.limit);
-                    count = precise.count;
-                    closeCall = precise.closeCall;
-                    rowIterations += precise.iterations;
-                    if (closeCall)
-                        stillClose.fetch_add(1, std::memory_order_relaxed);
-                } else {
-                    stillClose.fetch_add(1, std::memory_order_relaxed);
+                const int offsetX = column - view.width / 2, offsetY = view.height / 2 - row;
+                if (hasLongStep) {
+                    const PerturbedPixel finer
+                        = LongDoubleCount(orbit, (long double)(offsetX)*longStep,
+                                          (long double)(offsetY)*longStep, view.limit);
+                    count = finer.count;
+                    closeCall = finer.closeCall;
                 }
-                if (closeCall && options.recomputeCloseCalls) {
-                    const int literal = ConvergedLiteralCount(view, column, row);
-                    recomputed.fetch_add(1, std::memory_order_relaxed);
-                    if (literal != count)
-                        changed.fetch_add(1, std::memory_order_relaxed);
-                    count = literal;
+                if (closeCall) {
+                    longDoubleClose.fetch_add(1, std::memory_order_relaxed);
+                    if (hasDoubleDoubleStep) {
+                        const DoubleDouble x = DoubleDouble(double(offsetX)) * doubleDoubleStep;
+                        const DoubleDouble y = DoubleDouble(double(offsetY)) * doubleDoubleStep;
+                        const PerturbedPixel finer
+                            = DoubleDoubleCount(orbit, x.hi, x.lo, y.hi, y.lo, view.limit);
+                        count = finer.count;
+                        closeCall = finer.closeCall;
+                    }
+                }
+                if (closeCall) {
+                    stillClose.fetch_add(1, std::memory_order_relaxed);
+                    if (options.recomputeCloseCalls) {
+                        const int literal = ConvergedLiteralCount(view, column, row);
+                        recomputed.fetch_add(1, std::memory_order_relaxed);
+                        if (literal != count)
+                            changed.fetch_add(1, std::memory_order_relaxed);
+                        count = literal;
+                    }
                 }
             }
             line[column] = Count(count);
             rowIterations += pixel.iterations;
             rowRebases += pixel.rebases;
+            rowSkipped += pixel.skipped;
         }
         iterations.fetch_add(rowIterations, std::memory_order_relaxed);
         rebases.fetch_add(rowRebases, std::memory_order_relaxed);
+        skipped.fetch_add(rowSkipped, std::memory_order_relaxed);
     };
     WorkerPool::Instance().RunRows(options.threads, view.height, computeRow,
                                    [&progress] { progress.StepIt(); });
     report.done = !progress.Cancelled();
     report.iterations = iterations.load();
     report.rebases = rebases.load();
+    report.skipped = skipped.load();
     report.closeCalls = closeCalls.load();
+    report.longDoubleCloseCalls = longDoubleClose.load();
     report.stillCloseCalls = stillClose.load();
     report.recomputed = recomputed.load();
     report.recomputedChanged = changed.load();

@@ -10,17 +10,22 @@
 #include <vector>
 
 // The orbit of the view's centre, Z_0 = 0 up to the iteration it escaped at or the
-// limit's last, each rounded to doubles (the orbit itself is computed in the
-// view's precision). |Z| stays below 2 until the last entry, so doubles hold it.
+// limit's last (at most kMaxReferenceLength entries: pixels that get there go on
+// from the reference's start, as they do after any rebase), each rounded to doubles (the orbit
+// itself is computed in the view's precision). |Z| stays below 2 until the last entry, so doubles
+// hold it.
 struct ReferenceOrbit
 {
     std::vector<double> x;
     std::vector<double> y;
-    // The same orbit in long doubles, for pixels whose doubles were not certain.
-    std::vector<long double> preciseX;
-    std::vector<long double> preciseY;
+    // What the doubles leave out (x - the double x, rounded to a double): with them
+    // the orbit is known to about 106 bits, for pixels that doubles leave uncertain.
+    std::vector<double> lowX;
+    std::vector<double> lowY;
     bool escaped = false; // the last entry is outside |Z| < 2
 };
+
+inline constexpr int kMaxReferenceLength = 1 << 23;
 
 // Empty (and escaped false) when cancelled.
 ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int limit,
@@ -35,22 +40,32 @@ struct PerturbedPixel
     // The escape decision was close: |z|^2 at the decisive iterations lay within the
     // margin of 4, where rounding in the differences could have changed the count.
     bool closeCall = false;
-    long long iterations = 0; // iterations performed (count - 1)
+    long long iterations = 0; // iterations performed (count - 1), skipped ones included
+    long long skipped = 0; // iterations the bilinear table took at once
     int rebases = 0;
 };
-PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, double deltaX, double deltaY,
-                              long exponent, int limit);
+class BilinearTable;
+// table: null for none.
+PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *table,
+                              double deltaX, double deltaY, long exponent, int limit);
 
-// The same in long doubles (the reference's precise orbit), for pixels that were
-// close calls in doubles: 11 more bits, and an exponent range past 1e4900.
-PerturbedPixel PreciseCount(const ReferenceOrbit &orbit, long double deltaX, long double deltaY,
-                            int limit);
+// The same in long doubles, for pixels that were close calls in doubles: 11 more
+// bits, and an exponent range past 1e4900. The offset is given to 106 bits.
+PerturbedPixel LongDoubleCount(const ReferenceOrbit &orbit, long double deltaX, long double deltaY,
+                               int limit);
+// The same in double-doubles (about 106 bits), for offsets within the doubles' range.
+PerturbedPixel DoubleDoubleCount(const ReferenceOrbit &orbit, double deltaX, double deltaXLow,
+                                 double deltaY, double deltaYLow, int limit);
 
 struct DeepRenderOptions
 {
     int threads = 1;
     // Recompute close calls with the converged literal loop in MPFR.
     bool recomputeCloseCalls = false;
+    // Skip iterations with the bilinear table, whose neglected terms stay below this
+    // share of each step (and count in the rounding bound).
+    bool bilinear = true;
+    double bilinearThreshold = 0x1p-53;
 };
 
 struct DeepRenderReport
@@ -60,8 +75,10 @@ struct DeepRenderReport
     int referenceLength = 0;
     long long iterations = 0;
     long long rebases = 0;
+    long long skipped = 0;
     int closeCalls = 0; // not certain in doubles
-    int stillCloseCalls = 0; // not certain in long doubles either
+    int longDoubleCloseCalls = 0; // not certain in long doubles either
+    int stillCloseCalls = 0; // not certain in double-doubles either (or out of their range)
     int recomputed = 0;
     int recomputedChanged = 0;
 };
