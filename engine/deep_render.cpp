@@ -399,7 +399,7 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
             if (closeCall) {
                 closeCalls.fetch_add(1, std::memory_order_relaxed);
                 const int offsetX = column - view.width / 2, offsetY = view.height / 2 - row;
-                if (hasLongStep) {
+                if (options.finerPasses && hasLongStep) {
                     const PerturbedPixel finer
                         = LongDoubleCount(orbit, (long double)(offsetX)*longStep,
                                           (long double)(offsetY)*longStep, view.limit);
@@ -408,7 +408,7 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
                 }
                 if (closeCall) {
                     longDoubleClose.fetch_add(1, std::memory_order_relaxed);
-                    if (hasDoubleDoubleStep) {
+                    if (options.finerPasses && hasDoubleDoubleStep) {
                         const DoubleDouble x = DoubleDouble(double(offsetX)) * doubleDoubleStep;
                         const DoubleDouble y = DoubleDouble(double(offsetY)) * doubleDoubleStep;
                         const PerturbedPixel finer

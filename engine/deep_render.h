@@ -62,6 +62,8 @@ struct DeepRenderOptions
     int threads = 1;
     // Recompute close calls with the converged literal loop in MPFR.
     bool recomputeCloseCalls = false;
+    // Uncertain pixels again in long doubles, then double-doubles.
+    bool finerPasses = true;
     // Skip iterations with the bilinear table, whose neglected terms stay below this
     // share of each step (and count in the rounding bound).
     bool bilinear = true;
