@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 // A view at any depth. x and y are decimal texts with as many digits as the depth
 // needs; scale is a decimal text of any magnitude ("1e600"). The picture's width
@@ -57,3 +58,15 @@ void DeepPixelCentre(const DeepView &view, const DeepGrid &grid, int column, int
                      BigFloat &cy);
 
 ScaledDouble ToScaledDouble(const BigFloat &value);
+
+// Every digit the number's precision holds, as a decimal text DeepView takes.
+std::string DecimalDigits(const BigFloat &value);
+
+// The Misiurewicz point near the guess whose orbit of 0 lands, after `preperiod`
+// steps, on a cycle of `period` (a root of f^(preperiod + period)(0) = f^preperiod(0)),
+// by Newton's method in `bits` bits; x and y as decimal texts. Views of any depth
+// around such a point show structure (the set is self-similar there), which makes
+// them the views deep pictures are checked and timed on.
+std::pair<std::string, std::string> MisiurewiczPoint(const std::string &guessX,
+                                                     const std::string &guessY, int preperiod,
+                                                     int period, mpfr_prec_t bits);

@@ -11,74 +11,6 @@
 
 namespace {
 
-// Text of an MPFR number with every digit its precision holds.
-std::string Digits(const BigFloat &value)
-{
-    char *text = nullptr;
-    mpfr_asprintf(&text, "%.*Rg", int(double(value.Bits()) * 0.30103) + 2, value.get());
-    std::string digits(text);
-    mpfr_free_str(text);
-    return digits;
-}
-
-// The Misiurewicz point where the orbit of 0 lands on a fixed point after 4 steps
-// (the tip near -0.1011 + 0.9563i), by Newton's method on f^5(0) - f^4(0) in `bits`
-// bits. Near it the set has structure at every depth, so views of any scale there
-// have many different counts.
-std::pair<std::string, std::string> MisiurewiczPoint(mpfr_prec_t bits)
-{
-    BigFloat cx(bits), cy(bits);
-    cx.SetDecimal("-0.10109636384562216102578544573862256546");
-    cy.SetDecimal("0.95628651080914150077109605772997743581");
-    BigFloat zx(bits), zy(bits), dx(bits), dy(bits), t(bits), u(bits);
-    BigFloat gx(bits), gy(bits), gdx(bits), gdy(bits), norm(bits);
-    for (int step = 0; step < 12; ++step) {
-        mpfr_set_zero(zx.get(), 1), mpfr_set_zero(zy.get(), 1);
-        mpfr_set_zero(dx.get(), 1), mpfr_set_zero(dy.get(), 1);
-        for (int n = 1; n <= 5; ++n) {
-            if (n == 5) {
-                gx = zx, gy = zy, gdx = dx, gdy = dy; // f^4 and its derivative
-            }
-            // d' = 2 z d + 1, z' = z^2 + c
-            mpfr_mul(t.get(), zx.get(), dx.get(), MPFR_RNDN);
-            mpfr_mul(u.get(), zy.get(), dy.get(), MPFR_RNDN);
-            mpfr_sub(t.get(), t.get(), u.get(), MPFR_RNDN);
-            mpfr_mul(u.get(), zx.get(), dy.get(), MPFR_RNDN);
-            mpfr_mul(norm.get(), zy.get(), dx.get(), MPFR_RNDN);
-            mpfr_add(u.get(), u.get(), norm.get(), MPFR_RNDN);
-            mpfr_mul_2ui(dx.get(), t.get(), 1, MPFR_RNDN);
-            mpfr_add_ui(dx.get(), dx.get(), 1, MPFR_RNDN);
-            mpfr_mul_2ui(dy.get(), u.get(), 1, MPFR_RNDN);
-            mpfr_sqr(t.get(), zx.get(), MPFR_RNDN);
-            mpfr_sqr(u.get(), zy.get(), MPFR_RNDN);
-            mpfr_sub(t.get(), t.get(), u.get(), MPFR_RNDN);
-            mpfr_mul(u.get(), zx.get(), zy.get(), MPFR_RNDN);
-            mpfr_mul_2ui(u.get(), u.get(), 1, MPFR_RNDN);
-            mpfr_add(zx.get(), t.get(), cx.get(), MPFR_RNDN);
-            mpfr_add(zy.get(), u.get(), cy.get(), MPFR_RNDN);
-        }
-        // g = f^5 - f^4, g' likewise; c -= g / g'
-        mpfr_sub(gx.get(), zx.get(), gx.get(), MPFR_RNDN);
-        mpfr_sub(gy.get(), zy.get(), gy.get(), MPFR_RNDN);
-        mpfr_sub(gdx.get(), dx.get(), gdx.get(), MPFR_RNDN);
-        mpfr_sub(gdy.get(), dy.get(), gdy.get(), MPFR_RNDN);
-        mpfr_sqr(norm.get(), gdx.get(), MPFR_RNDN);
-        mpfr_sqr(t.get(), gdy.get(), MPFR_RNDN);
-        mpfr_add(norm.get(), norm.get(), t.get(), MPFR_RNDN);
-        mpfr_mul(t.get(), gx.get(), gdx.get(), MPFR_RNDN);
-        mpfr_mul(u.get(), gy.get(), gdy.get(), MPFR_RNDN);
-        mpfr_add(t.get(), t.get(), u.get(), MPFR_RNDN);
-        mpfr_div(t.get(), t.get(), norm.get(), MPFR_RNDN);
-        mpfr_mul(u.get(), gy.get(), gdx.get(), MPFR_RNDN);
-        mpfr_mul(zx.get(), gx.get(), gdy.get(), MPFR_RNDN);
-        mpfr_sub(u.get(), u.get(), zx.get(), MPFR_RNDN);
-        mpfr_div(u.get(), u.get(), norm.get(), MPFR_RNDN);
-        mpfr_sub(cx.get(), cx.get(), t.get(), MPFR_RNDN);
-        mpfr_sub(cy.get(), cy.get(), u.get(), MPFR_RNDN);
-    }
-    return {Digits(cx), Digits(cy)};
-}
-
 struct DeepCase
 {
     const char *name;
@@ -89,7 +21,9 @@ struct DeepCase
 
 std::vector<DeepCase> DeepCases()
 {
-    const auto [tipX, tipY] = MisiurewiczPoint(2400);
+    const auto [tipX, tipY]
+        = MisiurewiczPoint("-0.10109636384562216102578544573862256546",
+                           "0.95628651080914150077109605772997743581", 4, 1, 2400);
     // Near a minibrot of the seahorse valley: long orbits, where rounding in the
     // differences matters most.
     const std::string seahorseX = "-0.743643887037158704752191506114774";
