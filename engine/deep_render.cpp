@@ -128,37 +128,41 @@ template<typename Real> struct PlainStart
     Real error = 0;
 };
 
-// The perturbed loop in plain numbers from `start`: z' = (2Z + z) z + dc, the full
-// value Z + z tested for escape, and the orbit rebased onto the reference's start
-// whenever the full value is smaller than the difference (or the reference ends).
-// Where the table has a valid step, many iterations go at once as z' = A z + B dc.
+// The perturbed loop in plain numbers: z' = (2Z + z) z + dc, the full value Z + z
+// tested for escape, and the orbit rebased onto the reference's start whenever the
+// full value is smaller than the difference (or the reference ends). Where the table
+// has a valid step, many iterations go at once as z' = A z + B dc.
 //
-// Beside z it carries a first-order bound on how far rounding (and the table's
-// neglected terms) have moved z from the exact orbit: the bound grows by 2|Z + z| a
-// step (the map's derivative) plus the rounding of the step's own operations and of
-// the stored reference. A decision (escape or not) that the bound cannot make
-// certain marks the pixel a close call.
-template<typename Real>
-PerturbedPixel PlainLoop(const ReferenceOrbit &orbit, const BilinearTable *table, Real dx, Real dy,
-                         int limit, PlainStart<Real> start, PerturbedPixel pixel)
+// Beside z it carries a bound on how far rounding (and the table's neglected terms)
+// have moved z from the exact orbit, as a square: each step multiplies it by
+// |2(Z + z)|^2 (the map's derivative) and adds the square of the step's own rounding
+// and of the stored reference's, as independent roundings add. A decision (escape or
+// not) that the bound cannot make certain marks the pixel a close call.
+template<typename Real> struct PlainOrbit
 {
-    using std::fabs;
-    using std::sqrt;
-    const OrbitIn<Real> reference {orbit};
-    const int end = int(orbit.x.size()) - 1;
-    const Real kRounding = kRoundingOf<Real>;
-    const Real dcSize = sqrt((dx * dx) + (dy * dy));
-    Real zx = start.zx, zy = start.zy;
-    Real error = start.error;
-    // |Z + z| of the current step (Euclidean: a sum of absolute values would overstate
-    // each step by up to the square root of 2, compounding over the orbit).
-    Real fullX = reference.X(start.n) + zx, fullY = reference.Y(start.n) + zy;
-    Real fullSquared = (fullX * fullX) + (fullY * fullY);
-    const Real kSigmas = Real(25 * 16);
-    int n = start.n;
-    int count = start.count;
-    int untilLookUp = 0;
-    while (count < limit) {
+    PlainOrbit() = default;
+    PlainOrbit(const OrbitIn<Real> &reference, Real deltaX, Real deltaY, PlainStart<Real> start)
+        : zx(start.zx)
+        , zy(start.zy)
+        , dx(deltaX)
+        , dy(deltaY)
+        , error(start.error)
+        , n(start.n)
+        , count(start.count)
+        , startCount(start.count)
+    {
+        using std::sqrt;
+        dcSize = sqrt((dx * dx) + (dy * dy));
+        const Real fullX = reference.X(n) + zx, fullY = reference.Y(n) + zy;
+        fullSquared = (fullX * fullX) + (fullY * fullY);
+    }
+
+    // One step (of one iteration or a table's many); true once the count is known.
+    bool Step(const OrbitIn<Real> &reference, const BilinearTable *table, int limit, int end)
+    {
+        using std::fabs;
+        using std::sqrt;
+        const Real kRounding = kRoundingOf<Real>;
         int length = 0;
         // A difference that has outgrown the table is looked up again only every few
         // iterations: the lookup costs more than an iteration.
@@ -183,13 +187,13 @@ PerturbedPixel PlainLoop(const ReferenceOrbit &orbit, const BilinearTable *table
             count += length;
             pixel.skipped += length;
         } else {
-            const Real referenceSize
-                = fabs(reference.X(n)) + fabs(reference.Y(n)); // only for rounding
-            const Real ax = (reference.X(n) * 2) + zx;
-            const Real ay = (reference.Y(n) * 2) + zy;
+            const Real referenceX = reference.X(n), referenceY = reference.Y(n);
+            const Real ax = (referenceX * 2) + zx;
+            const Real ay = (referenceY * 2) + zy;
             const Real nextX = ((ax * zx) - (ay * zy)) + dx;
             const Real nextY = ((ax * zy) + (ay * zx)) + dy;
             const Real zSize = fabs(zx) + fabs(zy);
+            const Real referenceSize = fabs(referenceX) + fabs(referenceY);
             const Real added
                 = kRounding * ((((fabs(ax) + fabs(ay)) + referenceSize) * zSize) + dcSize);
             error = ((4 * fullSquared) * error) + (added * added);
@@ -198,20 +202,17 @@ PerturbedPixel PlainLoop(const ReferenceOrbit &orbit, const BilinearTable *table
             ++n;
             ++count;
         }
-        fullX = reference.X(n) + zx;
-        fullY = reference.Y(n) + zy;
+        const Real fullX = reference.X(n) + zx;
+        const Real fullY = reference.Y(n) + zy;
         const Real magnitude = (fullX * fullX) + (fullY * fullY);
         fullSquared = magnitude;
-        // |f|^2 moves by at most about 2|f| e + e^2 when f moves by e; |f| is near 2 here.
+        // |f|^2 moves by about 2|f| e when f moves by e, and |f| is near 2 here: a
+        // decision is certain when |f|^2 lies 20 bounds (400 as squares) from 4.
         const Real distance = magnitude - 4;
-        const bool certain = error < Real(1.0 / 64) && distance * distance > kSigmas * error;
-        if (!certain)
+        if (!(error < Real(1.0 / 64) && distance * distance > Real(400) * error))
             pixel.closeCall = true;
-        if (magnitude >= 4) {
-            pixel.count = count;
-            pixel.iterations += count - start.count;
-            return pixel;
-        }
+        if (magnitude >= 4)
+            return Finish(count);
         if (n == end || magnitude < (zx * zx) + (zy * zy)) {
             zx = fullX;
             zy = fullY;
@@ -220,23 +221,69 @@ PerturbedPixel PlainLoop(const ReferenceOrbit &orbit, const BilinearTable *table
             untilLookUp = 0;
             ++pixel.rebases;
         }
+        if (count >= limit)
+            return Finish(limit);
+        return false;
     }
-    pixel.count = limit;
-    pixel.iterations += limit - start.count;
-    return pixel;
+
+    bool Finish(int finalCount)
+    {
+        pixel.count = finalCount;
+        pixel.iterations += finalCount - startCount;
+        return true;
+    }
+
+    Real zx = 0, zy = 0;
+    Real dx = 0, dy = 0, dcSize = 0;
+    Real error = 0;
+    Real fullSquared = 0;
+    int n = 0;
+    int count = 1;
+    int startCount = 1;
+    int untilLookUp = 0;
+    PerturbedPixel pixel;
+};
+
+template<typename Real>
+PerturbedPixel PlainLoop(const ReferenceOrbit &orbit, const BilinearTable *table, Real dx, Real dy,
+                         int limit, PlainStart<Real> start, PerturbedPixel pixel)
+{
+    const OrbitIn<Real> reference {orbit};
+    const int end = int(orbit.x.size()) - 1;
+    PlainOrbit<Real> plain(reference, dx, dy, start);
+    plain.pixel = pixel;
+    if (plain.count >= limit)
+        plain.Finish(limit);
+    else
+        while (!plain.Step(reference, table, limit, end)) { }
+    return plain.pixel;
 }
 
 } // namespace
 
-PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *table,
-                              double deltaX, double deltaY, long exponent, int limit)
+namespace {
+
+// Where a pixel's plain loop starts: at once for offsets within the doubles' range,
+// else after the iterations its difference needs to grow into that range (which may
+// already decide the count).
+struct Handover
 {
+    bool finished = false;
     PerturbedPixel pixel;
-    if (orbit.x.empty())
-        return pixel;
-    if (exponent >= kPlainExponent)
-        return PlainLoop<double>(orbit, table, std::ldexp(deltaX, int(exponent)),
-                                 std::ldexp(deltaY, int(exponent)), limit, {}, pixel);
+    PlainStart<double> start;
+    double dx = 0.0, dy = 0.0;
+};
+
+Handover CarriedStart(const ReferenceOrbit &orbit, const BilinearTable *table, double deltaX,
+                      double deltaY, long exponent, int limit)
+{
+    Handover handover;
+    PerturbedPixel &pixel = handover.pixel;
+    if (exponent >= kPlainExponent) {
+        handover.dx = std::ldexp(deltaX, int(exponent));
+        handover.dy = std::ldexp(deltaY, int(exponent));
+        return handover;
+    }
 
     // z = w * 2^s and dc = e * 2^s while z lies below the doubles' range. There z is
     // negligible beside every Z but Z_0, so neither escape nor rebasing can happen
@@ -291,8 +338,9 @@ PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *
             const double carried = std::ldexp(error, int(s));
             PlainStart<double> start {std::ldexp(wx, int(s)), std::ldexp(wy, int(s)), n, count,
                                       carried * carried};
-            const double dx = std::ldexp(deltaX, int(exponent));
-            const double dy = std::ldexp(deltaY, int(exponent));
+            handover.dx = std::ldexp(deltaX, int(exponent));
+            handover.dy = std::ldexp(deltaY, int(exponent));
+            handover.start = start;
             pixel.iterations += count - 1;
             if (n == end) {
                 // The reference escaped or ended here: go on from the full value.
@@ -301,13 +349,13 @@ PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *
                 const double magnitude = (fx * fx) + (fy * fy);
                 if (magnitude >= 4.0 || count >= limit) {
                     pixel.count = count;
-                    return pixel;
+                    handover.finished = true;
+                    return handover;
                 }
                 ++pixel.rebases;
-                return PlainLoop<double>(orbit, table, dx, dy, limit,
-                                         {fx, fy, 0, count, start.error}, pixel);
+                handover.start = {fx, fy, 0, count, start.error};
             }
-            return PlainLoop<double>(orbit, table, dx, dy, limit, start, pixel);
+            return handover;
         }
         if (grown > kRenormaliseExponent) {
             // Back to |w| near 1: a table step may multiply it by up to 1e250.
@@ -322,7 +370,22 @@ PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *
     }
     pixel.count = limit;
     pixel.iterations += limit - 1;
-    return pixel;
+    handover.finished = true;
+    return handover;
+}
+
+} // namespace
+
+PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *table,
+                              double deltaX, double deltaY, long exponent, int limit)
+{
+    if (orbit.x.empty())
+        return {};
+    const Handover handover = CarriedStart(orbit, table, deltaX, deltaY, exponent, limit);
+    if (handover.finished)
+        return handover.pixel;
+    return PlainLoop<double>(orbit, table, handover.dx, handover.dy, limit, handover.start,
+                             handover.pixel);
 }
 
 PerturbedPixel LongDoubleCount(const ReferenceOrbit &orbit, long double deltaX, long double deltaY,
@@ -383,19 +446,18 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
     std::atomic<long long> iterations {0}, rebases {0}, skipped {0};
     std::atomic<int> closeCalls {0}, longDoubleClose {0}, stillClose {0}, recomputed {0},
         changed {0};
+    const BilinearTable *const tablePointer = options.bilinear ? &table : nullptr;
     const std::function<void(int, int)> computeRow = [&](int row, int) {
         if (progress.Cancelled())
             return;
         long long rowIterations = 0, rowRebases = 0, rowSkipped = 0;
         Count *const line = counts.data() + std::size_t(row) * std::size_t(view.width);
         const double deltaY = double(view.height / 2 - row) * step.mantissa;
-        for (int column = 0; column < view.width; ++column) {
-            const double deltaX = double(column - view.width / 2) * step.mantissa;
-            const PerturbedPixel pixel = PerturbedCount(orbit, options.bilinear ? &table : nullptr,
-                                                        deltaX, deltaY, step.exponent, view.limit);
+        // A pixel's count once its double pass is done: uncertain ones again in more
+        // bits, the cheapest first.
+        const auto finish = [&](int column, const PerturbedPixel &pixel) {
             int count = pixel.count;
             bool closeCall = pixel.closeCall;
-            // Uncertain pixels again in more bits, the cheapest first.
             if (closeCall) {
                 closeCalls.fetch_add(1, std::memory_order_relaxed);
                 const int offsetX = column - view.width / 2, offsetY = view.height / 2 - row;
@@ -432,6 +494,13 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
             rowIterations += pixel.iterations;
             rowRebases += pixel.rebases;
             rowSkipped += pixel.skipped;
+        };
+        // (Several pixels interleaved on one thread, a step of each in turn, measured
+        // slower here: the loop is bound by its instructions, not their latency.)
+        for (int column = 0; column < view.width; ++column) {
+            const double deltaX = double(column - view.width / 2) * step.mantissa;
+            finish(column,
+                   PerturbedCount(orbit, tablePointer, deltaX, deltaY, step.exponent, view.limit));
         }
         iterations.fetch_add(rowIterations, std::memory_order_relaxed);
         rebases.fetch_add(rowRebases, std::memory_order_relaxed);
