@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// BigFloat: an owning MPFR number with the few operations deep views need.
+#pragma once
+
+#include <mpfr.h>
+#include <string>
+#include <utility>
+
+// One MPFR number of a fixed precision, released with its owner. Copies keep the
+// precision of the number copied.
+class BigFloat
+{
+public:
+    explicit BigFloat(mpfr_prec_t bits)
+    {
+        mpfr_init2(m_value, bits);
+        mpfr_set_zero(m_value, 1);
+    }
+    BigFloat(const BigFloat &other)
+    {
+        mpfr_init2(m_value, mpfr_get_prec(other.m_value));
+        mpfr_set(m_value, other.m_value, MPFR_RNDN);
+    }
+    BigFloat &operator=(const BigFloat &other)
+    {
+        if (this != &other) {
+            mpfr_set_prec(m_value, mpfr_get_prec(other.m_value));
+            mpfr_set(m_value, other.m_value, MPFR_RNDN);
+        }
+        return *this;
+    }
+    ~BigFloat() { mpfr_clear(m_value); }
+
+    mpfr_ptr get() { return m_value; }
+    mpfr_srcptr get() const { return m_value; }
+    mpfr_prec_t Bits() const { return mpfr_get_prec(m_value); }
+
+    // Reads a decimal text such as "-0.75", "1e600" or "3.2e+145", rounded to this
+    // number's precision. False (the value unchanged) when the text is not one whole number.
+    bool SetDecimal(const std::string &text)
+    {
+        if (text.empty())
+            return false;
+        BigFloat parsed(Bits());
+        char *end = nullptr;
+        if (mpfr_strtofr(parsed.get(), text.c_str(), &end, 10, MPFR_RNDN),
+            end == text.c_str() || *end)
+            return false;
+        if (!mpfr_number_p(parsed.get()))
+            return false;
+        mpfr_set(m_value, parsed.get(), MPFR_RNDN);
+        return true;
+    }
+
+    double ToDouble() const { return mpfr_get_d(m_value, MPFR_RNDN); }
+
+private:
+    mpfr_t m_value;
+};

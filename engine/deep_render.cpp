@@ -1,0 +1,521 @@
+// SPDX-License-Identifier: MIT
+// The deep renderer: reference orbit, perturbed pixels with rebasing, rows on the render threads.
+#include "deep_render.h"
+
+#include "bilinear_table.h"
+#include "double_double.h"
+#include "mpfr_literal.h"
+#include "worker_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+// Differences whose exponent lies at or above this are plain doubles from the start.
+constexpr long kPlainExponent = -960;
+// A carried difference becomes a plain double once it has grown to 2^this: far above
+// the smallest normal double, and its own offset (below 2^-960) is then lost to
+// rounding anyway.
+constexpr int kLeaveScaledExponent = -700;
+// Iterations between looking a grown difference up in the bilinear table.
+constexpr int kLookUpInterval = 8;
+// Carried differences are brought back near 1, their powers of two moved into the
+// exponent, once they pass 2^this.
+constexpr int kRenormaliseExponent = 64;
+
+} // namespace
+
+ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int limit,
+                                     const RenderProgress &progress)
+{
+    const mpfr_prec_t bits = std::max(cx.Bits(), cy.Bits());
+    BigFloat x(bits), y(bits), xx(bits), yy(bits), xy(bits), magnitude(bits);
+    ReferenceOrbit orbit;
+    const int length = std::min(limit, kMaxReferenceLength);
+    for (std::vector<double> *part : {&orbit.x, &orbit.y, &orbit.lowX, &orbit.lowY}) {
+        part->reserve(std::size_t(std::min(length, 1 << 16)));
+        part->push_back(0.0);
+    }
+    BigFloat rest(bits);
+    const auto keep
+        = [&rest](const BigFloat &value, std::vector<double> &high, std::vector<double> &low) {
+              high.push_back(value.ToDouble());
+              mpfr_sub_d(rest.get(), value.get(), high.back(), MPFR_RNDN);
+              low.push_back(rest.ToDouble());
+          };
+    for (int n = 1; n < length; ++n) {
+        if ((n & 1023) == 0 && progress.Cancelled())
+            return {};
+        mpfr_mul(xy.get(), x.get(), y.get(), MPFR_RNDN);
+        mpfr_mul_2ui(xy.get(), xy.get(), 1, MPFR_RNDN);
+        mpfr_add(y.get(), xy.get(), cy.get(), MPFR_RNDN);
+        mpfr_sub(x.get(), xx.get(), yy.get(), MPFR_RNDN);
+        mpfr_add(x.get(), x.get(), cx.get(), MPFR_RNDN);
+        mpfr_sqr(yy.get(), y.get(), MPFR_RNDN);
+        mpfr_sqr(xx.get(), x.get(), MPFR_RNDN);
+        keep(x, orbit.x, orbit.lowX);
+        keep(y, orbit.y, orbit.lowY);
+        mpfr_add(magnitude.get(), xx.get(), yy.get(), MPFR_RNDN);
+        if (mpfr_cmp_ui(magnitude.get(), 4) >= 0) {
+            orbit.escaped = true;
+            break;
+        }
+    }
+    return orbit;
+}
+
+namespace {
+
+// The centre's orbit in enough precision that doubling it moves its escape no more:
+// the centre pixel's count is then the converged literal loop's, like every other
+// pixel's. (Rounding the centre to fewer bits moves the reference by far less than
+// a pixel, which is all the other pixels need; only the centre itself, a point the
+// user may have chosen on a thin structure, can tell.)
+ReferenceOrbit ConvergedReferenceOrbit(const DeepView &view, mpfr_prec_t bits,
+                                       const RenderProgress &progress)
+{
+    ReferenceOrbit previous;
+    for (;; bits *= 2) {
+        const std::optional<DeepGrid> grid = DeepGridFor(view, bits);
+        ReferenceOrbit orbit = ComputeReferenceOrbit(grid->x, grid->y, view.limit, progress);
+        if (orbit.x.empty() || orbit.x.size() == previous.x.size() || bits >= kMaxLiteralBits)
+            return orbit;
+        previous = std::move(orbit);
+    }
+}
+
+// The reference orbit as each precision reads it.
+template<typename Real> struct OrbitIn;
+template<> struct OrbitIn<double>
+{
+    const ReferenceOrbit &orbit;
+    double X(int n) const { return orbit.x[std::size_t(n)]; }
+    double Y(int n) const { return orbit.y[std::size_t(n)]; }
+};
+template<> struct OrbitIn<long double>
+{
+    const ReferenceOrbit &orbit;
+    long double X(int n) const
+    {
+        return (long double)(orbit.x[std::size_t(n)]) + (long double)(orbit.lowX[std::size_t(n)]);
+    }
+    long double Y(int n) const
+    {
+        return (long double)(orbit.y[std::size_t(n)]) + (long double)(orbit.lowY[std::size_t(n)]);
+    }
+};
+template<> struct OrbitIn<DoubleDouble>
+{
+    const ReferenceOrbit &orbit;
+    DoubleDouble X(int n) const { return {orbit.x[std::size_t(n)], orbit.lowX[std::size_t(n)]}; }
+    DoubleDouble Y(int n) const { return {orbit.y[std::size_t(n)], orbit.lowY[std::size_t(n)]}; }
+};
+
+// Unit roundoff of each precision, with room for the few roundings of a step.
+template<typename Real> constexpr Real kRoundingOf = Real(2) * std::numeric_limits<Real>::epsilon();
+template<> constexpr DoubleDouble kRoundingOf<DoubleDouble> = DoubleDouble(0x1p-100);
+
+template<typename Real> struct PlainStart
+{
+    Real zx = 0, zy = 0;
+    int n = 0;
+    int count = 1;
+    Real error = 0;
+};
+
+// The perturbed loop in plain numbers: z' = (2Z + z) z + dc, the full value Z + z
+// tested for escape, and the orbit rebased onto the reference's start whenever the
+// full value is smaller than the difference (or the reference ends). Where the table
+// has a valid step, many iterations go at once as z' = A z + B dc.
+//
+// Beside z it carries a bound on how far rounding (and the table's neglected terms)
+// have moved z from the exact orbit, as a square: each step multiplies it by
+// |2(Z + z)|^2 (the map's derivative) and adds the square of the step's own rounding
+// and of the stored reference's, as independent roundings add. A decision (escape or
+// not) that the bound cannot make certain marks the pixel a close call.
+template<typename Real> struct PlainOrbit
+{
+    PlainOrbit() = default;
+    PlainOrbit(const OrbitIn<Real> &reference, Real deltaX, Real deltaY, PlainStart<Real> start)
+        : zx(start.zx)
+        , zy(start.zy)
+        , dx(deltaX)
+        , dy(deltaY)
+        , error(start.error)
+        , n(start.n)
+        , count(start.count)
+        , startCount(start.count)
+    {
+        using std::sqrt;
+        dcSize = sqrt((dx * dx) + (dy * dy));
+        const Real fullX = reference.X(n) + zx, fullY = reference.Y(n) + zy;
+        fullSquared = (fullX * fullX) + (fullY * fullY);
+    }
+
+    // One step (of one iteration or a table's many); true once the count is known.
+    bool Step(const OrbitIn<Real> &reference, const BilinearTable *table, int limit, int end)
+    {
+        using std::fabs;
+        using std::sqrt;
+        const Real kRounding = kRoundingOf<Real>;
+        int length = 0;
+        // A difference that has outgrown the table is looked up again only every few
+        // iterations: the lookup costs more than an iteration.
+        const BilinearStep *step = nullptr;
+        if (table && --untilLookUp <= 0) {
+            step = table->Longest(n, double((zx * zx) + (zy * zy)),
+                                  std::min(limit - count, end - n), length);
+            if (!step && n > 0)
+                untilLookUp = kLookUpInterval;
+        }
+        if (step) {
+            const Real ax = step->ax, ay = step->ay, bx = step->bx, by = step->by;
+            const Real nextX = ((ax * zx) - (ay * zy)) + ((bx * dx) - (by * dy));
+            const Real nextY = ((ax * zy) + (ay * zx)) + ((bx * dy) + (by * dx));
+            const Real zSize = sqrt((zx * zx) + (zy * zy));
+            const Real terms = (Real(step->sizeA) * zSize) + (Real(step->sizeB) * dcSize);
+            const Real added = ((Real(2 * length) * Real(table->Threshold())) + kRounding) * terms;
+            error = (Real(step->sizeA * step->sizeA) * error) + (added * added);
+            zx = nextX;
+            zy = nextY;
+            n += length;
+            count += length;
+            pixel.skipped += length;
+        } else {
+            const Real referenceX = reference.X(n), referenceY = reference.Y(n);
+            const Real ax = (referenceX * 2) + zx;
+            const Real ay = (referenceY * 2) + zy;
+            const Real nextX = ((ax * zx) - (ay * zy)) + dx;
+            const Real nextY = ((ax * zy) + (ay * zx)) + dy;
+            const Real zSize = fabs(zx) + fabs(zy);
+            const Real referenceSize = fabs(referenceX) + fabs(referenceY);
+            const Real added
+                = kRounding * ((((fabs(ax) + fabs(ay)) + referenceSize) * zSize) + dcSize);
+            error = ((4 * fullSquared) * error) + (added * added);
+            zx = nextX;
+            zy = nextY;
+            ++n;
+            ++count;
+        }
+        const Real fullX = reference.X(n) + zx;
+        const Real fullY = reference.Y(n) + zy;
+        const Real magnitude = (fullX * fullX) + (fullY * fullY);
+        fullSquared = magnitude;
+        // |f|^2 moves by about 2|f| e when f moves by e, and |f| is near 2 here: a
+        // decision is certain when |f|^2 lies 20 bounds (400 as squares) from 4.
+        const Real distance = magnitude - 4;
+        if (!(error < Real(1.0 / 64) && distance * distance > Real(400) * error))
+            pixel.closeCall = true;
+        if (magnitude >= 4)
+            return Finish(count);
+        if (n == end || magnitude < (zx * zx) + (zy * zy)) {
+            zx = fullX;
+            zy = fullY;
+            n = 0;
+            error = error + ((kRounding * kRounding) * fullSquared);
+            untilLookUp = 0;
+            ++pixel.rebases;
+        }
+        if (count >= limit)
+            return Finish(limit);
+        return false;
+    }
+
+    bool Finish(int finalCount)
+    {
+        pixel.count = finalCount;
+        pixel.iterations += finalCount - startCount;
+        return true;
+    }
+
+    Real zx = 0, zy = 0;
+    Real dx = 0, dy = 0, dcSize = 0;
+    Real error = 0;
+    Real fullSquared = 0;
+    int n = 0;
+    int count = 1;
+    int startCount = 1;
+    int untilLookUp = 0;
+    PerturbedPixel pixel;
+};
+
+template<typename Real>
+PerturbedPixel PlainLoop(const ReferenceOrbit &orbit, const BilinearTable *table, Real dx, Real dy,
+                         int limit, PlainStart<Real> start, PerturbedPixel pixel)
+{
+    const OrbitIn<Real> reference {orbit};
+    const int end = int(orbit.x.size()) - 1;
+    PlainOrbit<Real> plain(reference, dx, dy, start);
+    plain.pixel = pixel;
+    if (plain.count >= limit)
+        plain.Finish(limit);
+    else
+        while (!plain.Step(reference, table, limit, end)) { }
+    return plain.pixel;
+}
+
+} // namespace
+
+namespace {
+
+// Where a pixel's plain loop starts: at once for offsets within the doubles' range,
+// else after the iterations its difference needs to grow into that range (which may
+// already decide the count).
+struct Handover
+{
+    bool finished = false;
+    PerturbedPixel pixel;
+    PlainStart<double> start;
+    double dx = 0.0, dy = 0.0;
+};
+
+Handover CarriedStart(const ReferenceOrbit &orbit, const BilinearTable *table, double deltaX,
+                      double deltaY, long exponent, int limit)
+{
+    Handover handover;
+    PerturbedPixel &pixel = handover.pixel;
+    if (exponent >= kPlainExponent) {
+        handover.dx = std::ldexp(deltaX, int(exponent));
+        handover.dy = std::ldexp(deltaY, int(exponent));
+        return handover;
+    }
+
+    // z = w * 2^s and dc = e * 2^s while z lies below the doubles' range. There z is
+    // negligible beside every Z but Z_0, so neither escape nor rebasing can happen
+    // before the reference's own end; the square term is kept while 2^s is a double.
+    constexpr double kRounding = 4.0 * 0x1p-53;
+    const int end = int(orbit.x.size()) - 1;
+    long s = exponent;
+    double scale = s < -1074 ? 0.0 : std::ldexp(1.0, int(s));
+    double wx = 0.0, wy = 0.0, ex = deltaX, ey = deltaY;
+    double error = 0.0; // in units of 2^s, like w
+    int n = 0;
+    int count = 1;
+    while (count < limit) {
+        int length = 0;
+        const double zSquared = std::ldexp((wx * wx) + (wy * wy), int(2 * s));
+        const BilinearStep *step = table
+            ? table->Longest(n, zSquared, std::min(limit - count, end - n), length)
+            : nullptr;
+        const double wSize = std::hypot(wx, wy);
+        const double eSize = std::hypot(ex, ey);
+        if (step) {
+            const double nextX
+                = ((step->ax * wx) - (step->ay * wy)) + ((step->bx * ex) - (step->by * ey));
+            const double nextY
+                = ((step->ax * wy) + (step->ay * wx)) + ((step->bx * ey) + (step->by * ex));
+            error = (step->sizeA * error)
+                + (((double(2 * length) * table->Threshold()) + kRounding)
+                   * ((step->sizeA * wSize) + (step->sizeB * eSize)));
+            wx = nextX;
+            wy = nextY;
+            n += length;
+            count += length;
+            pixel.skipped += length;
+        } else {
+            const double zx2 = orbit.x[std::size_t(n)] * 2.0;
+            const double zy2 = orbit.y[std::size_t(n)] * 2.0;
+            const double squareX = ((wx * wx) - (wy * wy)) * scale;
+            const double squareY = ((wx * wy) * 2.0) * scale;
+            const double nextX = (((zx2 * wx) - (zy2 * wy)) + squareX) + ex;
+            const double nextY = (((zx2 * wy) + (zy2 * wx)) + squareY) + ey;
+            error = ((std::hypot(zx2, zy2) + (2.0 * wSize * scale)) * error)
+                + (kRounding * ((std::hypot(zx2, zy2) * wSize) + eSize));
+            wx = nextX;
+            wy = nextY;
+            ++n;
+            ++count;
+        }
+        const double largest = std::max(std::fabs(wx), std::fabs(wy));
+        const int grown = largest > 0.0 ? std::ilogb(largest) : INT32_MIN / 2;
+        if (n == end || s + grown > kLeaveScaledExponent) {
+            // The plain loop carries the bound's square.
+            const double carried = std::ldexp(error, int(s));
+            PlainStart<double> start {std::ldexp(wx, int(s)), std::ldexp(wy, int(s)), n, count,
+                                      carried * carried};
+            handover.dx = std::ldexp(deltaX, int(exponent));
+            handover.dy = std::ldexp(deltaY, int(exponent));
+            handover.start = start;
+            pixel.iterations += count - 1;
+            if (n == end) {
+                // The reference escaped or ended here: go on from the full value.
+                const double fx = orbit.x[std::size_t(n)] + start.zx;
+                const double fy = orbit.y[std::size_t(n)] + start.zy;
+                const double magnitude = (fx * fx) + (fy * fy);
+                if (magnitude >= 4.0 || count >= limit) {
+                    pixel.count = count;
+                    handover.finished = true;
+                    return handover;
+                }
+                ++pixel.rebases;
+                handover.start = {fx, fy, 0, count, start.error};
+            }
+            return handover;
+        }
+        if (grown > kRenormaliseExponent) {
+            // Back to |w| near 1: a table step may multiply it by up to 1e250.
+            wx = std::ldexp(wx, -grown);
+            wy = std::ldexp(wy, -grown);
+            ex = std::ldexp(ex, -grown);
+            ey = std::ldexp(ey, -grown);
+            error = std::ldexp(error, -grown);
+            s += grown;
+            scale = s < -1074 ? 0.0 : std::ldexp(1.0, int(s));
+        }
+    }
+    pixel.count = limit;
+    pixel.iterations += limit - 1;
+    handover.finished = true;
+    return handover;
+}
+
+} // namespace
+
+PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *table,
+                              double deltaX, double deltaY, long exponent, int limit)
+{
+    if (orbit.x.empty())
+        return {};
+    const Handover handover = CarriedStart(orbit, table, deltaX, deltaY, exponent, limit);
+    if (handover.finished)
+        return handover.pixel;
+    return PlainLoop<double>(orbit, table, handover.dx, handover.dy, limit, handover.start,
+                             handover.pixel);
+}
+
+PerturbedPixel LongDoubleCount(const ReferenceOrbit &orbit, long double deltaX, long double deltaY,
+                               int limit)
+{
+    if (orbit.x.empty())
+        return {};
+    return PlainLoop<long double>(orbit, nullptr, deltaX, deltaY, limit, {}, {});
+}
+
+PerturbedPixel DoubleDoubleCount(const ReferenceOrbit &orbit, double deltaX, double deltaXLow,
+                                 double deltaY, double deltaYLow, int limit)
+{
+    if (orbit.x.empty())
+        return {};
+    return PlainLoop<DoubleDouble>(orbit, nullptr, DoubleDouble(deltaX, deltaXLow),
+                                   DoubleDouble(deltaY, deltaYLow), limit, {}, {});
+}
+
+DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &counts,
+                                  RenderProgress &progress, const DeepRenderOptions &options)
+{
+    DeepRenderReport report;
+    const mpfr_prec_t bits = DeepPrecision(view);
+    const std::optional<DeepGrid> grid = DeepGridFor(view, bits);
+    if (!grid)
+        return report;
+    const auto started = std::chrono::steady_clock::now();
+    const ReferenceOrbit orbit = ConvergedReferenceOrbit(view, bits, progress);
+    report.referenceMilliseconds
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+              .count();
+    if (orbit.x.empty())
+        return report;
+    report.referenceLength = int(orbit.x.size());
+    counts.assign(std::size_t(view.width) * std::size_t(view.height), 0);
+
+    const ScaledDouble step = ToScaledDouble(grid->step);
+    // The step in the finer precisions: long doubles reach far below doubles (not
+    // without end), double-doubles only as far as doubles.
+    const long double longStep = mpfr_get_ld(grid->step.get(), MPFR_RNDN);
+    const bool hasLongStep = longStep != 0 && std::isnormal(longStep);
+    const bool hasDoubleDoubleStep = step.exponent >= kPlainExponent;
+    DoubleDouble doubleDoubleStep;
+    if (hasDoubleDoubleStep) {
+        BigFloat rest(grid->step);
+        doubleDoubleStep.hi = grid->step.ToDouble();
+        mpfr_sub_d(rest.get(), rest.get(), doubleDoubleStep.hi, MPFR_RNDN);
+        doubleDoubleStep.lo = rest.ToDouble();
+    }
+    // The largest |dc|: the corner farthest from the centre pixel.
+    const double dcLargest = std::ldexp(
+        step.mantissa * std::hypot(double(view.width / 2 + 1), double(view.height / 2 + 1)),
+        int(std::max<long>(step.exponent, -1100)));
+    const BilinearTable table = options.bilinear
+        ? BilinearTable(orbit, dcLargest, options.bilinearThreshold)
+        : BilinearTable();
+    std::atomic<long long> iterations {0}, rebases {0}, skipped {0};
+    std::atomic<int> closeCalls {0}, longDoubleClose {0}, stillClose {0}, recomputed {0},
+        changed {0};
+    const BilinearTable *const tablePointer = options.bilinear ? &table : nullptr;
+    const std::function<void(int, int)> computeRow = [&](int row, int) {
+        if (progress.Cancelled())
+            return;
+        long long rowIterations = 0, rowRebases = 0, rowSkipped = 0;
+        Count *const line = counts.data() + std::size_t(row) * std::size_t(view.width);
+        const double deltaY = double(view.height / 2 - row) * step.mantissa;
+        // A pixel's count once its double pass is done: uncertain ones again in more
+        // bits, the cheapest first.
+        const auto finish = [&](int column, const PerturbedPixel &pixel) {
+            int count = pixel.count;
+            bool closeCall = pixel.closeCall;
+            if (closeCall) {
+                closeCalls.fetch_add(1, std::memory_order_relaxed);
+                const int offsetX = column - view.width / 2, offsetY = view.height / 2 - row;
+                if (options.finerPasses && hasLongStep) {
+                    const PerturbedPixel finer
+                        = LongDoubleCount(orbit, (long double)(offsetX)*longStep,
+                                          (long double)(offsetY)*longStep, view.limit);
+                    count = finer.count;
+                    closeCall = finer.closeCall;
+                }
+                if (closeCall) {
+                    longDoubleClose.fetch_add(1, std::memory_order_relaxed);
+                    if (options.finerPasses && hasDoubleDoubleStep) {
+                        const DoubleDouble x = DoubleDouble(double(offsetX)) * doubleDoubleStep;
+                        const DoubleDouble y = DoubleDouble(double(offsetY)) * doubleDoubleStep;
+                        const PerturbedPixel finer
+                            = DoubleDoubleCount(orbit, x.hi, x.lo, y.hi, y.lo, view.limit);
+                        count = finer.count;
+                        closeCall = finer.closeCall;
+                    }
+                }
+                if (closeCall) {
+                    stillClose.fetch_add(1, std::memory_order_relaxed);
+                    if (options.recomputeCloseCalls) {
+                        const int literal = ConvergedLiteralCount(view, column, row);
+                        recomputed.fetch_add(1, std::memory_order_relaxed);
+                        if (literal != count)
+                            changed.fetch_add(1, std::memory_order_relaxed);
+                        count = literal;
+                    }
+                }
+            }
+            line[column] = Count(count);
+            rowIterations += pixel.iterations;
+            rowRebases += pixel.rebases;
+            rowSkipped += pixel.skipped;
+        };
+        // (Several pixels interleaved on one thread, a step of each in turn, measured
+        // slower here: the loop is bound by its instructions, not their latency.)
+        for (int column = 0; column < view.width; ++column) {
+            const double deltaX = double(column - view.width / 2) * step.mantissa;
+            finish(column,
+                   PerturbedCount(orbit, tablePointer, deltaX, deltaY, step.exponent, view.limit));
+        }
+        iterations.fetch_add(rowIterations, std::memory_order_relaxed);
+        rebases.fetch_add(rowRebases, std::memory_order_relaxed);
+        skipped.fetch_add(rowSkipped, std::memory_order_relaxed);
+    };
+    WorkerPool::Instance().RunRows(options.threads, view.height, computeRow,
+                                   [&progress] { progress.StepIt(); });
+    report.done = !progress.Cancelled();
+    report.iterations = iterations.load();
+    report.rebases = rebases.load();
+    report.skipped = skipped.load();
+    report.closeCalls = closeCalls.load();
+    report.longDoubleCloseCalls = longDoubleClose.load();
+    report.stillCloseCalls = stillClose.load();
+    report.recomputed = recomputed.load();
+    report.recomputedChanged = changed.load();
+    return report;
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// Deep pictures by perturbation: one reference orbit in MPFR, every pixel's difference from it in
+// doubles, with rebasing.
+#pragma once
+
+#include "deep_view.h"
+#include "picture_spec.h"
+#include "render_progress.h"
+
+#include <vector>
+
+// The orbit of the view's centre, Z_0 = 0 up to the iteration it escaped at or the
+// limit's last (at most kMaxReferenceLength entries: pixels that get there go on
+// from the reference's start, as they do after any rebase), each rounded to doubles (the orbit
+// itself is computed in the view's precision). |Z| stays below 2 until the last entry, so doubles
+// hold it.
+struct ReferenceOrbit
+{
+    std::vector<double> x;
+    std::vector<double> y;
+    // What the doubles leave out (x - the double x, rounded to a double): with them
+    // the orbit is known to about 106 bits, for pixels that doubles leave uncertain.
+    std::vector<double> lowX;
+    std::vector<double> lowY;
+    bool escaped = false; // the last entry is outside |Z| < 2
+};
+
+inline constexpr int kMaxReferenceLength = 1 << 23;
+
+// Empty (and escaped false) when cancelled.
+ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int limit,
+                                     const RenderProgress &progress);
+
+// One pixel by perturbation. The pixel's offset from the reference point is
+// (deltaX, deltaY) * 2^exponent; deltas below the doubles' range are carried with an
+// exponent of their own until the orbit has grown into it.
+struct PerturbedPixel
+{
+    int count = 0;
+    // The escape decision was close: |z|^2 at the decisive iterations lay within the
+    // margin of 4, where rounding in the differences could have changed the count.
+    bool closeCall = false;
+    long long iterations = 0; // iterations performed (count - 1), skipped ones included
+    long long skipped = 0; // iterations the bilinear table took at once
+    int rebases = 0;
+};
+class BilinearTable;
+// table: null for none.
+PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *table,
+                              double deltaX, double deltaY, long exponent, int limit);
+
+// The same in long doubles, for pixels that were close calls in doubles: 11 more
+// bits, and an exponent range past 1e4900. The offset is given to 106 bits.
+PerturbedPixel LongDoubleCount(const ReferenceOrbit &orbit, long double deltaX, long double deltaY,
+                               int limit);
+// The same in double-doubles (about 106 bits), for offsets within the doubles' range.
+PerturbedPixel DoubleDoubleCount(const ReferenceOrbit &orbit, double deltaX, double deltaXLow,
+                                 double deltaY, double deltaYLow, int limit);
+
+struct DeepRenderOptions
+{
+    int threads = 1;
+    // Recompute close calls with the converged literal loop in MPFR.
+    bool recomputeCloseCalls = false;
+    // Uncertain pixels again in long doubles, then double-doubles.
+    bool finerPasses = true;
+    // Skip iterations with the bilinear table, whose neglected terms stay below this
+    // share of each step (and count in the rounding bound).
+    bool bilinear = true;
+    double bilinearThreshold = 0x1p-53;
+};
+
+struct DeepRenderReport
+{
+    bool done = false; // false: cancelled, or the view is not a view
+    double referenceMilliseconds = 0.0;
+    int referenceLength = 0;
+    long long iterations = 0;
+    long long rebases = 0;
+    long long skipped = 0;
+    int closeCalls = 0; // not certain in doubles
+    int longDoubleCloseCalls = 0; // not certain in long doubles either
+    int stillCloseCalls = 0; // not certain in double-doubles either (or out of their range)
+    int recomputed = 0;
+    int recomputedChanged = 0;
+};
+
+// The counts of every pixel of the view, row by row (width * height entries); the
+// centre's orbit is the reference. One StepIt per row.
+DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &counts,
+                                  RenderProgress &progress, const DeepRenderOptions &options);

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// The deep renderer against the converged literal loop in MPFR, on a table of views from 1e14 to
+// 1e600.
+#include "engine/deep_render.h"
+#include "engine/escape_time.h"
+#include "engine/mpfr_literal.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DeepCase
+{
+    const char *name;
+    std::string x, y;
+    const char *scale;
+    int width, height, limit;
+};
+
+std::vector<DeepCase> DeepCases()
+{
+    const auto [tipX, tipY]
+        = MisiurewiczPoint("-0.10109636384562216102578544573862256546",
+                           "0.95628651080914150077109605772997743581", 4, 1, 2400);
+    // Near a minibrot of the seahorse valley: long orbits, where rounding in the
+    // differences matters most.
+    const std::string seahorseX = "-0.743643887037158704752191506114774";
+    const std::string seahorseY = "0.131825904205311970493132056385139";
+    return {
+        {"tip 1e14", tipX, tipY, "1e14", 24, 16, 2000},
+        {"tip 1e30", tipX, tipY, "1e30", 24, 16, 5000},
+        {"tip 1e100", tipX, tipY, "1e100", 24, 16, 10000},
+        {"tip 1e300", tipX, tipY, "1e300", 24, 16, 10000},
+        {"tip 1e320, below the doubles", tipX, tipY, "1e320", 24, 16, 10000},
+        {"tip 1e600", tipX, tipY, "1e600", 16, 12, 20000},
+        {"i 1e50, odd size", "0", "1", "1e50", 17, 11, 3000},
+        {"seahorse 1e14", seahorseX, seahorseY, "1e14", 24, 16, 20000},
+        {"seahorse 1e22", seahorseX, seahorseY, "1e22", 24, 16, 20000},
+        {"seahorse 1e26", seahorseX, seahorseY, "3.7e26", 24, 16, 20000},
+    };
+}
+
+DeepView ViewOf(const DeepCase &deep)
+{
+    return {deep.x, deep.y, deep.scale, deep.width, deep.height, deep.limit};
+}
+
+int Mismatches(const DeepView &view, const std::vector<Count> &counts)
+{
+    int differing = 0;
+    for (int row = 0; row < view.height; ++row)
+        for (int column = 0; column < view.width; ++column)
+            if (int(counts[std::size_t(row * view.width + column)])
+                != ConvergedLiteralCount(view, column, row))
+                ++differing;
+    return differing;
+}
+
+} // namespace
+
+TEST(DeepRenderTest, EveryPixelIsTheConvergedLiteralLoopsCount)
+{
+    for (const DeepCase &deep : DeepCases()) {
+        const DeepView view = ViewOf(deep);
+        std::vector<Count> counts;
+        NoProgress progress;
+        DeepRenderOptions options;
+        options.threads = 4;
+        const DeepRenderReport report = RenderDeepCounts(view, counts, progress, options);
+        ASSERT_TRUE(report.done) << deep.name;
+        EXPECT_EQ(Mismatches(view, counts), 0)
+            << deep.name << ": " << report.closeCalls << " close calls in doubles, "
+            << report.longDoubleCloseCalls << " in long doubles, " << report.stillCloseCalls
+            << " left";
+    }
+}
+
+TEST(DeepRenderTest, CloseCallsLeftToMpfrGetTheLiteralCount)
+{
+    // Without the finer passes every uncertain pixel goes to the MPFR loop.
+    const DeepCase deep = DeepCases()[8];
+    const DeepView view = ViewOf(deep);
+    std::vector<Count> counts;
+    NoProgress progress;
+    DeepRenderOptions options;
+    options.finerPasses = false;
+    options.recomputeCloseCalls = true;
+    const DeepRenderReport report = RenderDeepCounts(view, counts, progress, options);
+    EXPECT_GT(report.recomputed, 0);
+    EXPECT_EQ(Mismatches(view, counts), 0);
+}
+
+TEST(DeepRenderTest, CountsDoNotDependOnThreadsOrTheBilinearTable)
+{
+    const DeepView view = ViewOf(DeepCases()[2]);
+    std::vector<Count> reference;
+    NoProgress progress;
+    DeepRenderOptions options;
+    RenderDeepCounts(view, reference, progress, options);
+    for (const int threads : {2, 7})
+        for (const bool bilinear : {false, true}) {
+            options.threads = threads;
+            options.bilinear = bilinear;
+            std::vector<Count> counts;
+            const DeepRenderReport report = RenderDeepCounts(view, counts, progress, options);
+            EXPECT_EQ(counts, reference) << threads << " threads, table " << bilinear;
+            EXPECT_EQ(report.skipped > 0, bilinear);
+        }
+}
+
+TEST(DeepRenderTest, ACancelledRenderSaysSo)
+{
+    struct AlwaysCancelled final : RenderProgress
+    {
+        void StepIt() override { }
+        bool Cancelled() const override { return true; }
+    } cancelled;
+    std::vector<Count> counts;
+    const DeepRenderReport report
+        = RenderDeepCounts(ViewOf(DeepCases()[0]), counts, cancelled, DeepRenderOptions {});
+    EXPECT_FALSE(report.done);
+}
+
+TEST(DeepViewTest, OnlyNumbersAndPositiveScalesAndSizesMakeAGrid)
+{
+    EXPECT_TRUE(DeepGridFor({"-0.5", "0.25", "1e600", 8, 6, 254}, 128));
+    const DeepView refused[] = {
+        {"abc", "0.25", "1e600", 8, 6, 254},   {"", "0.25", "1e600", 8, 6, 254},
+        {"-0.5", "0.25 ", "1e600", 8, 6, 254}, {"-0.5", "nan", "1e600", 8, 6, 254},
+        {"-0.5", "0.25", "inf", 8, 6, 254},    {"-0.5", "0.25", "0", 8, 6, 254},
+        {"-0.5", "0.25", "-2", 8, 6, 254},     {"-0.5", "0.25", "1e600", 0, 6, 254},
+        {"-0.5", "0.25", "1e600", 8, -1, 254},
+    };
+    for (const DeepView &view : refused)
+        EXPECT_FALSE(DeepGridFor(view, 128)) << view.x << "," << view.y << "," << view.scale << " "
+                                             << view.width << "x" << view.height;
+}
+
+TEST(DeepViewTest, PixelCentresAreOffsetsOfWholeStepsFromTheCentre)
+{
+    const DeepView view {"0.125", "-0.5", "1e400", 7, 5, 254};
+    const mpfr_prec_t bits = DeepPrecision(view);
+    EXPECT_GT(bits, 1300); // 1e400 is about 2^1329
+    const DeepGrid grid = *DeepGridFor(view, bits);
+    BigFloat cx(bits), cy(bits), expected(bits);
+    DeepPixelCentre(view, grid, 3, 2, cx, cy); // integer halves of 7 and 5
+    EXPECT_TRUE(mpfr_equal_p(cx.get(), grid.x.get()));
+    EXPECT_TRUE(mpfr_equal_p(cy.get(), grid.y.get()));
+    DeepPixelCentre(view, grid, 0, 0, cx, cy);
+    mpfr_mul_si(expected.get(), grid.step.get(), -3, MPFR_RNDN);
+    mpfr_add(expected.get(), expected.get(), grid.x.get(), MPFR_RNDN);
+    EXPECT_TRUE(mpfr_equal_p(cx.get(), expected.get()));
+    mpfr_mul_si(expected.get(), grid.step.get(), 2, MPFR_RNDN);
+    mpfr_add(expected.get(), expected.get(), grid.y.get(), MPFR_RNDN);
+    EXPECT_TRUE(mpfr_equal_p(cy.get(), expected.get()));
+}
+
+TEST(MpfrLiteralTest, AtDoublePrecisionItIsTheDoubleLoop)
+{
+    // The same operations in the same order, each correctly rounded to 53 bits: the
+    // same orbit as the double loop, so the same count.
+    const double points[][2] = {{-0.75, 0.1},       {0.25, 0.0},  {-1.25, 0.0},
+                                {0.3, 0.5},         {-0.1, 0.95}, {-0.7436438870371, 0.1318259042},
+                                {0.2501, 0.000001}, {-2.0, 0.0},  {1.0, 1.0}};
+    for (const auto &point : points) {
+        BigFloat cx(53), cy(53);
+        mpfr_set_d(cx.get(), point[0], MPFR_RNDN);
+        mpfr_set_d(cy.get(), point[1], MPFR_RNDN);
+        EXPECT_EQ(MpfrLiteralCount(cx, cy, kIterationLimit, 53), EscapeCount(point[0], point[1]))
+            << point[0] << ", " << point[1];
+    }
+}
