@@ -27,6 +27,24 @@ QByteArray FormatForPath(const QString &path)
     return suffix;
 }
 
+// libjpeg's own bound on either side.
+constexpr int kMaxJpegSide = 65500;
+
+// Why the format cannot hold a picture of this size, before anything is computed.
+QString FormatSizeRefusal(const QString &path, const QByteArray &format, QSize size)
+{
+    if ((format == "jpg" || format == "jpeg")
+        && (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide))
+        return QStringLiteral("%1: a JPEG picture is at most %2 pixels wide and tall, not %3 x %4; "
+                              "--render makes .png and .tif pictures of up to %5 pixels a side")
+            .arg(path)
+            .arg(kMaxJpegSide)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(kMaxPictureSide);
+    return {};
+}
+
 QString TooLarge(const QString &path, QSize size)
 {
     return QStringLiteral("%1: a picture of %2 x %3 pixels is too large to make in memory; "
@@ -44,6 +62,8 @@ QString ExportIndexed(const QString &path, StreamedFormat format, QSize size,
     const int height = size.height();
     if (width <= 0 || height <= 0 || (long long)(width)*height > CPicture::kMaxPixels)
         return TooLarge(path, size);
+    if (const QString refusal = CheckedSaveFile::TargetRefusal(path); !refusal.isEmpty())
+        return QStringLiteral("%1: %2").arg(path, refusal);
     std::vector<std::uint8_t> indices;
     try {
         indices.resize(std::size_t(width) * std::size_t(height));
@@ -82,6 +102,13 @@ QString ExportPicture(const QString &path, QSize size, const Location &location,
     if (format.isEmpty())
         return QStringLiteral("%1: unknown picture format; use .png, .tif, .bmp, .ppm or .jpg")
             .arg(path);
+    if (const QString refusal = FormatSizeRefusal(path, format, size); !refusal.isEmpty())
+        return refusal;
+    if (size.width() > 0 && size.height() > 0
+        && (long long)(size.width()) * size.height() > CPicture::kMaxPixels)
+        return TooLarge(path, size);
+    if (const QString refusal = CheckedSaveFile::TargetRefusal(path); !refusal.isEmpty())
+        return QStringLiteral("%1: %2").arg(path, refusal);
 
     CPicture picture;
     picture.bounded = bounded ? 1 : 0;
@@ -99,7 +126,10 @@ QString ExportPicture(const QString &path, QSize size, const Location &location,
     if (format == "jpg" || format == "jpeg")
         writer.setQuality(95);
     if (!writer.write(*picture.Bitmap())) {
-        // The writer's own text is often "Unknown error"; the file knows why.
+        // The writer's own text is often "Unknown error"; the file knows why, at the
+        // latest once what it still holds is flushed.
+        if (file.failure().isEmpty())
+            file.flush();
         const QString reason = !file.failure().isEmpty() ? file.failure() : writer.errorString();
         file.cancelWriting();
         return QStringLiteral("%1: %2").arg(path, reason);

@@ -10,27 +10,115 @@
 #include "tile_merge.h"
 #include "zoom_frames.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
-QString RenderOne(const QString &path, const PictureRequest &picture,
-                  std::optional<TileChoice> tile, RenderProgress &progress)
+// The signal that asked the command to stop, 0 while none did.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal)
 {
-    if (StreamedFormatFor(path))
-        return StreamPicture(path, picture, tile, progress);
-    const QString error = ExportPicture(path, picture.size, picture.location, picture.bounded);
-    for (int row = 0; row < picture.size.height(); ++row)
-        progress.StepIt();
-    return error;
+    g_stopSignal = signal;
 }
 
-int Report(ConsoleProgress &progress, const QString &error)
+// While it lives, SIGINT and SIGTERM (Ctrl+C, kill, a batch system's cancel) cancel the
+// save in progress instead of ending the process at once: a file system without unnamed
+// temporary files would keep the half-written temporary beside the target.
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = NoteStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGINT, &action, &m_savedInterrupt);
+        sigaction(SIGTERM, &action, &m_savedTerminate);
+    }
+    ~StopSignals()
+    {
+        sigaction(SIGINT, &m_savedInterrupt, nullptr);
+        sigaction(SIGTERM, &m_savedTerminate, nullptr);
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+    static bool Received() { return g_stopSignal != 0; }
+
+    // Ends the process by the signal that stopped it, as it would have ended without
+    // this, so that the shell or batch system sees it interrupted.
+    [[noreturn]] void EndBySignal()
+    {
+        const int signal = int(g_stopSignal);
+        std::fflush(nullptr);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        std::_Exit(128 + signal);
+    }
+
+private:
+    struct sigaction m_savedInterrupt
+    {
+    };
+    struct sigaction m_savedTerminate
+    {
+    };
+};
+
+// Passes the rows on and answers Cancelled once a stop signal came. Savers ask once
+// more just before they replace the file, so the last answer tells whether the stop
+// came in time to keep the old file.
+class StoppableProgress final : public RenderProgress
+{
+public:
+    explicit StoppableProgress(RenderProgress &shown)
+        : m_shown(shown)
+    { }
+    void StepIt() override { m_shown.StepIt(); }
+    bool Cancelled() const override
+    {
+        const bool cancelled = StopSignals::Received() || m_shown.Cancelled();
+        m_bLastAnswer.store(cancelled, std::memory_order_relaxed);
+        return cancelled;
+    }
+    // Read once the save has returned.
+    bool Stopped() const { return m_bLastAnswer.load(std::memory_order_relaxed); }
+
+private:
+    RenderProgress &m_shown;
+    mutable std::atomic<bool> m_bLastAnswer {false};
+};
+
+QString Interrupted(const QString &path)
+{
+    return QStringLiteral("%1: interrupted; nothing was written").arg(path);
+}
+
+QString RenderOne(const QString &path, const PictureRequest &picture,
+                  std::optional<TileChoice> tile, StoppableProgress &progress)
+{
+    const QString error = StreamedFormatFor(path)
+        ? StreamPicture(path, picture, tile, progress)
+        : ExportPicture(path, picture.size, picture.location, picture.bounded, progress);
+    // A stopped picture leaves the old file, or none.
+    return progress.Stopped() ? Interrupted(path) : error;
+}
+
+int Report(ConsoleProgress &progress, const QString &error, const StoppableProgress &stoppable,
+           StopSignals &signals)
 {
     progress.Finish();
     if (error.isEmpty())
         return 0;
     std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
+    if (stoppable.Stopped())
+        signals.EndBySignal();
     return 1;
 }
 
@@ -46,26 +134,30 @@ void PrepareRenderCommand(const CommandLineRequest &request)
 
 int RunRenderCommand(const CommandLineRequest &request, const Location &location, bool bounded)
 {
+    StopSignals signals;
     const bool shown = ConsoleProgress::WantedOn(stderr, request.quiet);
     if (!request.zoomTarget) {
         const PictureRequest picture {request.size, location, bounded};
         const int rows
             = TileRows(request.size.height(), request.tile.value_or(TileChoice {})).Rows();
         ConsoleProgress progress(rows, shown);
-        return Report(progress, RenderOne(request.outputPath, picture, request.tile, progress));
+        StoppableProgress stoppable(progress);
+        return Report(progress, RenderOne(request.outputPath, picture, request.tile, stoppable),
+                      stoppable, signals);
     }
     const int first = request.frame.value_or(0);
     const int end = request.frame ? first + 1 : request.frames;
     ConsoleProgress progress((long long)(end - first) * request.size.height(), shown);
+    StoppableProgress stoppable(progress);
     for (int k = first; k < end; ++k) {
         const PictureRequest picture {
             request.size, FrameLocation(location, *request.zoomTarget, request.frames, k), bounded};
         const QString error
-            = RenderOne(FramePath(request.outputPath, request.frames, k), picture, {}, progress);
+            = RenderOne(FramePath(request.outputPath, request.frames, k), picture, {}, stoppable);
         if (!error.isEmpty())
-            return Report(progress, error);
+            return Report(progress, error, stoppable, signals);
     }
-    return Report(progress, {});
+    return Report(progress, {}, stoppable, signals);
 }
 
 int RunMergeCommand(const CommandLineRequest &request)
@@ -76,6 +168,11 @@ int RunMergeCommand(const CommandLineRequest &request)
         std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
         return 1;
     }
+    StopSignals signals;
     ConsoleProgress progress(plan.size.height(), ConsoleProgress::WantedOn(stderr, request.quiet));
-    return Report(progress, MergeTiles(plan, progress));
+    StoppableProgress stoppable(progress);
+    QString error = MergeTiles(plan, stoppable);
+    if (stoppable.Stopped())
+        error = Interrupted(request.outputPath);
+    return Report(progress, error, stoppable, signals);
 }

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -127,6 +128,22 @@ public:
                 error = QStringLiteral("%1: %2").arg(Current(), m_reader->ErrorString());
                 return false;
             }
+            // An index past the palette would be found by the writer only at the
+            // very end, and blamed on the output.
+            const std::uint8_t *first = indices + std::size_t(done) * std::size_t(width);
+            const std::uint8_t *end = first + std::size_t(part) * std::size_t(width);
+            const std::size_t colours = m_plan.palette.size();
+            if (const auto *beyond = std::find_if(first, end,
+                                                  [colours](std::uint8_t index) {
+                                                      return std::size_t(index) >= colours;
+                                                  });
+                beyond != end) {
+                error = QStringLiteral("%1: pixel index %2 lies beyond the palette of %3 colours")
+                            .arg(Current())
+                            .arg(int(*beyond))
+                            .arg(colours);
+                return false;
+            }
             done += part;
             m_rowsLeft -= part;
         }
@@ -211,6 +228,10 @@ QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
         TileReader tiles(plan);
         return WriteBands(sink, width, plan.size.height(), BandRows(width, plan.size.height()),
                           [&](Band &band, int) {
+                              if (progress.Cancelled()) {
+                                  error = QStringLiteral("%1: cancelled").arg(plan.path);
+                                  return false;
+                              }
                               if (!tiles.Read(band.indices.data(), band.rows, error))
                                   return false;
                               for (int k = 0; k < band.rows; ++k)
