@@ -38,8 +38,13 @@ public:
         action.sa_handler = NoteStopSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, &m_savedInterrupt);
-        sigaction(SIGTERM, &action, &m_savedTerminate);
+        // A signal ignored already (a background job's SIGINT) stays ignored.
+        sigaction(SIGINT, nullptr, &m_savedInterrupt);
+        if (m_savedInterrupt.sa_handler != SIG_IGN)
+            sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, nullptr, &m_savedTerminate);
+        if (m_savedTerminate.sa_handler != SIG_IGN)
+            sigaction(SIGTERM, &action, nullptr);
     }
     ~StopSignals()
     {
