@@ -133,10 +133,9 @@ public:
             const std::uint8_t *first = indices + std::size_t(done) * std::size_t(width);
             const std::uint8_t *end = first + std::size_t(part) * std::size_t(width);
             const std::size_t colours = m_plan.palette.size();
-            if (const auto *beyond = std::find_if(first, end,
-                                                  [colours](std::uint8_t index) {
-                                                      return std::size_t(index) >= colours;
-                                                  });
+            if (const auto *beyond = std::find_if(
+                    first, end,
+                    [colours](std::uint8_t index) { return std::size_t(index) >= colours; });
                 beyond != end) {
                 error = QStringLiteral("%1: pixel index %2 lies beyond the palette of %3 colours")
                             .arg(Current())
