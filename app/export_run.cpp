@@ -5,13 +5,13 @@
 #include "app/picture_export.h"
 #include "app/picture_files.h"
 #include "app/streamed_render.h"
+#include "engine/worker_pool.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -60,10 +60,13 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const 
     SharedProgress progress;
     QString error;
     std::atomic<bool> finished {false};
-    std::thread exporter([&] {
-        error = WritePictureFile(path, size, location, bounded, progress);
-        finished.store(true, std::memory_order_release);
-    });
+    // Cancelled and joined by every exit, also one that never returns here.
+    BackgroundThread exporter(
+        [&] {
+            error = WritePictureFile(path, size, location, bounded, progress);
+            finished.store(true, std::memory_order_release);
+        },
+        [&progress] { progress.Cancel(); });
 
     const QString name = QFileInfo(path).fileName();
     QProgressDialog dialog(QStringLiteral("Computing %1 ...").arg(name), QStringLiteral("Cancel"),
@@ -99,7 +102,10 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, QSize size, const 
     });
     poll.start(kPollMilliseconds);
     loop.exec();
-    exporter.join();
+    // The loop also ends when the program quits: the export is then not wanted.
+    if (!finished.load(std::memory_order_acquire))
+        progress.Cancel();
+    exporter.Join();
 
     ExportOutcome outcome;
     outcome.cancelled = progress.CancelHonoured();

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -21,8 +23,10 @@ namespace {
 QByteArray FormatForPath(const QString &path)
 {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    static const QList<QByteArray> offered = {"bmp", "ppm", "jpg", "jpeg"};
-    if (!offered.contains(suffix) || !QImageWriter::supportedImageFormats().contains(suffix))
+    // Nothing to destroy at exit, where an export may still be running.
+    static constexpr const char *offered[] = {"bmp", "ppm", "jpg", "jpeg"};
+    if (std::find(std::begin(offered), std::end(offered), suffix) == std::end(offered)
+        || !QImageWriter::supportedImageFormats().contains(suffix))
         return {};
     return suffix;
 }

@@ -22,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +194,23 @@ TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
     EXPECT_EQ(Contents(old), "the previous picture");
     // Only the question before replacing the old file.
     EXPECT_EQ(m_messages.size(), 1) << qPrintable(m_messages.join('\n'));
+}
+
+// Leaving by exit() while an export computes, as Qt does when the display's connection
+// breaks: the export is cancelled and joined first, so nothing it still uses is destroyed
+// under it (AddressSanitizer reports it otherwise).
+TEST_F(ExportPicture, AnExitDuringAnExportEndsTheExportFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    m_view->m_location = {-0.1, 0.0, 20.0};
+    for (const char *name : {"exit.png", "exit.bmp"}) {
+        EXPECT_EXIT(
+            ExportFromTheMenu(
+                [&](CExportDialog &dialog) { Choose(dialog, "7680x4320", QSize(), Path(name)); },
+                [](QProgressDialog &) { std::exit(3); }),
+            ::testing::ExitedWithCode(3), ::testing::Not(::testing::HasSubstr("Sanitizer")))
+            << name;
+    }
 }
 
 TEST_F(ExportPicture, TheSettingsKeepTheLastChoices)
