@@ -196,19 +196,19 @@ TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
     EXPECT_EQ(m_messages.size(), 1) << qPrintable(m_messages.join('\n'));
 }
 
-// Leaving by exit() while an export computes, as Qt does when the display's connection
+// Leaving by exit() while an export computes, as Qt leaves when the display's connection
 // breaks: the export is cancelled and joined first, so nothing it still uses is destroyed
-// under it (AddressSanitizer reports it otherwise).
+// under it (AddressSanitizer reports it otherwise), and it leaves no file.
 TEST_F(ExportPicture, AnExitDuringAnExportEndsTheExportFirst)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     m_view->m_location = {-0.1, 0.0, 20.0};
     for (const char *name : {"exit.png", "exit.bmp"}) {
-        EXPECT_EXIT(
-            ExportFromTheMenu(
-                [&](CExportDialog &dialog) { Choose(dialog, "7680x4320", QSize(), Path(name)); },
-                [](QProgressDialog &) { std::exit(3); }),
-            ::testing::ExitedWithCode(3), ::testing::Not(::testing::HasSubstr("Sanitizer")))
+        const QString path = Path(name);
+        EXPECT_EXIT(ExportFromTheMenu(
+                        [&](CExportDialog &dialog) { Choose(dialog, "7680x4320", QSize(), path); },
+                        [&](QProgressDialog &) { std::exit(QFile::exists(path) ? 1 : 3); }),
+                    ::testing::ExitedWithCode(3), ::testing::Not(::testing::HasSubstr("Sanitizer")))
             << name;
     }
 }
