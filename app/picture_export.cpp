@@ -31,9 +31,6 @@ QByteArray FormatForPath(const QString &path)
     return suffix;
 }
 
-// libjpeg's own bound on either side.
-constexpr int kMaxJpegSide = 65500;
-
 // Why the format cannot hold a picture of this size, before anything is computed.
 QString FormatSizeRefusal(const QString &path, const QByteArray &format, QSize size)
 {

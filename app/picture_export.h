@@ -8,6 +8,9 @@
 #include <QSize>
 #include <QString>
 
+// libjpeg's bound on either side of a JPEG picture.
+inline constexpr int kMaxJpegSide = 65500;
+
 // Renders the picture the view would show for this location and size and writes
 // it to path in the format its extension names. Returns an empty string on
 // success, otherwise one line saying what went wrong; no partial file is left.

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -251,7 +253,11 @@ TEST_F(ExportPicture, WhatCannotBeMadeIsRefusedBeforeAnythingIsComputed)
         {QSize(70000, 10), "wide.jpg", "JPEG"},
         {QSize(64, 48), "picture.gif", ".png"},
         {QSize(64, 48), "", "name"},
+        {QSize(64, 48), "pipe.png", "does not name a regular file"},
+        {QSize(64, 48), "pipe.bmp", "does not name a regular file"},
     };
+    for (const char *pipe : {"pipe.png", "pipe.bmp"})
+        ASSERT_EQ(mkfifo(QFile::encodeName(Path(pipe)).constData(), 0600), 0);
     for (const auto &c : cases) {
         m_messages.clear();
         const QString path = *c.name != 0 ? Path(c.name) : QString();
@@ -260,7 +266,7 @@ TEST_F(ExportPicture, WhatCannotBeMadeIsRefusedBeforeAnythingIsComputed)
         EXPECT_TRUE(m_messages.front().contains(QLatin1String(c.message)))
             << qPrintable(m_messages.front());
         if (!path.isEmpty()) {
-            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_FALSE(QFileInfo(path).isFile()) << c.name;
         }
     }
 }
