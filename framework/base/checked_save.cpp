@@ -98,8 +98,8 @@ void CheckedSaveFile::claimNamedTemporary()
         return;
     // Locked before it is marked, so that no one sees it marked and free. Where
     // marking is not supported it stays unclaimed and is never taken for a stale one.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-        fsetxattr(fd, kSaveInProgressAttribute, "1", 1, 0);
+    m_bClaimed = flock(fd, LOCK_EX | LOCK_NB) == 0
+        && fsetxattr(fd, kSaveInProgressAttribute, "1", 1, 0) == 0;
     RemoveStaleTemporaries(fileName(), fd);
 }
 
@@ -171,6 +171,9 @@ QString CheckedSaveFile::commitChecked()
         cancelWriting();
         return reason;
     }
+    // The finished file carries no mark of a save in progress.
+    if (m_bClaimed)
+        fremovexattr(handle(), kSaveInProgressAttribute);
     errno = 0;
     if (!commit()) {
         noteFailure();

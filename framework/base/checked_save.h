@@ -45,6 +45,7 @@ private:
     void claimNamedTemporary();
 
     QString m_strFailure;
+    bool m_bClaimed = false; // the temporary is named, locked and marked
 };
 
 // The name of the extended attribute that marks a temporary file as a save in progress.

@@ -94,4 +94,8 @@ stale=$(cd "$folder" && ls -A | grep -E '^poster\.png\.[A-Za-z0-9]{6}$' | grep -
 [ ! -e "$folder/$stale" ] || fail "the stale temporary $stale was not removed by the next save"
 [ "$(cat "$folder/poster.png.backup")" = mine ] || fail "a file that only looks like a temporary was removed"
 [ -s "$folder/poster.png" ] || fail "the save after SIGKILL wrote nothing"
+if command -v python3 >/dev/null; then
+    marks=$(python3 -c 'import os, sys; print(" ".join(os.listxattr(sys.argv[1])))' "$folder/poster.png")
+    [ -z "$marks" ] || fail "the finished file still carries $marks"
+fi
 echo "PASS: interrupted saves leave the old file and no temporary; stale ones are removed"
