@@ -16,12 +16,14 @@
 
 namespace {
 
-// The signal that asked the command to stop, 0 while none did.
-volatile std::sig_atomic_t g_stopSignal = 0;
+// The signal that asked the command to stop, 0 while none did. Set in the handler, read
+// by the render threads: lock-free, so both are allowed.
+std::atomic<int> g_stopSignal {0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void NoteStopSignal(int signal)
 {
-    g_stopSignal = signal;
+    g_stopSignal.store(signal, std::memory_order_relaxed);
 }
 
 // While it lives, SIGINT and SIGTERM (Ctrl+C, kill, a batch system's cancel) cancel the
@@ -54,13 +56,13 @@ public:
     StopSignals(const StopSignals &) = delete;
     StopSignals &operator=(const StopSignals &) = delete;
 
-    static bool Received() { return g_stopSignal != 0; }
+    static bool Received() { return g_stopSignal.load(std::memory_order_relaxed) != 0; }
 
     // Ends the process by the signal that stopped it, as it would have ended without
     // this, so that the shell or batch system sees it interrupted.
     [[noreturn]] void EndBySignal()
     {
-        const int signal = int(g_stopSignal);
+        const int signal = g_stopSignal.load(std::memory_order_relaxed);
         std::fflush(nullptr);
         std::signal(signal, SIG_DFL);
         std::raise(signal);
