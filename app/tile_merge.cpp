@@ -132,15 +132,8 @@ public:
             // very end, and blamed on the output.
             const std::uint8_t *first = indices + std::size_t(done) * std::size_t(width);
             const std::uint8_t *end = first + std::size_t(part) * std::size_t(width);
-            const std::size_t colours = m_plan.palette.size();
-            if (const auto *beyond = std::find_if(
-                    first, end,
-                    [colours](std::uint8_t index) { return std::size_t(index) >= colours; });
-                beyond != end) {
-                error = QStringLiteral("%1: pixel index %2 lies beyond the palette of %3 colours")
-                            .arg(Current())
-                            .arg(int(*beyond))
-                            .arg(colours);
+            if (const QString beyond = IndexBeyondPalette(first, end); !beyond.isEmpty()) {
+                error = QStringLiteral("%1: %2").arg(Current(), beyond);
                 return false;
             }
             done += part;
@@ -151,6 +144,24 @@ public:
 
 private:
     QString Current() const { return m_plan.tiles[m_current]; }
+
+    // Empty when every index lies within the palette.
+    QString IndexBeyondPalette(const std::uint8_t *first, const std::uint8_t *end) const
+    {
+        // The largest first, in a loop the compiler makes wide: the check costs little
+        // beside decoding.
+        std::uint8_t largest = 0;
+        for (const std::uint8_t *index = first; index != end; ++index)
+            largest = std::max(largest, *index);
+        const std::size_t colours = m_plan.palette.size();
+        if (std::size_t(largest) < colours)
+            return {};
+        const auto *beyond = std::find_if(
+            first, end, [colours](std::uint8_t index) { return std::size_t(index) >= colours; });
+        return QStringLiteral("pixel index %1 lies beyond the palette of %2 colours")
+            .arg(int(*beyond))
+            .arg(colours);
+    }
 
     bool OpenNext(QString &error)
     {
