@@ -9,7 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -53,6 +55,25 @@ bool IsStaleTemporary(const QByteArray &name, uid_t owner, const struct stat &ke
     stale = stale && flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return stale;
+}
+
+// Why a write that ended short without an error number failed (a file system that
+// answers a write with 0 bytes): a full file system or the process's file-size limit.
+int UnreportedCause(int fd)
+{
+    struct statvfs system
+    {
+    };
+    if (fd >= 0 && fstatvfs(fd, &system) == 0 && system.f_bavail == 0)
+        return ENOSPC;
+    rlimit limit {};
+    struct stat status
+    {
+    };
+    if (fd >= 0 && fstat(fd, &status) == 0 && getrlimit(RLIMIT_FSIZE, &limit) == 0
+        && limit.rlim_cur != RLIM_INFINITY && rlim_t(status.st_size) >= limit.rlim_cur)
+        return EFBIG;
+    return 0;
 }
 
 } // namespace
@@ -149,9 +170,11 @@ qint64 CheckedSaveFile::writeData(const char *data, qint64 length)
 void CheckedSaveFile::noteFailure()
 {
     // Read errno at once: it is the only place that still says why.
-    const int cause = errno;
+    int cause = errno;
     if (!m_strFailure.isEmpty())
         return;
+    if (cause == 0)
+        cause = UnreportedCause(handle());
     if (cause != 0)
         m_strFailure = QString::fromLocal8Bit(std::strerror(cause));
     else if (error() != QFileDevice::NoError && errorString() != QLatin1String("Unknown error"))
