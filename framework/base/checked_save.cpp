@@ -42,7 +42,8 @@ QString WrittenPath(const QString &path)
 
 bool IsStaleTemporary(const QByteArray &name, uid_t owner, const struct stat &keep)
 {
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    // Open for writing: NFS takes an exclusive flock only on such a descriptor.
+    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat status
