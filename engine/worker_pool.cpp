@@ -56,10 +56,17 @@ void StopBackgroundWorkAtExit()
 
 struct BackgroundThread::State
 {
-    std::function<void()> cancel;
+    std::mutex cancelMutex;
+    std::function<void()> cancel; // empty once the owner is gone
     std::mutex joinMutex;
     std::thread thread;
 
+    void Cancel()
+    {
+        std::lock_guard lock(cancelMutex);
+        if (cancel)
+            cancel();
+    }
     void Join()
     {
         std::lock_guard lock(joinMutex);
@@ -87,6 +94,11 @@ BackgroundThread::BackgroundThread(std::function<void()> work, std::function<voi
 BackgroundThread::~BackgroundThread()
 {
     Join();
+    {
+        // What cancel refers to may go with the owner.
+        std::lock_guard lock(m_state->cancelMutex);
+        m_state->cancel = nullptr;
+    }
     BackgroundThreads &threads = TheBackgroundThreads();
     std::lock_guard lock(threads.mutex);
     std::erase(threads.live, m_state);
@@ -106,8 +118,7 @@ void StopBackgroundWork()
         live = threads.live;
     }
     for (const auto &state : live)
-        if (state->cancel)
-            state->cancel();
+        state->Cancel();
     for (const auto &state : live)
         state->Join();
     if (WorkerPool *pool = g_pool.load())
