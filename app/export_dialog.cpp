@@ -3,9 +3,11 @@
 #include "app/export_dialog.h"
 
 #include "engine/picture.h"
+#include "framework/base/checked_save.h"
 #include "framework/base/dialog_folder.h"
 #include "framework/base/profile.h"
 #include "framework/ui/message_box.h"
+#include "picture/picture_export.h"
 #include "picture/picture_files.h"
 #include "picture/streamed_render.h"
 
@@ -27,7 +29,6 @@ namespace {
 
 constexpr const char *kSection = "Export";
 // libjpeg's own limit on either side.
-constexpr int kLargestJpegSide = 65500;
 constexpr const char *kOtherKey = "other";
 
 QString Section()
@@ -226,6 +227,8 @@ QString CExportDialog::Problem() const
             "Name the file with .png, .tif, .bmp, .ppm or .jpg to choose its format.");
     if (QFileInfo(path).isDir())
         return QStringLiteral("%1 is a folder.").arg(path);
+    if (const QString refusal = CheckedSaveFile::TargetRefusal(path); !refusal.isEmpty())
+        return QStringLiteral("%1: %2").arg(path, refusal);
     // PNG and TIFF are written in bands at any size the disk can take.
     if (const auto streamed = StreamedFormatFor(path))
         return CheckRoomFor(path, *streamed, size.width(), size.height());
@@ -236,9 +239,9 @@ QString CExportDialog::Problem() const
             .arg(format, Grouped(size.width()), Grouped(size.height()),
                  Grouped(CPicture::kMaxPixels));
     if (format == QLatin1String("JPEG")
-        && (size.width() > kLargestJpegSide || size.height() > kLargestJpegSide))
+        && (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide))
         return QStringLiteral("A JPEG picture is at most %1 pixels wide and high.")
-            .arg(Grouped(kLargestJpegSide));
+            .arg(Grouped(kMaxJpegSide));
     // Known now rather than after the rows are computed.
     if (QImage(size, QImage::Format_RGB32).isNull())
         return QStringLiteral("There is not enough memory for a picture of %1 x %2 pixels.")

@@ -2,6 +2,7 @@
 // One export computed and written on a thread of its own behind a progress dialog.
 #include "app/export_run.h"
 
+#include "engine/worker_pool.h"
 #include "picture/write_picture.h"
 
 #include <QEventLoop>
@@ -9,7 +10,6 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -38,10 +38,13 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, const PictureSpec 
     SharedProgress progress;
     WriteResult result;
     std::atomic<bool> finished {false};
-    std::thread exporter([&] {
-        result = WritePicture(path, spec, std::nullopt, progress);
-        finished.store(true, std::memory_order_release);
-    });
+    // Cancelled and joined by every exit, also one that never returns here.
+    BackgroundThread exporter(
+        [&] {
+            result = WritePicture(path, spec, std::nullopt, progress);
+            finished.store(true, std::memory_order_release);
+        },
+        [&progress] { progress.Cancel(); });
 
     const QString name = QFileInfo(path).fileName();
     QProgressDialog dialog(QStringLiteral("Computing %1 ...").arg(name), QStringLiteral("Cancel"),
@@ -77,7 +80,10 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, const PictureSpec 
     });
     poll.start(kPollMilliseconds);
     loop.exec();
-    exporter.join();
+    // The loop also ends when the program quits: the export is then not wanted.
+    if (!finished.load(std::memory_order_acquire))
+        progress.Cancel();
+    exporter.Join();
 
     ExportOutcome outcome;
     // The export asks once more just before it replaces the file: a cancel after that

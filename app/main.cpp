@@ -10,6 +10,7 @@
 #include "view/view_settings.h"
 
 #include <QApplication>
+#include <QByteArrayView>
 #include <QStringList>
 #include <cstdio>
 
@@ -66,8 +67,17 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
 int main(int argc, char *argv[])
 {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
+        // Qt names files by text: bytes that are no text would name another file.
+        if (arguments.back().toLocal8Bit() != QByteArrayView(argv[i])) {
+            std::fprintf(stderr,
+                         "zorve: argument %d is not valid UTF-8; a file of that name cannot be "
+                         "read or written\n",
+                         i);
+            return 2;
+        }
+    }
     const CommandLineRequest request = ParseCommandLine(arguments);
     if (!request.error.isEmpty()) {
         std::fprintf(stderr, "zorve: %s\n", qPrintable(request.error));

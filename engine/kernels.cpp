@@ -100,8 +100,9 @@ const char *PeriodDetectionName(PeriodDetection detection)
 
 const std::vector<Kernel> &AvailableKernels()
 {
-    static const std::vector<Kernel> kernels = DetectKernels();
-    return kernels;
+    // Never destroyed: a render still running while the process exits reads it.
+    static const auto *const kernels = new std::vector<Kernel>(DetectKernels());
+    return *kernels;
 }
 
 Kernel BestKernel()

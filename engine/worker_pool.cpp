@@ -4,6 +4,8 @@
 
 #include "render_settings.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
 namespace {
@@ -28,21 +30,127 @@ template<class Ready> void SpinUntil(Ready ready)
     }
 }
 
+// Made once and never destroyed: a thread still rendering while the process exits
+// must not find it gone. Its workers are joined at exit by StopBackgroundWork.
+std::atomic<WorkerPool *> g_pool {nullptr};
+
+// The background threads alive, for the exit to end. Never destroyed, like the pool.
+struct BackgroundThreads
+{
+    std::mutex mutex;
+    std::vector<std::shared_ptr<BackgroundThread::State>> live;
+};
+
+BackgroundThreads &TheBackgroundThreads()
+{
+    static auto *const threads = new BackgroundThreads;
+    return *threads;
+}
+
+void StopBackgroundWorkAtExit()
+{
+    StopBackgroundWork();
+}
+
 } // namespace
+
+struct BackgroundThread::State
+{
+    std::mutex cancelMutex;
+    std::function<void()> cancel; // empty once the owner is gone
+    std::mutex joinMutex;
+    std::thread thread;
+
+    void Cancel()
+    {
+        std::lock_guard lock(cancelMutex);
+        if (cancel)
+            cancel();
+    }
+    void Join()
+    {
+        std::lock_guard lock(joinMutex);
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+            thread.join();
+    }
+};
+
+BackgroundThread::BackgroundThread(std::function<void()> work, std::function<void()> cancel)
+    : m_state(std::make_shared<State>())
+{
+    m_state->cancel = std::move(cancel);
+    BackgroundThreads &threads = TheBackgroundThreads();
+    {
+        std::lock_guard lock(threads.mutex);
+        threads.live.push_back(m_state);
+        // Handlers registered later run first at exit: registered anew for each thread,
+        // the stop comes before the destructors of whatever was made up to now.
+        std::atexit(StopBackgroundWorkAtExit);
+        std::lock_guard joinLock(m_state->joinMutex);
+        m_state->thread = std::thread(std::move(work));
+    }
+}
+
+BackgroundThread::~BackgroundThread()
+{
+    Join();
+    {
+        // What cancel refers to may go with the owner.
+        std::lock_guard lock(m_state->cancelMutex);
+        m_state->cancel = nullptr;
+    }
+    BackgroundThreads &threads = TheBackgroundThreads();
+    std::lock_guard lock(threads.mutex);
+    std::erase(threads.live, m_state);
+}
+
+void BackgroundThread::Join()
+{
+    m_state->Join();
+}
+
+void StopBackgroundWork()
+{
+    std::vector<std::shared_ptr<BackgroundThread::State>> live;
+    {
+        BackgroundThreads &threads = TheBackgroundThreads();
+        std::lock_guard lock(threads.mutex);
+        live = threads.live;
+    }
+    for (const auto &state : live)
+        state->Cancel();
+    for (const auto &state : live)
+        state->Join();
+    if (WorkerPool *pool = g_pool.load())
+        pool->Shutdown();
+}
 
 WorkerPool &WorkerPool::Instance()
 {
-    static WorkerPool pool;
-    return pool;
+    static WorkerPool *const pool = [] {
+        auto *made = new WorkerPool;
+        g_pool.store(made);
+        std::atexit(StopBackgroundWorkAtExit);
+        return made;
+    }();
+    return *pool;
 }
 
 WorkerPool::~WorkerPool()
 {
+    Shutdown();
+}
+
+void WorkerPool::Shutdown()
+{
+    std::lock_guard caller(m_callerMutex); // a job in progress ends first
+    std::lock_guard lock(m_workersMutex);
     m_stopping.store(true);
     m_wakeups.fetch_add(1);
     m_wakeups.notify_all();
     for (std::thread &worker : m_workers)
         worker.join();
+    m_workers.clear();
 }
 
 int WorkerPool::WorkerCount()
@@ -54,6 +162,8 @@ int WorkerPool::WorkerCount()
 int WorkerPool::EnsureWorkers(int wanted)
 {
     std::lock_guard lock(m_workersMutex);
+    if (m_stopping.load())
+        return 0;
     while (int(m_workers.size()) < wanted) {
         try {
             m_workers.emplace_back(&WorkerPool::WorkerLoop, this, int(m_workers.size()),

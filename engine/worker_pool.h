@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-// Threads created on first use and kept for later renders, shut down when the
-// process exits. One caller at a time has the workers; a caller that comes while
-// they are taken (the window rendering while an export runs) computes its rows on
-// its own thread.
+// Threads created on first use and kept for later renders, stopped and joined when
+// the process exits (see StopBackgroundWork). One caller at a time has the workers; a caller that
+// comes while they are taken (the window rendering while an export runs) computes its rows on its
+// own thread.
 //
 // A job costs no more than its rows: nothing is allocated per job, the calling
 // thread starts on the rows at once while the workers wake, and it waits only for
@@ -54,6 +54,10 @@ public:
     // Workers started so far.
     int WorkerCount();
 
+    // Stops and joins the workers, waiting for a job they are in; later jobs are
+    // computed by their callers alone. Called at exit, once no other caller runs.
+    void Shutdown();
+
     // How long workers look for a next job before they sleep: renders that follow
     // each other at once find them awake.
     static constexpr std::chrono::microseconds kAwakeAfterJob {300};
@@ -90,3 +94,29 @@ private:
     alignas(64) std::atomic<std::uint32_t> m_wakeups {0}; // one more for each job, and the end
     std::atomic<bool> m_stopping {false};
 };
+
+// A thread for work that may still run when the process exits (an export behind a
+// progress dialog): exit() destroys static objects such work still uses, and Qt calls
+// exit() from anywhere, as when the display's connection breaks. Every exit, by a return
+// from main or by exit(), first cancels such threads with their cancel function and
+// joins them, then stops the render workers.
+class BackgroundThread
+{
+public:
+    BackgroundThread(std::function<void()> work, std::function<void()> cancel);
+    // Joins the thread: the work runs to its end unless cancelled.
+    ~BackgroundThread();
+    BackgroundThread(const BackgroundThread &) = delete;
+    BackgroundThread &operator=(const BackgroundThread &) = delete;
+
+    void Join();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Cancels and joins every BackgroundThread, then stops the render workers. Runs at
+// exit by itself; calling it earlier ends the background work at once.
+void StopBackgroundWork();

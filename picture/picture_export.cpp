@@ -5,19 +5,39 @@
 #include "engine/picture.h"
 #include "framework/base/checked_save.h"
 #include "picture_files.h"
+#include "streamed_render.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
 QByteArray FormatForPath(const QString &path)
 {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    static const QList<QByteArray> offered = {"bmp", "ppm", "jpg", "jpeg"};
-    if (!offered.contains(suffix) || !QImageWriter::supportedImageFormats().contains(suffix))
+    // Nothing to destroy at exit, where an export may still be running.
+    static constexpr const char *offered[] = {"bmp", "ppm", "jpg", "jpeg"};
+    if (std::find(std::begin(offered), std::end(offered), suffix) == std::end(offered)
+        || !QImageWriter::supportedImageFormats().contains(suffix))
         return {};
     return suffix;
+}
+
+// Why the format cannot hold a picture of this size, before anything is computed.
+QString FormatSizeRefusal(const QString &path, const QByteArray &format, QSize size)
+{
+    if ((format == "jpg" || format == "jpeg")
+        && (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide))
+        return QStringLiteral("%1: a JPEG picture is at most %2 pixels wide and tall, not %3 x %4; "
+                              "--render makes .png and .tif pictures of up to %5 pixels a side")
+            .arg(path)
+            .arg(kMaxJpegSide)
+            .arg(size.width())
+            .arg(size.height())
+            .arg(kMaxPictureSide);
+    return {};
 }
 
 QString TooLarge(const QString &path, QSize size)
@@ -43,6 +63,13 @@ WriteResult WriteWholePicture(const QString &path, const PictureSpec &spec,
     if (spec.width <= 0 || spec.height <= 0)
         return WriteResult::Failed(
             QStringLiteral("%1: a picture needs at least one pixel a side").arg(path));
+    const QSize size(spec.width, spec.height);
+    if (const QString refusal = FormatSizeRefusal(path, format, size); !refusal.isEmpty())
+        return WriteResult::Failed(refusal);
+    if ((long long)(spec.width) * spec.height > CPicture::kMaxPixels)
+        return WriteResult::Failed(TooLarge(path, size));
+    if (const QString refusal = CheckedSaveFile::TargetRefusal(path); !refusal.isEmpty())
+        return WriteResult::Failed(QStringLiteral("%1: %2").arg(path, refusal));
 
     CPicture picture;
     picture.Render(progress, spec, settings);
@@ -58,7 +85,10 @@ WriteResult WriteWholePicture(const QString &path, const PictureSpec &spec,
     if (format == "jpg" || format == "jpeg")
         writer.setQuality(95);
     if (!writer.write(*picture.Bitmap())) {
-        // The writer's own text is often "Unknown error"; the file knows why.
+        // The writer's own text is often "Unknown error"; the file knows why, at the
+        // latest once what it still holds is flushed.
+        if (file.failure().isEmpty())
+            file.flush();
         const QString reason = !file.failure().isEmpty() ? file.failure() : writer.errorString();
         file.cancelWriting();
         return WriteResult::Failed(QStringLiteral("%1: %2").arg(path, reason));

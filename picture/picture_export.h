@@ -9,6 +9,9 @@
 
 #include <QString>
 
+// libjpeg's bound on either side of a JPEG picture.
+inline constexpr int kMaxJpegSide = 65500;
+
 // Renders the picture of spec in memory and writes it to path as .bmp, .ppm or .jpg, by
 // its extension. No partial file is left. Once progress is cancelled nothing is written
 // (a file already at path stays as it was).

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -27,9 +28,21 @@ double SmallestFileBytes(StreamedFormat, int width, int height)
     return (double(width) + 1.0) * double(height) / kDeflateBestRatio;
 }
 
-QString Gigabytes(double bytes)
+// A size in the unit that gives it one to three digits before the point.
+QString SizeText(double bytes)
 {
-    return QString::number(bytes / 1e9, 'f', bytes < 1e9 ? 3 : 1);
+    static const char *const units[] = {"bytes", "kB", "MB", "GB", "TB", "PB"};
+    int unit = 0;
+    double value = bytes;
+    while (value >= 999.5 && unit + 1 < int(std::size(units))) {
+        value /= 1000.0;
+        ++unit;
+    }
+    if (unit == 0)
+        return QStringLiteral("%1 bytes").arg(QString::number(value, 'f', 0));
+    const int decimals = value < 9.995 ? 2 : value < 99.95 ? 1 : 0;
+    return QStringLiteral("%1 %2").arg(QString::number(value, 'f', decimals),
+                                       QLatin1String(units[unit]));
 }
 
 } // namespace
@@ -49,12 +62,12 @@ QString RoomRefusal(const QString &path, StreamedFormat format, int width, int h
 {
     const double smallest = SmallestFileBytes(format, width, height);
     if (smallest > availableBytes)
-        return QStringLiteral("%1: a picture of %2 x %3 pixels needs at least %4 GB, and its "
-                              "file system has %5 GB free")
+        return QStringLiteral("%1: a picture of %2 x %3 pixels needs at least %4, and its "
+                              "file system has %5 free")
             .arg(path)
             .arg(width)
             .arg(height)
-            .arg(Gigabytes(smallest), Gigabytes(availableBytes));
+            .arg(SizeText(smallest), SizeText(availableBytes));
     // File offsets are signed: FILESIZEBITS of n allow files below 2^(n - 1) bytes.
     if (fileSizeBits > 0 && fileSizeBits < 64 && smallest >= std::ldexp(1.0, int(fileSizeBits) - 1))
         return QStringLiteral("%1: a picture of %2 x %3 pixels is larger than the largest file "

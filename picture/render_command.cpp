@@ -9,16 +9,122 @@
 #include "write_picture.h"
 #include "zoom_frames.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
-int Report(ConsoleProgress &progress, const QString &error)
+// The signal that asked the command to stop, 0 while none did. Set in the handler, read
+// by the render threads: lock-free, so both are allowed.
+std::atomic<int> g_stopSignal {0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void NoteStopSignal(int signal)
+{
+    g_stopSignal.store(signal, std::memory_order_relaxed);
+}
+
+// While it lives, SIGINT and SIGTERM (Ctrl+C, kill, a batch system's cancel) cancel the
+// save in progress instead of ending the process at once: a file system without unnamed
+// temporary files would keep the half-written temporary beside the target.
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = NoteStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        // A signal ignored already (a background job's SIGINT) stays ignored.
+        sigaction(SIGINT, nullptr, &m_savedInterrupt);
+        if (m_savedInterrupt.sa_handler != SIG_IGN)
+            sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, nullptr, &m_savedTerminate);
+        if (m_savedTerminate.sa_handler != SIG_IGN)
+            sigaction(SIGTERM, &action, nullptr);
+    }
+    ~StopSignals()
+    {
+        sigaction(SIGINT, &m_savedInterrupt, nullptr);
+        sigaction(SIGTERM, &m_savedTerminate, nullptr);
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+    static bool Received() { return g_stopSignal.load(std::memory_order_relaxed) != 0; }
+
+    // Ends the process by the signal that stopped it, as it would have ended without
+    // this, so that the shell or batch system sees it interrupted.
+    [[noreturn]] void EndBySignal()
+    {
+        const int signal = g_stopSignal.load(std::memory_order_relaxed);
+        std::fflush(nullptr);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        std::_Exit(128 + signal);
+    }
+
+private:
+    struct sigaction m_savedInterrupt
+    {
+    };
+    struct sigaction m_savedTerminate
+    {
+    };
+};
+
+// Passes the rows on and answers Cancelled once a stop signal came. Savers ask once
+// more just before they replace the file, so the last answer tells whether the stop
+// came in time to keep the old file.
+class StoppableProgress final : public RenderProgress
+{
+public:
+    explicit StoppableProgress(RenderProgress &shown)
+        : m_shown(shown)
+    { }
+    void StepIt() override { m_shown.StepIt(); }
+    bool Cancelled() const override
+    {
+        const bool cancelled = StopSignals::Received() || m_shown.Cancelled();
+        m_bLastAnswer.store(cancelled, std::memory_order_relaxed);
+        return cancelled;
+    }
+    // Read once the save has returned.
+    bool Stopped() const { return m_bLastAnswer.load(std::memory_order_relaxed); }
+
+private:
+    RenderProgress &m_shown;
+    mutable std::atomic<bool> m_bLastAnswer {false};
+};
+
+QString Interrupted(const QString &path)
+{
+    return QStringLiteral("%1: interrupted; nothing was written").arg(path);
+}
+
+QString RenderOne(const QString &path, const PictureSpec &spec, std::optional<TileChoice> tile,
+                  StoppableProgress &progress)
+{
+    const WriteResult result = WritePicture(path, spec, tile, progress);
+    // A stopped picture leaves the old file, or none.
+    if (progress.Stopped() || result.outcome == WriteResult::Outcome::Cancelled)
+        return Interrupted(path);
+    return result.reason;
+}
+
+int Report(ConsoleProgress &progress, const QString &error, const StoppableProgress &stoppable,
+           StopSignals &signals)
 {
     progress.Finish();
     if (error.isEmpty())
         return 0;
     std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
+    if (stoppable.Stopped())
+        signals.EndBySignal();
     return 1;
 }
 
@@ -34,29 +140,30 @@ void PrepareRenderCommand(const QString &outputPath, int width, int height)
 
 int RunRenderCommand(const RenderJob &request)
 {
+    StopSignals signals;
     const bool shown = ConsoleProgress::WantedOn(stderr, request.quiet);
     if (!request.zoomTarget) {
         const int rows = TileRows(request.spec.height, request.tile.value_or(TileChoice {})).Rows();
         ConsoleProgress progress(rows, shown);
-        // Nothing cancels a render from the command line: it is written or fails with a reason.
-        return Report(
-            progress,
-            WritePicture(request.outputPath, request.spec, request.tile, progress).reason);
+        StoppableProgress stoppable(progress);
+        return Report(progress,
+                      RenderOne(request.outputPath, request.spec, request.tile, stoppable),
+                      stoppable, signals);
     }
     const int first = request.frame.value_or(0);
     const int end = request.frame ? first + 1 : request.frames;
     ConsoleProgress progress((long long)(end - first) * request.spec.height, shown);
+    StoppableProgress stoppable(progress);
     for (int k = first; k < end; ++k) {
         PictureSpec frame = request.spec;
         frame.location
             = FrameLocation(request.spec.location, *request.zoomTarget, request.frames, k);
         const QString error
-            = WritePicture(FramePath(request.outputPath, request.frames, k), frame, {}, progress)
-                  .reason;
+            = RenderOne(FramePath(request.outputPath, request.frames, k), frame, {}, stoppable);
         if (!error.isEmpty())
-            return Report(progress, error);
+            return Report(progress, error, stoppable, signals);
     }
-    return Report(progress, {});
+    return Report(progress, {}, stoppable, signals);
 }
 
 int RunMergeCommand(const MergeJob &request)
@@ -67,6 +174,11 @@ int RunMergeCommand(const MergeJob &request)
         std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
         return 1;
     }
+    StopSignals signals;
     ConsoleProgress progress(plan.size.height(), ConsoleProgress::WantedOn(stderr, request.quiet));
-    return Report(progress, MergeTiles(plan, progress));
+    StoppableProgress stoppable(progress);
+    QString error = MergeTiles(plan, stoppable);
+    if (stoppable.Stopped())
+        error = Interrupted(request.outputPath);
+    return Report(progress, error, stoppable, signals);
 }

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -127,6 +128,14 @@ public:
                 error = QStringLiteral("%1: %2").arg(Current(), m_reader->ErrorString());
                 return false;
             }
+            // An index past the palette would be found by the writer only at the
+            // very end, and blamed on the output.
+            const std::uint8_t *first = indices + std::size_t(done) * std::size_t(width);
+            const std::uint8_t *end = first + std::size_t(part) * std::size_t(width);
+            if (const QString beyond = IndexBeyondPalette(first, end); !beyond.isEmpty()) {
+                error = QStringLiteral("%1: %2").arg(Current(), beyond);
+                return false;
+            }
             done += part;
             m_rowsLeft -= part;
         }
@@ -135,6 +144,24 @@ public:
 
 private:
     QString Current() const { return m_plan.tiles[m_current]; }
+
+    // Empty when every index lies within the palette.
+    QString IndexBeyondPalette(const std::uint8_t *first, const std::uint8_t *end) const
+    {
+        // The largest first, in a loop the compiler makes wide: the check costs little
+        // beside decoding.
+        std::uint8_t largest = 0;
+        for (const std::uint8_t *index = first; index != end; ++index)
+            largest = std::max(largest, *index);
+        const std::size_t colours = m_plan.palette.size();
+        if (std::size_t(largest) < colours)
+            return {};
+        const auto *beyond = std::find_if(
+            first, end, [colours](std::uint8_t index) { return std::size_t(index) >= colours; });
+        return QStringLiteral("pixel index %1 lies beyond the palette of %2 colours")
+            .arg(int(*beyond))
+            .arg(colours);
+    }
 
     bool OpenNext(QString &error)
     {
@@ -211,6 +238,10 @@ QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
         TileReader tiles(plan);
         return WriteBands(sink, width, plan.size.height(), BandRows(width, plan.size.height()),
                           [&](Band &band, int) {
+                              if (progress.Cancelled()) {
+                                  error = QStringLiteral("%1: cancelled").arg(plan.path);
+                                  return false;
+                              }
                               if (!tiles.Read(band.indices.data(), band.rows, error))
                                   return false;
                               for (int k = 0; k < band.rows; ++k)

@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +164,15 @@ TEST_F(Export, FailuresLeaveNoFile)
         {"low.png", QSize(8, 8), 1, "the iteration limit must lie from 2 to 1000000000"},
         {"high.bmp", QSize(8, 8), kMaxIterationLimit + 1, "the iteration limit must lie"},
     };
+    // What Export Picture writes: a pipe stays a pipe.
+    for (const char *pipe : {"pipe.bmp", "pipe.jpg", "pipe.png"}) {
+        ASSERT_EQ(mkfifo(QFile::encodeName(Path(pipe)).constData(), 0600), 0);
+        EXPECT_TRUE(Write(Path(pipe), QSize(8, 8), kHomeLocation, false)
+                        .endsWith(QLatin1String("The path does not name a regular file.")))
+            << pipe;
+        EXPECT_FALSE(QFileInfo(Path(pipe)).isFile()) << pipe;
+        QFile::remove(Path(pipe));
+    }
     for (const auto &c : cases) {
         const QString error = Write(Path(c.name), c.size, kHomeLocation, false, c.limit);
         EXPECT_TRUE(error.startsWith(Path(c.name))) << qPrintable(error);
@@ -176,14 +187,25 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
     {
         QStringList arguments;
         int exitCode;
+        const char *says = "";
     };
     const QString target = Path("out.png");
+    // Pipes stand for every target that is not a regular file: written, they would be
+    // replaced by one.
+    for (const char *pipe : {"pipe.png", "pipe.tif", "pipe.jpg"})
+        ASSERT_EQ(mkfifo(QFile::encodeName(Path(pipe)).constData(), 0600), 0);
     const QList<Run> runs = {
         {{"--render", target, "--size", "32x24"}, 0},
         {{"--render", target, "--size", "0x24"}, 2},
         {{"--render", Path("out.gif")}, 1},
         {{"--render", Path("no/such/folder/out.png")}, 1},
         {{"--render", target, "--limit", "abc"}, 2},
+        {{"--render", Path("pipe.png"), "--size", "32x24"}, 1, "does not name a regular file"},
+        {{"--render", Path("pipe.tif"), "--size", "32x24"}, 1, "does not name a regular file"},
+        {{"--render", Path("pipe.jpg"), "--size", "32x24"}, 1, "does not name a regular file"},
+        // Refused before the gigabyte of pixels is computed.
+        {{"--render", Path("wide.jpg"), "--size", "65501x4096"}, 1, "at most 65500 pixels"},
+        {{"--render", Path("tall.jpg"), "--size", "8x65501"}, 1, "at most 65500 pixels"},
     };
     for (const Run &run : runs) {
         QProcess process;
@@ -199,15 +221,42 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
                 EXPECT_TRUE(error.startsWith("zorve: --limit ")) << error.constData();
             }
             EXPECT_EQ(error.count('\n'), 1) << error.constData();
+            EXPECT_TRUE(error.contains(run.says)) << error.constData();
         }
     }
     EXPECT_EQ(QImage(target).size(), QSize(32, 24));
     EXPECT_FALSE(QFile::exists(Path("out.gif")));
+    for (const char *pipe : {"pipe.png", "pipe.tif", "pipe.jpg"})
+        EXPECT_TRUE(QFileInfo(Path(pipe)).isFile() == false && QFileInfo::exists(Path(pipe)))
+            << pipe;
+    EXPECT_FALSE(QFile::exists(Path("wide.jpg")));
 
     QProcess version;
     version.start(QStringLiteral(ZORVE_EXECUTABLE), {"--version"});
     ASSERT_TRUE(version.waitForFinished(60000));
     EXPECT_EQ(version.readAllStandardOutput(), "Zorve " ZORVE_VERSION "\n");
+}
+
+// A name that is no valid UTF-8 cannot be kept through Qt's file names: refused, and no
+// file under that name or any other.
+TEST_F(Export, AnOutputNameThatIsNoTextIsRefused)
+{
+    for (const char *option : {"--render", "--merge"}) {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        const QString script = QStringLiteral("exec \"$0\" %1 \"$(printf 'out\\377.png')\" "
+                                              "\"$(printf 'tile\\377.png')\"")
+                                   .arg(QLatin1String(option));
+        process.start(QStringLiteral("bash"), {"-c", script, QStringLiteral(ZORVE_EXECUTABLE)});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 2) << option;
+        const QByteArray error = process.readAllStandardError();
+        EXPECT_TRUE(error.startsWith("zorve: argument 2 is not valid UTF-8")) << error.constData();
+        EXPECT_TRUE(
+            QDir(folder.path())
+                .isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+            << option;
+    }
 }
 
 // The real program on a file system that refuses the bytes (`ulimit -f`): every

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,8 +25,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -209,6 +213,23 @@ TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
     EXPECT_EQ(m_messages.size(), 1) << qPrintable(m_messages.join('\n'));
 }
 
+// Leaving by exit() while an export computes, as Qt leaves when the display's connection
+// breaks: the export is cancelled and joined first, so nothing it still uses is destroyed
+// under it (AddressSanitizer reports it otherwise).
+TEST_F(ExportPicture, AnExitDuringAnExportEndsTheExportFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    m_view->m_location = {-0.1, 0.0, 20.0};
+    for (const char *name : {"exit.png", "exit.bmp"}) {
+        const QString path = Path(name);
+        EXPECT_EXIT(ExportFromTheMenu(
+                        [&](CExportDialog &dialog) { Choose(dialog, "7680x4320", QSize(), path); },
+                        [](QProgressDialog &) { std::exit(3); }),
+                    ::testing::ExitedWithCode(3), ::testing::Not(::testing::HasSubstr("Sanitizer")))
+            << name;
+    }
+}
+
 TEST_F(ExportPicture, TheSettingsKeepTheLastChoices)
 {
     ExportFromTheMenu(
@@ -274,7 +295,11 @@ TEST_F(ExportPicture, WhatCannotBeMadeIsRefusedBeforeAnythingIsComputed)
         {QSize(70000, 10), "wide.jpg", "JPEG"},
         {QSize(64, 48), "picture.gif", ".png"},
         {QSize(64, 48), "", "name"},
+        {QSize(64, 48), "pipe.png", "does not name a regular file"},
+        {QSize(64, 48), "pipe.bmp", "does not name a regular file"},
     };
+    for (const char *pipe : {"pipe.png", "pipe.bmp"})
+        ASSERT_EQ(mkfifo(QFile::encodeName(Path(pipe)).constData(), 0600), 0);
     for (const auto &c : cases) {
         m_messages.clear();
         const QString path = *c.name != 0 ? Path(c.name) : QString();
@@ -283,7 +308,7 @@ TEST_F(ExportPicture, WhatCannotBeMadeIsRefusedBeforeAnythingIsComputed)
         EXPECT_TRUE(m_messages.front().contains(QLatin1String(c.message)))
             << qPrintable(m_messages.front());
         if (!path.isEmpty()) {
-            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_FALSE(QFileInfo(path).isFile()) << c.name;
         }
     }
 }

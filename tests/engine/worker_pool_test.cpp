@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -105,6 +107,47 @@ TEST(WorkerPool, PicturesAreTheSameForEveryThreadCountAfterIdleAndBackToBack)
         }
     }
     EXPECT_GE(WorkerPool::Instance().WorkerCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// exit() ends background work before anything is destroyed: the work is cancelled and
+// runs to its end (it says so) before the process is gone. Stopped early, the workers
+// leave their callers to compute every row alone.
+TEST(BackgroundWork, EndsBeforeTheProcessAndRendersGoOnWithoutWorkers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WorkerPool::Instance().WarmUp(ManyThreads());
+            std::atomic<bool> cancelled {false};
+            // Never destroyed: the exit, not an owner, has to end it.
+            [[maybe_unused]] static const BackgroundThread *const running = new BackgroundThread(
+                [&] {
+                    while (!cancelled.load())
+                        std::this_thread::yield();
+                    std::fputs("the work ended\n", stderr);
+                },
+                [&] { cancelled.store(true); });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "the work ended");
+    EXPECT_EXIT(
+        {
+            WorkerPool::Instance().WarmUp(ManyThreads());
+            StopBackgroundWork();
+            std::vector<std::atomic<int>> computed(200);
+            WorkerPool::Instance().RunRows(
+                ManyThreads(), 200, [&](int row, int) { computed[std::size_t(row)].fetch_add(1); },
+                [] {});
+            bool once = WorkerPool::Instance().WorkerCount() == 0;
+            for (const std::atomic<int> &count : computed)
+                once = once && count.load() == 1;
+            std::exit(once ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

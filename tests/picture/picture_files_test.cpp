@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/resource.h>
 #include <tiffio.h>
 
@@ -78,6 +80,44 @@ QImage Decoded(const QString &path)
     if (path.endsWith(QLatin1String(".tif")))
         return DecodedTiff(path);
     return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+// A palette PNG written with libpng's check of the indices turned off.
+bool WriteForgedTile(const QString &path, int width, int height,
+                     const std::vector<COLORREF> &palette, const PictureTexts &texts,
+                     std::vector<std::uint8_t> &rows)
+{
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_color> colors;
+    for (const COLORREF color : palette)
+        colors.push_back(
+            {png_byte(GetRValue(color)), png_byte(GetGValue(color)), png_byte(GetBValue(color))});
+    std::vector<png_text> chunks;
+    for (const auto &text : texts)
+        chunks.push_back({PNG_TEXT_COMPRESSION_NONE, const_cast<char *>(text.first.constData()),
+                          const_cast<char *>(text.second.constData()),
+                          std::size_t(text.second.size()), 0, nullptr, nullptr});
+    const bool written = [&] {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        png_init_io(png, file);
+        png_set_check_for_invalid_index(png, 0);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, colors.data(), int(colors.size()));
+        png_set_text(png, info, chunks.data(), int(chunks.size()));
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, rows.data() + std::size_t(y) * std::size_t(width));
+        png_write_end(png, nullptr);
+        return true;
+    }();
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
 }
 
 class PictureFiles : public ::testing::Test
@@ -253,6 +293,14 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         const std::vector<std::uint8_t> rows(97 * 20, 1);
         ASSERT_TRUE(writer.WriteRows(rows.data(), 97, 20) && writer.Finish());
     }
+    // The right texts and palette over an index past the palette's end, as only a
+    // forger's writer makes them (ours refuses).
+    {
+        std::vector<std::uint8_t> rows(97 * 20, 1);
+        rows[97 * 7 + 50] = 200;
+        ASSERT_TRUE(WriteForgedTile(Path("beyond.png"), 97, 20, IndexedPalette(false),
+                                    PictureIdentity(picture, TileChoice {2, 3}), rows));
+    }
     QFile cut(Path("cut.png"));
     {
         QFile source(a2);
@@ -280,6 +328,7 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         {{a1, Path("tall.png"), a3}, Path("tall.png"), "97 x 21"},
         {{a1, Path("claims.png"), a3}, Path("claims.png"), "not a tile"},
         {{a1, Path("cut.png"), a3}, Path("cut.png"), ""},
+        {{a1, Path("beyond.png"), a3}, Path("beyond.png"), "index 200 lies beyond the palette"},
     };
     const QByteArray previous = "the merge before";
     for (const Case &c : cases) {
@@ -289,7 +338,8 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         out.close();
         MergePlan plan;
         QString error = PlanMerge(Path("out.png"), c.tiles, plan);
-        // A tile whose pixels are cut short is found only while joining.
+        // A tile whose pixels are cut short or lie past the palette is found only while
+        // joining.
         if (error.isEmpty())
             error = MergeTiles(plan, progress);
         EXPECT_TRUE(error.startsWith(c.culprit)) << qPrintable(error);
@@ -313,8 +363,10 @@ TEST_F(PictureFiles, APictureThatCannotFitIsRefusedBeforehand)
         const char *says; // empty: fits
     };
     const Case cases[] = {
-        {1000000, 1000000, 500e6, 64,
-         "needs at least 0.969 GB, and its file system has 0.500 GB free"},
+        {1000000, 1000000, 500e6, 64, "needs at least 969 MB, and its file system has 500 MB free"},
+        {640, 480, 120.0, 64, "needs at least 298 bytes, and its file system has 120 bytes free"},
+        {64000, 48000, 2500.0, 64, "needs at least 2.98 MB, and its file system has 2.50 kB free"},
+        {1000000, 1000000, 5e9, 24, "larger than the largest file"},
         {1000000, 1000000, 2e9, 64, ""},
         {1000000, 1000000, 2e9, 30, "larger than the largest file"},
         {1000000, 1000000, 2e9, 32, ""},
