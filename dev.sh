@@ -105,7 +105,7 @@ build_logged() {
     printf '$ cmake --build %s %s\n' "$dir" "${targets[*]}" >>"$log_file"
     with_status "$status_file" cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}" \
         | tee -a "$log_file" "$output" | show_progress "$label"
-    status=$(cat "$status_file")
+    status=$(cat "$status_file" 2>/dev/null || echo 1)
     if [ "$status" -ne 0 ]; then
         say "  $label FAILED:"
         grep -v '^\[[0-9]*/[0-9]*\] ' "$output" | tail -n 60 | sed 's/^/    /'
@@ -163,7 +163,7 @@ run_suite() {
     printf '$ ctest %s (in %s)\n' "$*" "$dir" >>"$log_file"
     (cd "$dir" && with_status "$status_file" ctest --output-on-failure --parallel "$(nproc)" "$@") \
         | tee -a "$log_file" "$listing" | show_progress "$label"
-    status=$(cat "$status_file")
+    status=$(cat "$status_file" 2>/dev/null || echo 1)
     local results="$dir/Testing/Temporary/LastTest.log" finished failures
     finished=$(grep -E '^ *[0-9]+/[0-9]+ Test +#' "$listing" || true)
     failures=$(grep '\*\*\*' <<<"$finished" | grep -v '\*\*\*Skipped' \
