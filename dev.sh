@@ -193,10 +193,12 @@ run_suite() {
     return "$status"
 }
 
-# configure DIR FLAGS: a build of its own, compiled and linked with FLAGS.
+# configure DIR FLAGS [CMAKE ARGS...]: a build of its own, compiled and linked with FLAGS.
 configure() {
-    logged cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVE_BUILD_BENCH=OFF \
-        -DCMAKE_CXX_FLAGS="$2" -DCMAKE_EXE_LINKER_FLAGS="$2"
+    local dir=$1 flags=$2
+    shift 2
+    logged cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVE_BUILD_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" "$@"
 }
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in a build of
@@ -215,7 +217,8 @@ test_with_sanitizers() {
 # ThreadSanitizer over the layers that compute on several threads: the engine, the
 # picture files and the view. Only their test programs are built (the ctest labels and
 # the zorve_<folder>_tests targets come from tests/CMakeLists.txt); a layer without
-# tests yet is left out.
+# tests yet is left out. -O1 and line tables only: a quarter less compiling than -O2 -g,
+# and the reports still name every function and line.
 # Qt is not built with ThreadSanitizer, so its own locks are invisible to it and what
 # Qt's threads allocate and free would look racy: calls from Qt into the sanitizer's
 # interceptors are ignored (ignore_noninstrumented_modules). Every access of our own
@@ -225,7 +228,8 @@ thread_sanitizer_layers=(engine picture view)
 test_with_thread_sanitizer() {
     local dir="$build_dir-tsan" layer targets=() labels known
     say "Building the ${thread_sanitizer_layers[*]} tests with ThreadSanitizer in $dir ..."
-    configure "$dir" "$thread_sanitizer_flags" || { summaries+=("TSan build: cmake FAILED"); return 1; }
+    configure "$dir" "$thread_sanitizer_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        || { summaries+=("TSan build: cmake FAILED"); return 1; }
     known=$(ninja -C "$dir" -t targets all | cut -d: -f1)
     for layer in "${thread_sanitizer_layers[@]}"; do
         grep -qx "zorve_${layer}_tests" <<<"$known" && targets+=("zorve_${layer}_tests")

@@ -80,7 +80,7 @@ chmod +x "$scratch/bin/"*
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 set +e
-output=$(env PATH="$scratch/bin:$PATH" CALLS="$scratch/calls" ZORVE_BUILD_DIR="$scratch/build" \
+output=$(env -u ZORVE_TEST_LOG PATH="$scratch/bin:$PATH" CALLS="$scratch/calls" ZORVE_BUILD_DIR="$scratch/build" \
     "$checkout/dev.sh" test 2>&1)
 status=$?
 set -e
