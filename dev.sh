@@ -97,7 +97,7 @@ with_status() {
 # build_logged LABEL DIR [TARGET...]: a build with progress; when it fails, the compiler's
 # messages too.
 build_logged() {
-    local label=$1 dir=$2 status_file output status targets=()
+    local label=$1 dir=$2 status_file output status targets=() started=$SECONDS
     shift 2
     for target in "$@"; do targets+=(--target "$target"); done
     status_file=$(mktemp)
@@ -110,6 +110,8 @@ build_logged() {
         say "  $label FAILED:"
         grep -v '^\[[0-9]*/[0-9]*\] ' "$output" | tail -n 60 | sed 's/^/    /'
         summaries+=("$label: FAILED, so its tests did not run")
+    else
+        summaries+=("$label: $(duration $((SECONDS - started)))")
     fi
     rm -f "$status_file" "$output"
     return "$status"
