@@ -66,7 +66,9 @@ logged() {
 # shows the count: on one changing line on a terminal, else a line at every tenth. A test
 # that fails is named at once.
 show_progress() {
-    awk -v label="$1" -v tty="$([ -t 1 ] && echo 1 || echo 0)" '
+    local tty=0
+    [ -t 1 ] && tty=1
+    awk -v label="$1" -v tty="$tty" '
         function show(done, total,    tenth) {
             if (total <= 0) return
             if (tty) { printf "\r  %s: %d/%d", label, done, total; shown = 1 }
@@ -79,7 +81,7 @@ show_progress() {
         /^ *[0-9]+\/[0-9]+ Test +#/ {
             if ($0 ~ /\*\*\*/ && $0 !~ /\*\*\*Skipped/) {
                 line = $0; sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", line); gsub(/ \.+\*\*\*/, " ", line)
-                printf "%s  failed: %s\n", (tty && shown ? "\r" : ""), line; fflush()
+                printf "%s  failed: %s\n", (tty && shown ? "\n" : ""), line; shown = 0; fflush()
             }
             split($1, n, "/"); show(n[1], n[2])
         }
