@@ -123,8 +123,8 @@ build_logged() {
 # ctest's LastTest.log: Google Test's skip message or a test script's "SKIPPED: " line.
 skip_reasons() {
     awk '
-        /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); reading = 0; next }
-        / Skipped$/ && /:[0-9]+: Skipped$/ { reading = 1; reason = ""; next }
+        /^ *[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^ *[0-9]+\/[0-9]+ Test: /, "", name); reading = 0; next }
+        /:[0-9]+: Skipped$/ { reading = 1; reason = ""; next }
         reading && /^\[  SKIPPED \]/ {
             print name ": " (reason == "" ? "(no reason given)" : reason); reading = 0; next
         }
@@ -138,7 +138,7 @@ skip_reasons() {
 # lines, or else the last lines.
 failure_tail() {
     awk -v name="$2" '
-        /^[0-9]+\/[0-9]+ Test: / { current = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", current); next }
+        /^ *[0-9]+\/[0-9]+ Test: / { current = $0; sub(/^ *[0-9]+\/[0-9]+ Test: /, "", current); next }
         current == name && /^Output:$/ { reading = 1; getline; next }
         reading && /^<end of output>$/ { reading = 0; next }
         !reading { next }
@@ -184,8 +184,19 @@ run_suite() {
     fi
     say "$line"
     summaries+=("$line")
-    if [ "$skipped" -gt 0 ] && [ -f "$results" ]; then
-        skip_reasons "$results" | sed 's/^/  skipped: /' | tee -a "$log_file"
+    if [ "$skipped" -gt 0 ]; then
+        # Every skipped test, with the reasons its output gives.
+        local reasons
+        reasons=$(skip_reasons "$results" 2>/dev/null || true)
+        grep '\*\*\*Skipped' <<<"$finished" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: //; s/ \.*\*\*\*.*$//' \
+            | awk -v reasons="$reasons" '
+                BEGIN { count = split(reasons, reason, "\n") }
+                {
+                    found = 0
+                    for (i = 1; i <= count; ++i)
+                        if (index(reason[i], $0 ": ") == 1) { print "  skipped: " reason[i]; found = 1 }
+                    if (!found) print "  skipped: " $0 ": (its output gives no reason)"
+                }' | tee -a "$log_file"
     fi
     local name
     while read -r name; do

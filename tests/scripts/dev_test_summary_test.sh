@@ -30,19 +30,20 @@ cat >"$scratch/bin/dpkg-query" <<'STUB'
 #!/bin/sh
 printf 'install ok installed'
 STUB
-# Four cases: one passes, one fails, one skips in Google Test, one script skips (77).
+# Five cases: one passes, one fails, one skips in Google Test, two scripts skip (77), one
+# of them without saying why.
 cat >"$scratch/bin/ctest" <<'STUB'
 #!/bin/sh
 echo "ctest $* in $(basename "$PWD") TSAN_OPTIONS=${TSAN_OPTIONS:-}" >>"$CALLS"
 mkdir -p Testing/Temporary
 cat >Testing/Temporary/LastTest.log <<'LOG'
-1/4 Testing: Suite.Passes
-1/4 Test: Suite.Passes
+1/5 Testing: Suite.Passes
+1/5 Test: Suite.Passes
 Output:
 ----------------------------------------------------------
 [       OK ] Suite.Passes (0 ms)
 <end of output>
-2/4 Test: Suite.Fails
+2/5 Test: Suite.Fails
 Output:
 ----------------------------------------------------------
 [ RUN      ] Suite.Fails
@@ -52,7 +53,7 @@ Expected equality of these values:
   2
 [  FAILED  ] Suite.Fails (0 ms)
 <end of output>
-3/4 Test: Suite.Skips
+3/5 Test: Suite.Skips
 Output:
 ----------------------------------------------------------
 [ RUN      ] Suite.Skips
@@ -61,18 +62,23 @@ no printer
 here
 [  SKIPPED ] Suite.Skips (0 ms)
 <end of output>
-4/4 Test: window_script
+4/5 Test: window_script
 Output:
 ----------------------------------------------------------
 SKIPPED: no window manager
 <end of output>
+5/5 Test: quiet_script
+Output:
+----------------------------------------------------------
+<end of output>
 LOG
 cat <<'OUT'
     Start 1: Suite.Passes
-1/4 Test #1: Suite.Passes .....   Passed    0.01 sec
-2/4 Test #2: Suite.Fails ......***Failed    0.01 sec
-3/4 Test #3: Suite.Skips ......***Skipped   0.01 sec
-4/4 Test #4: window_script ....***Skipped   0.01 sec
+1/5 Test #1: Suite.Passes .....   Passed    0.01 sec
+2/5 Test #2: Suite.Fails ......***Failed    0.01 sec
+3/5 Test #3: Suite.Skips ......***Skipped   0.01 sec
+4/5 Test #4: window_script ....***Skipped   0.01 sec
+5/5 Test #5: quiet_script .....***Skipped   0.01 sec
 OUT
 exit 8
 STUB
@@ -88,16 +94,17 @@ expect() { grep -qF -- "$1" <<<"$output" || fail "no '$1' in:"$'\n'"$output"; }
 
 [ "$status" -ne 0 ] || fail "a failed test left dev.sh test at exit 0"
 for run in "tests" "ASan+UBSan tests" "TSan tests"; do
-    expect "  $run: 4 tests in 0m 0"
+    expect "  $run: 5 tests in 0m 0"
 done
-expect ", 1 passed, 1 failed, 2 skipped"
+expect ", 1 passed, 1 failed, 3 skipped"
 expect "  skipped: Suite.Skips: no printer here"
 expect "  skipped: window_script: no window manager"
+expect "  skipped: quiet_script: (its output gives no reason)"
 expect "  FAILED: Suite.Fails:"
 expect "    | /x/a_test.cpp:12: Failure"
 expect "    |   2"
 expect "the full log is $scratch/build/test.log"
-grep -qF "2/4 Test #2: Suite.Fails" "$scratch/build/test.log" || fail "the log lacks ctest's lines"
+grep -qF "2/5 Test #2: Suite.Fails" "$scratch/build/test.log" || fail "the log lacks ctest's lines"
 grep -qF "Linking CXX executable a" "$scratch/build/test.log" || fail "the log lacks the build's lines"
 
 # The ThreadSanitizer run builds and runs only the layers it names that have tests.
