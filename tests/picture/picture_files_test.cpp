@@ -9,6 +9,7 @@
 #include "picture/tile_merge.h"
 #include "picture/tiled_tiff.h"
 #include "picture/write_picture.h"
+#include "tests/support/sanitizers.h"
 
 #include <QFile>
 #include <QImage>
@@ -400,7 +401,6 @@ TEST_F(PictureFiles, APosterNeedsOnlyAFewBandsOfMemory)
     getrusage(RUSAGE_SELF, &after);
     const double grownMiB = double(after.ru_maxrss - before.ru_maxrss) / 1024.0;
     const double boundMiB = double(kBandsInFlight * kBandBytes) / 1048576.0 + 8.0;
-    EXPECT_LE(grownMiB, boundMiB);
     std::printf("peak memory grew by %.1f MiB (bound %.1f MiB)\n", grownMiB, boundMiB);
 
     // Rows from the top, the middle and the bottom are the picture's.
@@ -423,6 +423,11 @@ TEST_F(PictureFiles, APosterNeedsOnlyAFewBandsOfMemory)
             index = indexOf[index];
         EXPECT_TRUE(row == expected) << "row " << y;
     }
+    // The rows above were checked in every build; only the bound needs a plain process.
+    if constexpr (zorve::test::kThreadSanitizer)
+        GTEST_SKIP() << "memory bound not checked: ThreadSanitizer's shadow memory is counted "
+                        "in the process's peak, several times what the bands take";
+    EXPECT_LE(grownMiB, boundMiB);
 }
 
 } // namespace
