@@ -163,8 +163,10 @@ void CZorveView::ShowLimit()
     if (pane < 0)
         return;
     const bool shown = m_spec.limit != kDefaultIterationLimit;
-    SetStatusText(pane, shown ? formatC("limit = %d", m_spec.limit) : QString());
+    const QString text = shown ? formatC("limit = %d", m_spec.limit) : QString();
     bar->ShowPane(pane, shown);
+    bar->FitPaneToText(pane, text);
+    SetStatusText(pane, text);
 }
 
 void CZorveView::SetStatusText(int pane, const QString &text)

@@ -166,6 +166,13 @@ void CStatusBar::ShowPane(int index, BOOL show)
         label->setVisible(show != FALSE);
 }
 
+void CStatusBar::FitPaneToText(int index, const QString &text)
+{
+    if (QLabel *label = GetPaneLabel(index); label != nullptr && index > 0)
+        label->setFixedWidth(label->fontMetrics().horizontalAdvance(text)
+                             + 2 * (kTextPadding + label->frameWidth()) + kTextPadding);
+}
+
 QLabel *CStatusBar::GetPaneLabel(int index) const
 {
     return index >= 0 && index < GetCount() ? m_panes[size_t(index)].label : nullptr;

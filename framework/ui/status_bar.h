@@ -39,6 +39,9 @@ public:
     int CommandToIndex(UINT id) const;
     // A hidden pane takes no room: the others sit as if it were not there.
     void ShowPane(int index, BOOL show);
+    // Gives a pane the width of text (set it afterwards), so that a pane of a few
+    // digits does not take its widest sample's room from the message pane.
+    void FitPaneToText(int index, const QString &text);
     // Pane rectangle in the bar's own coordinates; empty for an index out of range.
     QRect GetItemRect(int index) const;
     void GetItemRect(int index, QRect *rect) const { *rect = GetItemRect(index); }
