@@ -3,7 +3,7 @@
 // through Qt.
 #include "picture_export.h"
 
-#include "engine/count_palette.h"
+#include "engine/colouring.h"
 #include "engine/picture.h"
 #include "engine/row_band.h"
 #include "framework/base/checked_save.h"
@@ -50,15 +50,11 @@ QString ExportIndexed(const QString &path, StreamedFormat format, QSize size,
     } catch (const std::bad_alloc &) {
         return TooLarge(path, size);
     }
-    const PlaneGrid grid = PlaneGridFor(location, width, height);
-    CountRowBand(progress, width, grid.x0, grid.y0, grid.step, 0, height, indices.data(), width,
-                 DefaultRenderSettings());
+    const PictureSpec spec {location, width, height, bounded};
+    IndexRowBand(progress, spec, 0, height, indices.data(), width, DefaultRenderSettings());
     if (progress.Cancelled())
         return {};
-    const std::array<std::uint8_t, 256> indexOf = CountIndexTable(bounded);
-    for (std::uint8_t &index : indices)
-        index = indexOf[index];
-    const PictureLayout layout {width, height, IndexedPalette(bounded),
+    const PictureLayout layout {width, height, CountColours(spec).Palette(),
                                 PictureIdentity({size, location, bounded}, std::nullopt)};
     return SavePicture(path, format, layout, [&](PictureSink &sink, QString &) {
         return sink.WriteRows(indices.data(), width, height);
@@ -84,9 +80,7 @@ QString ExportPicture(const QString &path, QSize size, const Location &location,
             .arg(path);
 
     CPicture picture;
-    picture.bounded = bounded ? 1 : 0;
-    const PlaneGrid grid = PlaneGridFor(location, size.width(), size.height());
-    picture.Render(progress, size.width(), size.height(), grid.x0, grid.y0, grid.step);
+    picture.Render(progress, PictureSpec {location, size.width(), size.height(), bounded});
     if (progress.Cancelled())
         return {};
     if (!picture.HasBitmap())

@@ -4,7 +4,8 @@
 #include "streamed_render.h"
 
 #include "band_ring.h"
-#include "engine/count_palette.h"
+#include "engine/colouring.h"
+#include "engine/picture_spec.h"
 #include "engine/row_band.h"
 #include "picture_files.h"
 
@@ -70,21 +71,15 @@ QString StreamPicture(const QString &path, const PictureRequest &request,
     if (const QString room = CheckRoomFor(path, *format, width, rows.Rows()); !room.isEmpty())
         return room;
 
-    const PlaneGrid grid = PlaneGridFor(request.location, width, request.size.height());
-    const std::array<std::uint8_t, 256> indexOf = CountIndexTable(request.bounded);
-    const PictureLayout layout {width, rows.Rows(), IndexedPalette(request.bounded),
+    const PictureSpec spec {request.location, width, request.size.height(), request.bounded};
+    const PictureLayout layout {width, rows.Rows(), CountColours(spec).Palette(),
                                 PictureIdentity(request, tile)};
     const int bandRows = BandRows(width, rows.Rows());
     // False once progress is cancelled: the file is then given up and the old one kept.
     const auto fill = [&](Band &band, int first) {
-        CountRowBand(progress, width, grid.x0, grid.y0, grid.step, first, first + band.rows,
-                     band.indices.data(), width, settings);
-        if (progress.Cancelled())
-            return false;
-        const std::size_t pixels = std::size_t(band.rows) * std::size_t(width);
-        for (std::size_t k = 0; k < pixels; ++k)
-            band.indices[k] = indexOf[band.indices[k]];
-        return true;
+        IndexRowBand(progress, spec, first, first + band.rows, band.indices.data(), width,
+                     settings);
+        return !progress.Cancelled();
     };
 
     return SavePicture(path, *format, layout, [&](PictureSink &sink, QString &error) {

@@ -106,12 +106,13 @@ Run CountsOnlyRun(const BenchView &view, const RenderSettings &settings)
     const std::size_t participants = std::size_t(WorkerPool::MaxParticipants(settings.threads));
     // A row buffer per participant, each starting on a cache line of its own.
     const std::size_t stride = (std::size_t(view.width) + 63) / 64 * 64;
-    auto rows = std::make_shared<std::vector<std::uint8_t>>(stride * participants + 64);
+    auto rows = std::make_shared<std::vector<Count>>(stride * participants + 16);
     return Timed([&view, settings, participants, stride, rows] {
         const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
         std::vector<RowCounter> counters(participants,
                                          RowCounter(settings.kernel, settings.periods));
-        std::uint8_t *const first = rows->data() + (64 - std::uintptr_t(rows->data()) % 64);
+        Count *const first
+            = rows->data() + (64 - std::uintptr_t(rows->data()) % 64) / sizeof(Count);
         const std::function<void(int, int)> countRow = [&](int row, int participant) {
             const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step),
                                 view.width};
@@ -165,13 +166,13 @@ Run IndependentRowsRun(const BenchView &view, const RenderSettings &settings, Ro
 double LiteralIterations(const BenchView &view)
 {
     const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
-    std::vector<std::uint8_t> counts(std::size_t(view.width));
+    std::vector<Count> counts(std::size_t(view.width));
     double total = 0.0;
     for (int row = 0; row < view.height; ++row) {
         CountRow(BestKernel(),
                  RowSpan {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), view.width},
                  counts.data(), true);
-        for (const std::uint8_t count : counts)
+        for (const Count count : counts)
             total += double(count) - 1.0;
     }
     return total;

@@ -50,11 +50,11 @@ struct Avx2Ops
 
 } // namespace
 
-int CountRowAvx2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
+int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
 {
     if (detectPeriods)
-        return zorve::lanes::CountRowInGroups<Avx2Ops, kAvx2Vectors, true>(row.x0, row.step, row.cy,
-                                                                           row.width, counts);
+        return zorve::lanes::CountRowInGroups<Avx2Ops, kAvx2Vectors, true>(
+            row.x0, row.step, row.cy, row.width, limit, counts);
     return zorve::lanes::CountRowInGroups<Avx2Ops, kAvx2Vectors, false>(row.x0, row.step, row.cy,
-                                                                        row.width, counts);
+                                                                        row.width, limit, counts);
 }

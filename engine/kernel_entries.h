@@ -19,6 +19,7 @@ inline constexpr int kAvx2Vectors = 6;
 inline constexpr int kSse2Group = kSse2Vectors * 2;
 inline constexpr int kAvx2Group = kAvx2Vectors * 4;
 // They return the pixels that period detection ended early.
-int CountRowSse2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods);
-int CountRowAvx2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods);
+// The limit is already in its range (LoopLimit).
+int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
+int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
 #endif

@@ -50,11 +50,11 @@ struct Sse2Ops
 
 } // namespace
 
-int CountRowSse2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
+int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
 {
     if (detectPeriods)
-        return zorve::lanes::CountRowInGroups<Sse2Ops, kSse2Vectors, true>(row.x0, row.step, row.cy,
-                                                                           row.width, counts);
+        return zorve::lanes::CountRowInGroups<Sse2Ops, kSse2Vectors, true>(
+            row.x0, row.step, row.cy, row.width, limit, counts);
     return zorve::lanes::CountRowInGroups<Sse2Ops, kSse2Vectors, false>(row.x0, row.step, row.cy,
-                                                                        row.width, counts);
+                                                                        row.width, limit, counts);
 }

@@ -2,6 +2,8 @@
 // The row kernels (scalar, SSE2, AVX2), their period detection and the row counter.
 #pragma once
 
+#include "count.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -43,10 +45,12 @@ struct RowSpan
     int width = 0;
 };
 
-// Writes the escape count (2 to 254) of each of row.width pixels into counts and
-// returns how many of them period detection ended early. A kernel that this CPU
-// lacks falls back to the best one it has.
-int CountRow(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool detectPeriods);
+// Writes the escape count (2 to the limit) of each of row.width pixels into counts
+// and returns how many of them period detection ended early. A limit outside its
+// range is taken as LoopLimit does; a kernel that this CPU lacks falls back to the
+// best one it has.
+int CountRow(Kernel kernel, const RowSpan &row, Count *counts, bool detectPeriods,
+             int limit = kDefaultIterationLimit);
 
 // Counts rows one after another. With WhereItPays it decides for each row from the
 // row this counter computed before (a neighbour when rows are handed out in order):
@@ -57,8 +61,9 @@ int CountRow(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool detec
 class RowCounter
 {
 public:
-    RowCounter(Kernel kernel, PeriodDetection detection);
-    void Count(const RowSpan &row, std::uint8_t *counts);
+    RowCounter(Kernel kernel, PeriodDetection detection, int limit = kDefaultIterationLimit);
+    void Count(const RowSpan &row, ::Count *counts);
+    int Limit() const { return m_limit; }
     // Whether the next row will be counted with period detection.
     bool DetectsNext() const { return m_detectNext; }
 
@@ -67,6 +72,7 @@ public:
 private:
     Kernel m_kernel;
     PeriodDetection m_detection;
+    int m_limit; // in its range
     bool m_detectNext;
     int m_rowsToSkip = 0; // rows left without detection after it did not pay
     int m_nextSkip = 1; // rows to skip the next time it does not pay

@@ -19,6 +19,9 @@
 // Period detection: (p, d) is the whole state a lane carries, so a lane whose
 // p and d come back bit for bit, with no escape in between, repeats the same
 // iterations for ever and ends at the limit (see EscapeCountDetectingPeriods).
+//
+// The limit is a run-time value from kMinIterationLimit to kMaxIterationLimit
+// (callers pass it through LoopLimit), so n + kPeriodCheckInterval never overflows.
 // The comparison is an integer one, off the add pipes, once per
 // kPeriodCheckInterval iterations for the whole group.
 
@@ -34,7 +37,7 @@ namespace zorve::lanes {
 // escapes or, with kDetectPeriods, when its state repeats; the group ends when
 // every lane has ended or the limit is reached. Returns the lanes found to repeat.
 template<class Ops, int kVectors, bool kDetectPeriods>
-inline int CountGroup(const typename Ops::Vec *c, double cy, int pixels, std::uint8_t *counts)
+inline int CountGroup(const typename Ops::Vec *c, double cy, int limit, int pixels, Count *counts)
 {
     using Vec = typename Ops::Vec;
     constexpr int kLanes = Ops::kLanes;
@@ -60,10 +63,11 @@ inline int CountGroup(const typename Ops::Vec *c, double cy, int pixels, std::ui
 
     // Iterations run in blocks between two period checks; without detection the
     // whole loop is one block.
-    constexpr int kBlock = kDetectPeriods ? kPeriodCheckInterval : kIterationLimit;
     int block = 0;
     for (int n = 2;;) {
-        const int blockEnd = n + kBlock <= kIterationLimit + 1 ? n + kBlock : kIterationLimit + 1;
+        const int blockEnd = kDetectPeriods && n + kPeriodCheckInterval <= limit
+            ? n + kPeriodCheckInterval
+            : limit + 1;
         for (; n < blockEnd; ++n) {
             // One branch an iteration for the whole group: a branch per vector is
             // mispredicted more often where neighbours escape in the same iteration.
@@ -82,12 +86,12 @@ inline int CountGroup(const typename Ops::Vec *c, double cy, int pixels, std::ui
             if (fresh != 0) [[unlikely]] {
                 pending &= ~fresh;
                 for (; fresh != 0; fresh &= fresh - 1)
-                    counts[__builtin_ctz(fresh)] = std::uint8_t(n);
+                    counts[__builtin_ctz(fresh)] = Count(n);
                 if (pending == 0)
                     return repeating;
             }
         }
-        if (n > kIterationLimit)
+        if (n > limit)
             break;
         if constexpr (kDetectPeriods) {
             unsigned repeated = 0;
@@ -99,7 +103,7 @@ inline int CountGroup(const typename Ops::Vec *c, double cy, int pixels, std::ui
                 pending &= ~repeated;
                 repeating += __builtin_popcount(repeated);
                 for (; repeated != 0; repeated &= repeated - 1)
-                    counts[__builtin_ctz(repeated)] = std::uint8_t(kIterationLimit);
+                    counts[__builtin_ctz(repeated)] = Count(limit);
                 if (pending == 0)
                     return repeating;
             }
@@ -112,9 +116,9 @@ inline int CountGroup(const typename Ops::Vec *c, double cy, int pixels, std::ui
             }
         }
     }
-    // What is left reached the limit; n = 254 also for an escape in the last iteration.
+    // What is left reached the limit; n = limit also for an escape in the last iteration.
     for (; pending != 0; pending &= pending - 1)
-        counts[__builtin_ctz(pending)] = std::uint8_t(kIterationLimit);
+        counts[__builtin_ctz(pending)] = Count(limit);
     return repeating;
 }
 
@@ -124,7 +128,7 @@ inline int CountGroup(const typename Ops::Vec *c, double cy, int pixels, std::ui
 // bit-pattern test does not share. Padding lanes past the row are never recorded.
 // Returns the pixels found to repeat.
 template<class Ops, int kVectors, bool kDetectPeriods>
-inline int CountRowInGroups(double x0, double step, double cy, int width, std::uint8_t *counts)
+inline int CountRowInGroups(double x0, double step, double cy, int width, int limit, Count *counts)
 {
     using Vec = typename Ops::Vec;
     constexpr int kLanes = Ops::kLanes;
@@ -144,10 +148,11 @@ inline int CountRowInGroups(double x0, double step, double cy, int width, std::u
         }
         const unsigned real = pixels >= 32 ? ~0u : (1u << pixels) - 1;
         if (rowFinite && (finite & real) == real) {
-            repeating += CountGroup<Ops, kVectors, kDetectPeriods>(c, cy, pixels, counts + start);
+            repeating
+                += CountGroup<Ops, kVectors, kDetectPeriods>(c, cy, limit, pixels, counts + start);
         } else {
             for (int k = 0; k < pixels; ++k)
-                counts[start + k] = std::uint8_t(EscapeCount((double(start + k) * step) + x0, cy));
+                counts[start + k] = EscapeCount((double(start + k) * step) + x0, cy, limit);
         }
     }
     return repeating;

@@ -2,7 +2,7 @@
 // Tests of the command line, its parsing, and --render run as a program.
 #include "app/command_line.h"
 #include "app/picture_export.h"
-#include "engine/escape_time.h"
+#include "engine/colouring.h"
 
 #include <QDir>
 #include <QFile>
