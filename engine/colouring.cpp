@@ -37,14 +37,26 @@ std::uint8_t CountColours::ComputedIndex(Count count) const
     return std::uint8_t(count % Count(kPalette.size()));
 }
 
+// Below kTabled, every count a row can hold (2 to the limit) is in the tables, and
+// the rows need no test per pixel; the mask keeps a stray larger count inside them.
 void CountColours::IndexRow(const Count *counts, int width, std::uint8_t *indices) const
 {
+    if (m_limit < kTabled) {
+        for (int column = 0; column < width; ++column)
+            indices[column] = m_indexOf[counts[column] & (kTabled - 1)];
+        return;
+    }
     for (int column = 0; column < width; ++column)
         indices[column] = Index(counts[column]);
 }
 
 void CountColours::ArgbRow(const Count *counts, int width, std::uint32_t *pixels) const
 {
+    if (m_limit < kTabled) {
+        for (int column = 0; column < width; ++column)
+            pixels[column] = m_argbOf[counts[column] & (kTabled - 1)];
+        return;
+    }
     for (int column = 0; column < width; ++column)
         pixels[column] = Argb(counts[column]);
 }

@@ -65,6 +65,7 @@ public:
 private:
     // Counts below this are looked up in tables made once; larger ones are computed.
     static constexpr Count kTabled = 256;
+    static_assert((kTabled & (kTabled - 1)) == 0, "rows mask counts into the tables");
 
     std::uint8_t ComputedIndex(Count count) const;
 

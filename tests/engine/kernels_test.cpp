@@ -345,6 +345,9 @@ TEST(PeriodDetection, FixturesHoldLateRepeatsAndLimitPixelsThatNeverRepeat)
         EXPECT_EQ(CountRow(kernel, kInsideRow.row, counts.data(), true), 40) << KernelName(kernel);
         EXPECT_EQ(CountRow(kernel, kInsideRow.row, counts.data(), false), 0) << KernelName(kernel);
         EXPECT_EQ(CountRow(kernel, kCuspRow.row, counts.data(), true), 0) << KernelName(kernel);
+        // At a high limit too, where lanes take new pixels as theirs end.
+        EXPECT_EQ(CountRow(kernel, kInsideRow.row, counts.data(), true, 100000), 40)
+            << KernelName(kernel);
     }
 }
 
