@@ -163,7 +163,7 @@ Run IndependentRowsRun(const BenchView &view, const RenderSettings &settings, Ro
 
 // Iterations the literal loop performs: a pixel's count is one more than its
 // iterations. Kernels that detect periods perform fewer and are credited with these.
-double LiteralIterations(const BenchView &view)
+double LiteralIterations(const BenchView &view, int limit = kDefaultIterationLimit)
 {
     const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
     std::vector<Count> counts(std::size_t(view.width));
@@ -171,7 +171,7 @@ double LiteralIterations(const BenchView &view)
     for (int row = 0; row < view.height; ++row) {
         CountRow(BestKernel(),
                  RowSpan {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), view.width},
-                 counts.data(), true);
+                 counts.data(), true, limit);
         for (const Count count : counts)
             total += double(count) - 1.0;
     }
@@ -260,6 +260,41 @@ void PrintKernelTable(const AddPipeBound &bound)
                     && methods[other].settings.periods == PeriodDetection::Off)
                     withoutMs = ms[other];
             printRow("", methods[k].name, ms[k], withoutMs);
+        }
+    }
+}
+
+// The deep spiral at the default limit and at 10000, one thread, each kernel with and
+// without period detection: literal-equivalent iterations a second at both limits,
+// timed in turns. High limits count with lanes that take new pixels (lane_kernel.h).
+void PrintLimitTable()
+{
+    constexpr int kHighLimit = 10000;
+    std::printf("\n%s at limit %d against %d, one thread (G it/s of the literal loop's "
+                "iterations):\n",
+                kDeep.name, kHighLimit, kDefaultIterationLimit);
+    std::printf("%-36s %10s %10s %8s\n", "method", "254", "10000", "ratio");
+    const double iterations[2] = {LiteralIterations(kDeep), LiteralIterations(kDeep, kHighLimit)};
+    for (const Kernel kernel : AvailableKernels()) {
+        for (const PeriodDetection periods : {PeriodDetection::Off, PeriodDetection::WhereItPays}) {
+            const RenderSettings settings {kernel, 1, periods};
+            std::vector<Run> runs;
+            for (const int limit : {kDefaultIterationLimit, kHighLimit}) {
+                auto picture = std::make_shared<CPicture>();
+                const PictureSpec spec {kDeep.location, kDeep.width, kDeep.height, false, limit};
+                runs.push_back(Timed([picture, spec, settings] {
+                    NoProgress progress;
+                    picture->Render(progress, spec, settings);
+                }));
+            }
+            const std::vector<double> ms
+                = BestMilliseconds(runs, kernel == Kernel::Scalar ? 0.0 : 3.0);
+            const double rate254 = iterations[0] / (ms[0] * 1e-3);
+            const double rateHigh = iterations[1] / (ms[1] * 1e-3);
+            std::printf(
+                "%-36s %10.3f %10.3f %7.3fx\n",
+                (std::string(KernelName(kernel)) + ", " + PeriodDetectionName(periods)).c_str(),
+                rate254 / 1e9, rateHigh / 1e9, rateHigh / rate254);
         }
     }
 }
@@ -469,7 +504,7 @@ bool Wanted(int argc, char **argv, const char *section)
 
 } // namespace
 
-// Sections to print may be named: kernels, threads, start, overhead, files (default: all).
+// Sections to print may be named: kernels, limits, threads, start, overhead, files (default: all).
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::string(argv[1]) == "first-picture") {
@@ -497,6 +532,8 @@ int main(int argc, char **argv)
                 bound.cyclesPerSecond / 1e9, bound.LanesPerPipe());
     if (Wanted(argc, argv, "kernels"))
         PrintKernelTable(bound);
+    if (Wanted(argc, argv, "limits"))
+        PrintLimitTable();
     if (Wanted(argc, argv, "threads"))
         PrintThreadScaling(best);
     if (Wanted(argc, argv, "start"))

@@ -31,9 +31,9 @@ struct Avx2Ops
     // All bits set in lane l where bit l of lanes is set, none elsewhere.
     static Vec LaneMask(unsigned lanes)
     {
-        return _mm256_castsi256_pd(
-            _mm256_set_epi64x((lanes & 8) != 0 ? -1 : 0, (lanes & 4) != 0 ? -1 : 0,
-                              (lanes & 2) != 0 ? -1 : 0, (lanes & 1) != 0 ? -1 : 0));
+        const __m256i bits = _mm256_set_epi64x(8, 4, 2, 1);
+        const __m256i set = _mm256_and_si256(_mm256_set1_epi64x(lanes), bits);
+        return _mm256_castsi256_pd(_mm256_cmpeq_epi64(set, bits));
     }
     // The lanes as 64-bit integers, plus one.
     static Vec Incremented(Vec counters)

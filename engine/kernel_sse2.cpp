@@ -29,8 +29,10 @@ struct Sse2Ops
     // All bits set in lane l where bit l of lanes is set, none elsewhere.
     static Vec LaneMask(unsigned lanes)
     {
-        return _mm_castsi128_pd(
-            _mm_set_epi64x((lanes & 2) != 0 ? -1 : 0, (lanes & 1) != 0 ? -1 : 0));
+        const __m128i bits = _mm_set_epi64x(2, 1);
+        const __m128i halves = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi64x(lanes), bits), bits);
+        // Each lane's high half is zero in both and compares equal; its low half decides.
+        return _mm_castsi128_pd(_mm_shuffle_epi32(halves, 0xA0));
     }
     // The lanes as 64-bit integers, plus one.
     static Vec Incremented(Vec counters)

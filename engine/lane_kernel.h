@@ -193,19 +193,16 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
     // Each lane's checks so far, as 64-bit integers in the vector's lanes.
     Vec checks[kDetectPeriods ? kVectors : 1];
     Vec savedP[kDetectPeriods ? kVectors : 1], savedD[kDetectPeriods ? kVectors : 1];
-    const Vec stepv = Ops::Broadcast(step);
-    const Vec x0v = Ops::Broadcast(x0);
     const Vec cyv = Ops::Broadcast(cy);
-    const Vec zero = Ops::Zero();
 #pragma GCC unroll 8
     for (int v = 0; v < kVectors; ++v) {
-        c[v] = zero;
-        p[v] = zero;
-        d[v] = zero;
+        c[v] = Ops::Zero();
+        p[v] = Ops::Zero();
+        d[v] = Ops::Zero();
         if constexpr (kDetectPeriods) {
-            savedP[v] = zero;
-            savedD[v] = zero;
-            checks[v] = zero;
+            savedP[v] = Ops::Zero();
+            savedD[v] = Ops::Zero();
+            checks[v] = Ops::Zero();
         }
     }
     unsigned pending = 0; // lanes that count a pixel
@@ -214,9 +211,13 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
 
     // Gives the lanes in `ended` the next columns, to start at iteration `first`
     // from the start state; lanes left without a column stay idle. The sample point
-    // is (column * step) + x0, computed in the vector as the fixed groups do.
+    // is (column * step) + x0, computed in the vector as the fixed groups do. The
+    // broadcasts are made here, not kept: the iterations need every register.
     const auto refill = [&](unsigned ended, int first) __attribute__((always_inline))
     {
+        const Vec stepv = Ops::Broadcast(step);
+        const Vec x0v = Ops::Broadcast(x0);
+        const Vec zero = Ops::Zero();
 #pragma GCC unroll 8
         for (int v = 0; v < kVectors; ++v) {
             unsigned lanes = (ended >> (v * kLanes)) & kLaneBits;
@@ -342,14 +343,17 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
 
 // A whole row, in fixed groups below kRefillFromLimit and with refilled lanes from
 // it on where every sample point is finite (then, as (column * step) + x0 grows or
-// falls with the column, the first and last are enough to tell).
+// falls with the column, the first and last are enough to tell). Refilled lanes run
+// one vector fewer: with all kVectors, one vector's state no longer fits in the
+// registers beside what the refills keep, and goes through memory every iteration.
 template<class Ops, int kVectors, bool kDetectPeriods>
 inline int CountRow(double x0, double step, double cy, int width, int limit, Count *counts)
 {
     const double last = (double(width - 1) * step) + x0;
     if (limit >= kRefillFromLimit && width > 0 && __builtin_isfinite(cy) && __builtin_isfinite(x0)
         && __builtin_isfinite(step) && __builtin_isfinite(last))
-        return CountRowRefilling<Ops, kVectors, kDetectPeriods>(x0, step, cy, width, limit, counts);
+        return CountRowRefilling<Ops, kVectors - 1, kDetectPeriods>(x0, step, cy, width, limit,
+                                                                    counts);
     return CountRowInGroups<Ops, kVectors, kDetectPeriods>(x0, step, cy, width, limit, counts);
 }
 
