@@ -36,9 +36,23 @@ namespace zorve::lanes {
 // padding whose counts are not written. A lane stops being recorded when it
 // escapes or, with kDetectPeriods, when its state repeats; the group ends when
 // every lane has ended or the limit is reached. Returns the lanes found to repeat.
-template<class Ops, int kVectors, bool kDetectPeriods>
-inline int CountGroup(const typename Ops::Vec *c, double cy, int limit, int pixels, Count *counts)
+// The limit as the kernels take it: any value at run time, or one fixed at compile
+// time, where the block arithmetic folds into constants.
+struct RunTimeLimit
 {
+    int value;
+    int Value() const { return value; }
+};
+template<int kLimit> struct FixedLimit
+{
+    static constexpr int Value() { return kLimit; }
+};
+
+template<class Ops, int kVectors, bool kDetectPeriods, class Limit>
+inline int CountGroup(const typename Ops::Vec *c, double cy, Limit limitOf, int pixels,
+                      Count *counts)
+{
+    const int limit = limitOf.Value();
     using Vec = typename Ops::Vec;
     constexpr int kLanes = Ops::kLanes;
     static_assert(kVectors * kLanes <= 32);
@@ -127,9 +141,11 @@ inline int CountGroup(const typename Ops::Vec *c, double cy, int limit, int pixe
 // not finite goes to the plain loop, whose NaN and infinity behaviour the
 // bit-pattern test does not share. Padding lanes past the row are never recorded.
 // Returns the pixels found to repeat.
-template<class Ops, int kVectors, bool kDetectPeriods>
-inline int CountRowInGroups(double x0, double step, double cy, int width, int limit, Count *counts)
+template<class Ops, int kVectors, bool kDetectPeriods, class Limit>
+inline int CountRowInGroups(double x0, double step, double cy, int width, Limit limitOf,
+                            Count *counts)
 {
+    const int limit = limitOf.Value();
     using Vec = typename Ops::Vec;
     constexpr int kLanes = Ops::kLanes;
     constexpr int kGroup = kVectors * kLanes;
@@ -148,8 +164,8 @@ inline int CountRowInGroups(double x0, double step, double cy, int width, int li
         }
         const unsigned real = pixels >= 32 ? ~0u : (1u << pixels) - 1;
         if (rowFinite && (finite & real) == real) {
-            repeating
-                += CountGroup<Ops, kVectors, kDetectPeriods>(c, cy, limit, pixels, counts + start);
+            repeating += CountGroup<Ops, kVectors, kDetectPeriods>(c, cy, limitOf, pixels,
+                                                                   counts + start);
         } else {
             for (int k = 0; k < pixels; ++k)
                 counts[start + k] = EscapeCount((double(start + k) * step) + x0, cy, limit);
@@ -354,7 +370,12 @@ inline int CountRow(double x0, double step, double cy, int width, int limit, Cou
         && __builtin_isfinite(step) && __builtin_isfinite(last))
         return CountRowRefilling<Ops, kVectors - 1, kDetectPeriods>(x0, step, cy, width, limit,
                                                                     counts);
-    return CountRowInGroups<Ops, kVectors, kDetectPeriods>(x0, step, cy, width, limit, counts);
+    // The default limit, which most pictures have, gets code of its own.
+    if (limit == kDefaultIterationLimit)
+        return CountRowInGroups<Ops, kVectors, kDetectPeriods>(
+            x0, step, cy, width, FixedLimit<kDefaultIterationLimit> {}, counts);
+    return CountRowInGroups<Ops, kVectors, kDetectPeriods>(x0, step, cy, width,
+                                                           RunTimeLimit {limit}, counts);
 }
 
 } // namespace zorve::lanes
