@@ -524,10 +524,14 @@ int main(int argc, char **argv)
                 KernelName(best.kernel), PeriodDetectionName(best.periods));
     std::printf("Load average before: %s\n", LoadAverage().c_str());
     const AddPipeBound bound = MeasureAddPipeBound();
-    std::printf("Two-add-pipe bound: %.2f G doubles added a second (independent SSE2 and AVX2"
-                " adds, the better)\n  / 5 adds an iteration = %.2f G it/s; at the %.2f GHz"
+    std::printf("Independent adds, G doubles a second: SSE2 %.2f, AVX2 %.2f, AVX-512 %.2f"
+                " (0: not on this CPU)\n",
+                bound.sse2LaneAddsPerSecond / 1e9, bound.avx2LaneAddsPerSecond / 1e9,
+                bound.avx512LaneAddsPerSecond / 1e9);
+    std::printf("Two-add-pipe bound: %.2f G doubles added a second (the best width)\n"
+                "  / 5 adds an iteration = %.2f G it/s; at the %.2f GHz"
                 " measured (dependent integer adds) that is\n  2 pipes x %.1f doubles a cycle"
-                " (4 on 256-bit pipes, 2 on 128-bit ones, less on a shared core)\n",
+                " (8 on 512-bit pipes, 4 on 256-bit, 2 on 128-bit, less on a shared core)\n",
                 bound.laneAddsPerSecond / 1e9, bound.IterationsPerSecond() / 1e9,
                 bound.cyclesPerSecond / 1e9, bound.LanesPerPipe());
     if (Wanted(argc, argv, "kernels"))

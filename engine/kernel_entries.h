@@ -13,13 +13,17 @@
 #if defined(__x86_64__) || defined(__i386__)
 #define ZORVE_X86_KERNELS 1
 // Vectors in flight per thread: enough independent chains to cover the latency of
-// the multiply and add pipes (6 x 2 lanes for SSE2, 6 x 4 for AVX2).
+// the multiply and add pipes (6 x 2 lanes for SSE2, 6 x 4 for AVX2); AVX-512 takes
+// 4 x 8, the most lanes a group's 32-bit masks hold.
 inline constexpr int kSse2Vectors = 6;
 inline constexpr int kAvx2Vectors = 6;
+inline constexpr int kAvx512Vectors = 4;
 inline constexpr int kSse2Group = kSse2Vectors * 2;
 inline constexpr int kAvx2Group = kAvx2Vectors * 4;
+inline constexpr int kAvx512Group = kAvx512Vectors * 8;
 // They return the pixels that period detection ended early.
 // The limit is already in its range (LoopLimit).
 int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
 int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
+int CountRowAvx512(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
 #endif

@@ -6,6 +6,8 @@
 #include "kernel_entries.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -38,6 +40,8 @@ std::vector<Kernel> DetectKernels()
     // Also checks that the operating system saves the AVX registers.
     if (__builtin_cpu_supports("avx2"))
         kernels.push_back(Kernel::Avx2);
+    if (__builtin_cpu_supports("avx512f"))
+        kernels.push_back(Kernel::Avx512);
 #endif
     return kernels;
 }
@@ -64,6 +68,8 @@ int CountRowWith(Kernel kernel, const RowSpan &row, int limit, Count *counts, bo
         return CountRowSse2(row, limit, counts, detectPeriods);
     case Kernel::Avx2:
         return CountRowAvx2(row, limit, counts, detectPeriods);
+    case Kernel::Avx512:
+        return CountRowAvx512(row, limit, counts, detectPeriods);
 #endif
     default:
         return CountRowScalar(row, limit, counts, detectPeriods);
@@ -81,8 +87,33 @@ const char *KernelName(Kernel kernel)
         return "sse2";
     case Kernel::Avx2:
         return "avx2";
+    case Kernel::Avx512:
+        return "avx512";
     }
     return "unknown";
+}
+
+KernelChoice KernelFromName(const char *name, const std::vector<Kernel> &available)
+{
+    KernelChoice choice;
+    if (name == nullptr || *name == '\0')
+        return choice;
+    const std::string wanted = name;
+    for (const Kernel kernel : {Kernel::Scalar, Kernel::Sse2, Kernel::Avx2, Kernel::Avx512}) {
+        if (wanted != KernelName(kernel))
+            continue;
+        if (std::find(available.begin(), available.end(), kernel) != available.end()) {
+            choice.forced = true;
+            choice.kernel = kernel;
+        } else {
+            choice.refusal = "ZORVE_KERNEL=" + wanted + ": this CPU cannot run it; using "
+                + KernelName(available.back());
+        }
+        return choice;
+    }
+    choice.refusal = "ZORVE_KERNEL=" + wanted
+        + ": not a kernel (scalar, sse2, avx2 or avx512); using " + KernelName(available.back());
+    return choice;
 }
 
 const char *PeriodDetectionName(PeriodDetection detection)
@@ -106,7 +137,13 @@ const std::vector<Kernel> &AvailableKernels()
 
 Kernel BestKernel()
 {
-    return AvailableKernels().back();
+    static const Kernel best = [] {
+        const KernelChoice choice = KernelFromName(std::getenv("ZORVE_KERNEL"), AvailableKernels());
+        if (!choice.refusal.empty())
+            std::fprintf(stderr, "%s\n", choice.refusal.c_str());
+        return choice.forced ? choice.kernel : AvailableKernels().back();
+    }();
+    return best;
 }
 
 int CountRow(Kernel kernel, const RowSpan &row, Count *counts, bool detectPeriods, int limit)

@@ -5,6 +5,7 @@
 #include "count.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The ways a row of escape counts can be computed. Every kernel gives every pixel
@@ -15,12 +16,26 @@ enum class Kernel {
     Scalar, // one pixel at a time, the plain loop
     Sse2, // 2 doubles a vector; the x86-64 baseline
     Avx2, // 4 doubles a vector; where the CPU has AVX2
+    Avx512, // 8 doubles a vector; where the CPU has AVX512F
 };
 
 const char *KernelName(Kernel kernel);
 
+// The kernel a ZORVE_KERNEL value names ("scalar", "sse2", "avx2", "avx512"), when
+// it is one of `available`; otherwise none, and `refusal` says why in one line.
+// Absent or empty, it names none and refuses nothing.
+struct KernelChoice
+{
+    bool forced = false;
+    Kernel kernel = Kernel::Scalar;
+    std::string refusal;
+};
+KernelChoice KernelFromName(const char *name, const std::vector<Kernel> &available);
+
 // The kernels this CPU can run, Scalar first, the fastest last.
 const std::vector<Kernel> &AvailableKernels();
+// The fastest of them, or the one ZORVE_KERNEL forces (read once per process; a
+// kernel this CPU lacks or an unknown name is refused with a line on stderr).
 Kernel BestKernel();
 
 // Whether a kernel looks for orbits that come back to a state they had before,

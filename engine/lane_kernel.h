@@ -249,7 +249,7 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
                 startOf[slot] = first;
                 taken |= 1u << lane;
             }
-            const Vec mask = Ops::LaneMask(taken);
+            const auto mask = Ops::LaneMask(taken);
             c[v] = Ops::Select(mask, Ops::Add(Ops::Mul(Ops::Load(columns), stepv), x0v), c[v]);
             p[v] = Ops::Select(mask, zero, p[v]);
             d[v] = Ops::Select(mask, zero, d[v]);
@@ -343,7 +343,7 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
 #pragma GCC unroll 8
                 for (int v = 0; v < kVectors; ++v) {
                     checks[v] = Ops::Incremented(checks[v]);
-                    const Vec saves = Ops::PowerOfTwoMask(checks[v]);
+                    const auto saves = Ops::PowerOfTwoMask(checks[v]);
                     savedP[v] = Ops::Select(saves, p[v], savedP[v]);
                     savedD[v] = Ops::Select(saves, d[v], savedD[v]);
                 }

@@ -360,10 +360,51 @@ TEST(Kernels, ScalarComesFirstAndTheBestLast)
 #if defined(__x86_64__)
     // The x86-64 baseline is always there.
     EXPECT_NE(std::find(kernels.begin(), kernels.end(), Kernel::Sse2), kernels.end());
-    EXPECT_LE(kernels.size(), 3u);
+    EXPECT_LE(kernels.size(), 4u);
 #endif
     EXPECT_GE(DefaultThreadCount(), 1);
     EXPECT_LE(DefaultThreadCount(), kMaxRenderThreads);
+}
+
+// The tables above run every kernel this CPU has; say so where AVX-512 is not among them.
+TEST(Kernels, Avx512RunsInTheTablesWhereTheCpuHasIt)
+{
+    const std::vector<Kernel> &kernels = AvailableKernels();
+    if (std::find(kernels.begin(), kernels.end(), Kernel::Avx512) == kernels.end())
+        GTEST_SKIP() << "SKIPPED: this CPU lacks AVX512F; the avx512 kernel is not tested here";
+    EXPECT_EQ(kernels.back(), Kernel::Avx512);
+}
+
+TEST(Kernels, ZorveKernelForcesOneTheCpuHasAndRefusesOthers)
+{
+    const std::vector<Kernel> withoutAvx512 {Kernel::Scalar, Kernel::Sse2, Kernel::Avx2};
+    struct Case
+    {
+        const char *name;
+        bool forced;
+        Kernel kernel;
+        const char *refusal;
+    };
+    for (const Case c : {
+             Case {nullptr, false, Kernel::Scalar, ""},
+             Case {"", false, Kernel::Scalar, ""},
+             Case {"scalar", true, Kernel::Scalar, ""},
+             Case {"sse2", true, Kernel::Sse2, ""},
+             Case {"avx2", true, Kernel::Avx2, ""},
+             Case {"avx512", false, Kernel::Scalar,
+                   "ZORVE_KERNEL=avx512: this CPU cannot run it; using avx2"},
+             Case {"AVX2", false, Kernel::Scalar,
+                   "ZORVE_KERNEL=AVX2: not a kernel (scalar, sse2, avx2 or avx512); using avx2"},
+             Case {"neon", false, Kernel::Scalar,
+                   "ZORVE_KERNEL=neon: not a kernel (scalar, sse2, avx2 or avx512); using avx2"},
+         }) {
+        const KernelChoice choice = KernelFromName(c.name, withoutAvx512);
+        EXPECT_EQ(choice.forced, c.forced) << (c.name ? c.name : "(unset)");
+        if (c.forced) {
+            EXPECT_EQ(choice.kernel, c.kernel) << c.name;
+        }
+        EXPECT_EQ(choice.refusal, c.refusal) << (c.name ? c.name : "(unset)");
+    }
 }
 
 TEST(Threads, CountComesFromTheEnvironmentValueOrTheHardware)
