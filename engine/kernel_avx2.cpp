@@ -79,8 +79,8 @@ struct Avx2Ops
 int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
 {
     if (detectPeriods)
-        return zorve::lanes::CountRow<Avx2Ops, kAvx2Vectors, true>(row.x0, row.step, row.cy,
-                                                                   row.width, limit, counts);
-    return zorve::lanes::CountRow<Avx2Ops, kAvx2Vectors, false>(row.x0, row.step, row.cy, row.width,
-                                                                limit, counts);
+        return zorve::lanes::CountRow<Avx2Ops, kAvx2Vectors, kAvx2RefillVectors, true>(
+            row.x0, row.step, row.cy, row.width, limit, counts);
+    return zorve::lanes::CountRow<Avx2Ops, kAvx2Vectors, kAvx2RefillVectors, false>(
+        row.x0, row.step, row.cy, row.width, limit, counts);
 }

@@ -74,8 +74,8 @@ struct Avx512Ops
 int CountRowAvx512(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
 {
     if (detectPeriods)
-        return zorve::lanes::CountRow<Avx512Ops, kAvx512Vectors, true>(row.x0, row.step, row.cy,
-                                                                       row.width, limit, counts);
-    return zorve::lanes::CountRow<Avx512Ops, kAvx512Vectors, false>(row.x0, row.step, row.cy,
-                                                                    row.width, limit, counts);
+        return zorve::lanes::CountRow<Avx512Ops, kAvx512Vectors, kAvx512RefillVectors, true>(
+            row.x0, row.step, row.cy, row.width, limit, counts);
+    return zorve::lanes::CountRow<Avx512Ops, kAvx512Vectors, kAvx512RefillVectors, false>(
+        row.x0, row.step, row.cy, row.width, limit, counts);
 }

@@ -18,6 +18,11 @@
 inline constexpr int kSse2Vectors = 6;
 inline constexpr int kAvx2Vectors = 6;
 inline constexpr int kAvx512Vectors = 4;
+// Rows whose lanes take new pixels (high limits) keep fewer vectors where the
+// registers are few: 16 for SSE2 and AVX2, 32 for AVX-512.
+inline constexpr int kSse2RefillVectors = 5;
+inline constexpr int kAvx2RefillVectors = 5;
+inline constexpr int kAvx512RefillVectors = 4;
 inline constexpr int kSse2Group = kSse2Vectors * 2;
 inline constexpr int kAvx2Group = kAvx2Vectors * 4;
 inline constexpr int kAvx512Group = kAvx512Vectors * 8;

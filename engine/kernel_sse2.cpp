@@ -80,8 +80,8 @@ struct Sse2Ops
 int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
 {
     if (detectPeriods)
-        return zorve::lanes::CountRow<Sse2Ops, kSse2Vectors, true>(row.x0, row.step, row.cy,
-                                                                   row.width, limit, counts);
-    return zorve::lanes::CountRow<Sse2Ops, kSse2Vectors, false>(row.x0, row.step, row.cy, row.width,
-                                                                limit, counts);
+        return zorve::lanes::CountRow<Sse2Ops, kSse2Vectors, kSse2RefillVectors, true>(
+            row.x0, row.step, row.cy, row.width, limit, counts);
+    return zorve::lanes::CountRow<Sse2Ops, kSse2Vectors, kSse2RefillVectors, false>(
+        row.x0, row.step, row.cy, row.width, limit, counts);
 }

@@ -360,16 +360,17 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
 // A whole row, in fixed groups below kRefillFromLimit and with refilled lanes from
 // it on where every sample point is finite (then, as (column * step) + x0 grows or
 // falls with the column, the first and last are enough to tell). Refilled lanes run
-// one vector fewer: with all kVectors, one vector's state no longer fits in the
-// registers beside what the refills keep, and goes through memory every iteration.
-template<class Ops, int kVectors, bool kDetectPeriods>
+// kRefillVectors: with 16 vector registers one vector fewer than kVectors, or one
+// vector's state no longer fits beside what the refills keep and goes through
+// memory every iteration.
+template<class Ops, int kVectors, int kRefillVectors, bool kDetectPeriods>
 inline int CountRow(double x0, double step, double cy, int width, int limit, Count *counts)
 {
     const double last = (double(width - 1) * step) + x0;
     if (limit >= kRefillFromLimit && width > 0 && __builtin_isfinite(cy) && __builtin_isfinite(x0)
         && __builtin_isfinite(step) && __builtin_isfinite(last))
-        return CountRowRefilling<Ops, kVectors - 1, kDetectPeriods>(x0, step, cy, width, limit,
-                                                                    counts);
+        return CountRowRefilling<Ops, kRefillVectors, kDetectPeriods>(x0, step, cy, width, limit,
+                                                                      counts);
     // The default limit, which most pictures have, gets code of its own.
     if (limit == kDefaultIterationLimit)
         return CountRowInGroups<Ops, kVectors, kDetectPeriods>(
