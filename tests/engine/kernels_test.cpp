@@ -9,6 +9,7 @@
 #include "literal_reference.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -356,7 +357,10 @@ TEST(Kernels, ScalarComesFirstAndTheBestLast)
     const std::vector<Kernel> &kernels = AvailableKernels();
     ASSERT_FALSE(kernels.empty());
     EXPECT_EQ(kernels.front(), Kernel::Scalar);
-    EXPECT_EQ(BestKernel(), kernels.back());
+    // ZORVE_KERNEL, where a run of the tests sets it, forces another.
+    if (std::getenv("ZORVE_KERNEL") == nullptr) {
+        EXPECT_EQ(BestKernel(), kernels.back());
+    }
 #if defined(__x86_64__)
     // The x86-64 baseline is always there.
     EXPECT_NE(std::find(kernels.begin(), kernels.end(), Kernel::Sse2), kernels.end());
