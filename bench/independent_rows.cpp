@@ -21,7 +21,7 @@ double IndependentRowsMilliseconds(RowDealing dealing, const RenderSettings &set
     std::vector<std::thread> workers;
     for (int first = 0; first < threads; ++first) {
         workers.emplace_back([&, first] {
-            std::vector<std::uint8_t> counts(static_cast<std::size_t>(width));
+            std::vector<Count> counts(static_cast<std::size_t>(width));
             RowCounter counter(settings.kernel, settings.periods);
             ready.fetch_add(1);
             while (!go.load(std::memory_order_acquire))

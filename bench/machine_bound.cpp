@@ -24,7 +24,7 @@ double Seconds(Clock::time_point since)
 // the compiler from folding the additions.
 constexpr long kRounds = 4 << 20;
 
-#define ZORVE_ADD_CHAINS(Vec, add, broadcast, lanes)                                               \
+#define ZORVE_ADD_CHAINS(Vec, add, broadcast, lanes, reg)                                          \
     volatile double seed = 1e-300;                                                                 \
     const Vec step = broadcast(seed);                                                              \
     Vec s0 = step, s1 = step, s2 = step, s3 = step, s4 = step, s5 = step;                          \
@@ -35,20 +35,27 @@ constexpr long kRounds = 4 << 20;
         s4 = add(s4, step), s5 = add(s5, step), s6 = add(s6, step), s7 = add(s7, step);            \
         s8 = add(s8, step), s9 = add(s9, step), s10 = add(s10, step), s11 = add(s11, step);        \
         __asm__ volatile(""                                                                        \
-                         : "+x"(s0), "+x"(s1), "+x"(s2), "+x"(s3), "+x"(s4), "+x"(s5), "+x"(s6),   \
-                           "+x"(s7), "+x"(s8), "+x"(s9), "+x"(s10), "+x"(s11));                    \
+                         : "+" reg(s0), "+" reg(s1), "+" reg(s2), "+" reg(s3), "+" reg(s4),        \
+                           "+" reg(s5), "+" reg(s6), "+" reg(s7), "+" reg(s8), "+" reg(s9),        \
+                           "+" reg(s10), "+" reg(s11));                                            \
     }                                                                                              \
     return double(kRounds) * 12 * lanes / Seconds(start)
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) double Avx2LaneAddsPerSecond()
 {
-    ZORVE_ADD_CHAINS(__m256d, _mm256_add_pd, _mm256_set1_pd, 4);
+    ZORVE_ADD_CHAINS(__m256d, _mm256_add_pd, _mm256_set1_pd, 4, "x");
+}
+
+// "v": any of the 32 vector registers, which 512-bit values need.
+__attribute__((target("avx512f"))) double Avx512LaneAddsPerSecond()
+{
+    ZORVE_ADD_CHAINS(__m512d, _mm512_add_pd, _mm512_set1_pd, 8, "v");
 }
 
 double Sse2LaneAddsPerSecond()
 {
-    ZORVE_ADD_CHAINS(__m128d, _mm_add_pd, _mm_set1_pd, 2);
+    ZORVE_ADD_CHAINS(__m128d, _mm_add_pd, _mm_set1_pd, 2, "x");
 }
 
 // One dependent integer add a cycle.
@@ -74,12 +81,20 @@ AddPipeBound MeasureAddPipeBound()
 #if defined(__x86_64__) || defined(__i386__)
     // The best of a few tries: other processes only ever make it slower.
     const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx512 = __builtin_cpu_supports("avx512f");
     for (int attempt = 0; attempt < 3; ++attempt) {
-        bound.laneAddsPerSecond = std::max(bound.laneAddsPerSecond, Sse2LaneAddsPerSecond());
+        bound.sse2LaneAddsPerSecond
+            = std::max(bound.sse2LaneAddsPerSecond, Sse2LaneAddsPerSecond());
         if (avx2)
-            bound.laneAddsPerSecond = std::max(bound.laneAddsPerSecond, Avx2LaneAddsPerSecond());
+            bound.avx2LaneAddsPerSecond
+                = std::max(bound.avx2LaneAddsPerSecond, Avx2LaneAddsPerSecond());
+        if (avx512)
+            bound.avx512LaneAddsPerSecond
+                = std::max(bound.avx512LaneAddsPerSecond, Avx512LaneAddsPerSecond());
         bound.cyclesPerSecond = std::max(bound.cyclesPerSecond, CyclesPerSecond());
     }
+    bound.laneAddsPerSecond = std::max(
+        {bound.sse2LaneAddsPerSecond, bound.avx2LaneAddsPerSecond, bound.avx512LaneAddsPerSecond});
 #endif
     return bound;
 }

@@ -6,10 +6,15 @@ struct AddPipeBound
 {
     static constexpr int kAddPipes = 2; // every Zen core, and Intel cores since Skylake
     double cyclesPerSecond = 0.0; // measured with a chain of dependent integer adds
-    // Doubles added per second with independent SSE2 and AVX2 adds, the better of
-    // the two: the pipes' width shows in it (Zen 1 splits an AVX2 add into two
-    // 128-bit halves; Zen 2 and later take it whole).
+    // Doubles added per second with independent adds of the best width this CPU
+    // has: the pipes' width shows in it (Zen 1 splits an AVX2 add into two 128-bit
+    // halves; Zen 2 and later take it whole).
     double laneAddsPerSecond = 0.0;
+    // The same for each width alone (zero where the CPU lacks it): 128-bit SSE2,
+    // 256-bit AVX2, 512-bit AVX-512 (Zen 4 splits a 512-bit add into two halves).
+    double sse2LaneAddsPerSecond = 0.0;
+    double avx2LaneAddsPerSecond = 0.0;
+    double avx512LaneAddsPerSecond = 0.0;
     // Each iteration takes five additions (two for y, one for x, one for the
     // magnitude, one for xx - yy), and the kernel's vectors keep both add pipes fed,
     // so no kernel that performs every iteration goes faster than this.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Times picture files: PNG compression settings, PNG and TIFF in bands against PPM, posters,
 // merges.
-#include "engine/count_palette.h"
+#include "engine/colouring.h"
+#include "engine/picture_spec.h"
 #include "engine/row_band.h"
 #include "picture/indexed_png.h"
 #include "picture/picture_files.h"
@@ -62,13 +63,9 @@ const View kViews[] = {
 std::vector<std::uint8_t> Indices(const Location &location, int width, int height)
 {
     std::vector<std::uint8_t> indices(std::size_t(width) * std::size_t(height));
-    const PlaneGrid grid = PlaneGridFor(location, width, height);
     NoProgress progress;
-    CountRowBand(progress, width, grid.x0, grid.y0, grid.step, 0, height, indices.data(), width,
+    IndexRowBand(progress, PictureSpec {location, width, height}, 0, height, indices.data(), width,
                  DefaultRenderSettings());
-    const auto indexOf = CountIndexTable(false);
-    for (std::uint8_t &index : indices)
-        index = indexOf[index];
     return indices;
 }
 
@@ -95,8 +92,9 @@ void PrintCompressionChoice()
                 works.push_back([&, strategy = strategy, level, slot = bytes.size() - 1] {
                     QBuffer buffer;
                     buffer.open(QIODevice::WriteOnly);
-                    IndexedPngWriter writer(buffer, {width, height, IndexedPalette(false), {}},
-                                            {level, strategy});
+                    IndexedPngWriter writer(
+                        buffer, {width, height, CountColours(PictureSpec {}).Palette(), {}},
+                        {level, strategy});
                     writer.WriteRows(indices.data(), width, height);
                     writer.Finish();
                     bytes[slot] = buffer.size();

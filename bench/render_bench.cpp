@@ -106,12 +106,13 @@ Run CountsOnlyRun(const BenchView &view, const RenderSettings &settings)
     const std::size_t participants = std::size_t(WorkerPool::MaxParticipants(settings.threads));
     // A row buffer per participant, each starting on a cache line of its own.
     const std::size_t stride = (std::size_t(view.width) + 63) / 64 * 64;
-    auto rows = std::make_shared<std::vector<std::uint8_t>>(stride * participants + 64);
+    auto rows = std::make_shared<std::vector<Count>>(stride * participants + 16);
     return Timed([&view, settings, participants, stride, rows] {
         const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
         std::vector<RowCounter> counters(participants,
                                          RowCounter(settings.kernel, settings.periods));
-        std::uint8_t *const first = rows->data() + (64 - std::uintptr_t(rows->data()) % 64);
+        Count *const first
+            = rows->data() + (64 - std::uintptr_t(rows->data()) % 64) / sizeof(Count);
         const std::function<void(int, int)> countRow = [&](int row, int participant) {
             const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step),
                                 view.width};
@@ -162,16 +163,16 @@ Run IndependentRowsRun(const BenchView &view, const RenderSettings &settings, Ro
 
 // Iterations the literal loop performs: a pixel's count is one more than its
 // iterations. Kernels that detect periods perform fewer and are credited with these.
-double LiteralIterations(const BenchView &view)
+double LiteralIterations(const BenchView &view, int limit = kDefaultIterationLimit)
 {
     const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
-    std::vector<std::uint8_t> counts(std::size_t(view.width));
+    std::vector<Count> counts(std::size_t(view.width));
     double total = 0.0;
     for (int row = 0; row < view.height; ++row) {
         CountRow(BestKernel(),
                  RowSpan {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), view.width},
-                 counts.data(), true);
-        for (const std::uint8_t count : counts)
+                 counts.data(), true, limit);
+        for (const Count count : counts)
             total += double(count) - 1.0;
     }
     return total;
@@ -259,6 +260,41 @@ void PrintKernelTable(const AddPipeBound &bound)
                     && methods[other].settings.periods == PeriodDetection::Off)
                     withoutMs = ms[other];
             printRow("", methods[k].name, ms[k], withoutMs);
+        }
+    }
+}
+
+// The deep spiral at the default limit and at 10000, one thread, each kernel with and
+// without period detection: literal-equivalent iterations a second at both limits,
+// timed in turns. High limits count with lanes that take new pixels (lane_kernel.h).
+void PrintLimitTable()
+{
+    constexpr int kHighLimit = 10000;
+    std::printf("\n%s at limit %d against %d, one thread (G it/s of the literal loop's "
+                "iterations):\n",
+                kDeep.name, kHighLimit, kDefaultIterationLimit);
+    std::printf("%-36s %10s %10s %8s\n", "method", "254", "10000", "ratio");
+    const double iterations[2] = {LiteralIterations(kDeep), LiteralIterations(kDeep, kHighLimit)};
+    for (const Kernel kernel : AvailableKernels()) {
+        for (const PeriodDetection periods : {PeriodDetection::Off, PeriodDetection::WhereItPays}) {
+            const RenderSettings settings {kernel, 1, periods};
+            std::vector<Run> runs;
+            for (const int limit : {kDefaultIterationLimit, kHighLimit}) {
+                auto picture = std::make_shared<CPicture>();
+                const PictureSpec spec {kDeep.location, kDeep.width, kDeep.height, false, limit};
+                runs.push_back(Timed([picture, spec, settings] {
+                    NoProgress progress;
+                    picture->Render(progress, spec, settings);
+                }));
+            }
+            const std::vector<double> ms
+                = BestMilliseconds(runs, kernel == Kernel::Scalar ? 0.0 : 3.0);
+            const double rate254 = iterations[0] / (ms[0] * 1e-3);
+            const double rateHigh = iterations[1] / (ms[1] * 1e-3);
+            std::printf(
+                "%-36s %10.3f %10.3f %7.3fx\n",
+                (std::string(KernelName(kernel)) + ", " + PeriodDetectionName(periods)).c_str(),
+                rate254 / 1e9, rateHigh / 1e9, rateHigh / rate254);
         }
     }
 }
@@ -468,7 +504,7 @@ bool Wanted(int argc, char **argv, const char *section)
 
 } // namespace
 
-// Sections to print may be named: kernels, threads, start, overhead, files (default: all).
+// Sections to print may be named: kernels, limits, threads, start, overhead, files (default: all).
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::string(argv[1]) == "first-picture") {
@@ -488,14 +524,20 @@ int main(int argc, char **argv)
                 KernelName(best.kernel), PeriodDetectionName(best.periods));
     std::printf("Load average before: %s\n", LoadAverage().c_str());
     const AddPipeBound bound = MeasureAddPipeBound();
-    std::printf("Two-add-pipe bound: %.2f G doubles added a second (independent SSE2 and AVX2"
-                " adds, the better)\n  / 5 adds an iteration = %.2f G it/s; at the %.2f GHz"
+    std::printf("Independent adds, G doubles a second: SSE2 %.2f, AVX2 %.2f, AVX-512 %.2f"
+                " (0: not on this CPU)\n",
+                bound.sse2LaneAddsPerSecond / 1e9, bound.avx2LaneAddsPerSecond / 1e9,
+                bound.avx512LaneAddsPerSecond / 1e9);
+    std::printf("Two-add-pipe bound: %.2f G doubles added a second (the best width)\n"
+                "  / 5 adds an iteration = %.2f G it/s; at the %.2f GHz"
                 " measured (dependent integer adds) that is\n  2 pipes x %.1f doubles a cycle"
-                " (4 on 256-bit pipes, 2 on 128-bit ones, less on a shared core)\n",
+                " (8 on 512-bit pipes, 4 on 256-bit, 2 on 128-bit, less on a shared core)\n",
                 bound.laneAddsPerSecond / 1e9, bound.IterationsPerSecond() / 1e9,
                 bound.cyclesPerSecond / 1e9, bound.LanesPerPipe());
     if (Wanted(argc, argv, "kernels"))
         PrintKernelTable(bound);
+    if (Wanted(argc, argv, "limits"))
+        PrintLimitTable();
     if (Wanted(argc, argv, "threads"))
         PrintThreadScaling(best);
     if (Wanted(argc, argv, "start"))

@@ -8,7 +8,7 @@
 namespace {
 
 // The loop as written, with period detection where kDetectPeriods.
-template<bool kDetectPeriods> int CountEscape(double cx, double cy, bool &repeated)
+template<bool kDetectPeriods> Count CountEscape(double cx, double cy, bool &repeated, int limit)
 {
     double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
     // The state before the first iteration is one the orbit really has.
@@ -16,7 +16,7 @@ template<bool kDetectPeriods> int CountEscape(double cx, double cy, bool &repeat
     int n = 1;
     int block = 0;
     repeated = false;
-    while (n < kIterationLimit) {
+    while (n < limit) {
         const double nextY = ((y * x) * 2.0) + cy;
         ++n;
         const double nextX = (xx - yy) + cx;
@@ -31,7 +31,7 @@ template<bool kDetectPeriods> int CountEscape(double cx, double cy, bool &repeat
             const auto bitsY = std::bit_cast<std::uint64_t>(y);
             if (bitsX == savedX && bitsY == savedY) {
                 repeated = true;
-                return kIterationLimit;
+                return Count(limit);
             }
             if (SavesStateAfterCheck(++block)) {
                 savedX = bitsX;
@@ -39,18 +39,18 @@ template<bool kDetectPeriods> int CountEscape(double cx, double cy, bool &repeat
             }
         }
     }
-    return n;
+    return Count(n);
 }
 
 } // namespace
 
-int EscapeCount(double cx, double cy)
+Count EscapeCount(double cx, double cy, int limit)
 {
     bool repeated = false;
-    return CountEscape<false>(cx, cy, repeated);
+    return CountEscape<false>(cx, cy, repeated, LoopLimit(limit));
 }
 
-int EscapeCountDetectingPeriods(double cx, double cy, bool &repeated)
+Count EscapeCountDetectingPeriods(double cx, double cy, bool &repeated, int limit)
 {
-    return CountEscape<true>(cx, cy, repeated);
+    return CountEscape<true>(cx, cy, repeated, LoopLimit(limit));
 }

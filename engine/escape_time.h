@@ -1,32 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The reference escape-time loop, its period-detecting form, the palette and colours.
+// The reference escape-time loop and its period-detecting form.
 #pragma once
 
-#include "colors.h"
-
-#include <array>
-
-// A pixel's count n is one more than the iterations performed: 2 to 254.
-inline constexpr int kIterationLimit = 254;
-
-inline constexpr COLORREF kBackgroundColor = 0x00FFFF00; // cyan: where a pixel could not be set
-inline constexpr COLORREF kBoundedColor = 0x00A0FFFF; // light yellow: count 254 when bounded
-
-inline constexpr std::array<COLORREF, 14> kPalette = {
-    0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FFFF00, 0x00FF00FF,
-    0x00787878, 0x00000078, 0x00007800, 0x00780000, 0x00007878, 0x00787800, 0x00780078,
-};
+#include "count.h"
 
 // The reference escape-time loop: every faster kernel must return the same count
 // for every point. Squared magnitude >= 4.0 escapes, so equality escapes and NaN never does.
-int EscapeCount(double cx, double cy);
+// Counts run from 2 to the limit, taken into its range as LoopLimit does.
+Count EscapeCount(double cx, double cy, int limit = kDefaultIterationLimit);
 
 // Period detection. The loop's next state depends only on its state and the point
 // (x and y here; the vector kernels carry y * x and xx - yy, from which the next x
 // and y follow just as they do). A state that comes back bit for bit after some
 // iterations none of which escaped makes the orbit repeat those iterations for
 // ever, every one of them exactly as before: it never escapes, and the plain
-// loop's count is kIterationLimit. So ending such a pixel there at once keeps
+// loop's count is the limit, whatever the limit. So ending such a pixel there at once keeps
 // every count exact, for every double, NaN and infinities included. Nothing is
 // rounded or guessed; a state is only compared with one the orbit really had.
 //
@@ -45,11 +33,5 @@ inline constexpr int kPeriodCheckInterval = 8;
 
 // EscapeCount with period detection: the same count for every point. `repeated`
 // tells whether the orbit was found to repeat (then the count is the limit).
-int EscapeCountDetectingPeriods(double cx, double cy, bool &repeated);
-
-inline COLORREF CountColor(int count, bool bounded)
-{
-    if (bounded && count == kIterationLimit)
-        return kBoundedColor;
-    return kPalette[std::size_t(count % 14)];
-}
+Count EscapeCountDetectingPeriods(double cx, double cy, bool &repeated,
+                                  int limit = kDefaultIterationLimit);

@@ -27,6 +27,32 @@ struct Avx2Ops
         const Vec zeroIfFinite = _mm256_sub_pd(value, value);
         return unsigned(_mm256_movemask_pd(_mm256_cmp_pd(zeroIfFinite, zeroIfFinite, _CMP_ORD_Q)));
     }
+    static Vec Load(const double *values) { return _mm256_loadu_pd(values); }
+    // All bits set in lane l where bit l of lanes is set, none elsewhere.
+    static Vec LaneMask(unsigned lanes)
+    {
+        const __m256i bits = _mm256_set_epi64x(8, 4, 2, 1);
+        const __m256i set = _mm256_and_si256(_mm256_set1_epi64x(lanes), bits);
+        return _mm256_castsi256_pd(_mm256_cmpeq_epi64(set, bits));
+    }
+    // The lanes as 64-bit integers, plus one.
+    static Vec Incremented(Vec counters)
+    {
+        return _mm256_castsi256_pd(
+            _mm256_add_epi64(_mm256_castpd_si256(counters), _mm256_set1_epi64x(1)));
+    }
+    // All bits set in the lanes whose 64-bit integer k is a power of two (k > 0).
+    static Vec PowerOfTwoMask(Vec counters)
+    {
+        const __m256i k = _mm256_castpd_si256(counters);
+        const __m256i low = _mm256_and_si256(k, _mm256_sub_epi64(k, _mm256_set1_epi64x(1)));
+        return _mm256_castsi256_pd(_mm256_cmpeq_epi64(low, _mm256_setzero_si256()));
+    }
+    // Lanes of ifSet where mask is set, of ifClear elsewhere.
+    static Vec Select(Vec mask, Vec ifSet, Vec ifClear)
+    {
+        return _mm256_blendv_pd(ifClear, ifSet, mask);
+    }
     static Vec Add(Vec a, Vec b) { return _mm256_add_pd(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
@@ -50,11 +76,11 @@ struct Avx2Ops
 
 } // namespace
 
-int CountRowAvx2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
+int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
 {
     if (detectPeriods)
-        return zorve::lanes::CountRowInGroups<Avx2Ops, kAvx2Vectors, true>(row.x0, row.step, row.cy,
-                                                                           row.width, counts);
-    return zorve::lanes::CountRowInGroups<Avx2Ops, kAvx2Vectors, false>(row.x0, row.step, row.cy,
-                                                                        row.width, counts);
+        return zorve::lanes::CountRow<Avx2Ops, kAvx2Vectors, kAvx2RefillVectors, true>(
+            row.x0, row.step, row.cy, row.width, limit, counts);
+    return zorve::lanes::CountRow<Avx2Ops, kAvx2Vectors, kAvx2RefillVectors, false>(
+        row.x0, row.step, row.cy, row.width, limit, counts);
 }

@@ -13,12 +13,22 @@
 #if defined(__x86_64__) || defined(__i386__)
 #define ZORVE_X86_KERNELS 1
 // Vectors in flight per thread: enough independent chains to cover the latency of
-// the multiply and add pipes (6 x 2 lanes for SSE2, 6 x 4 for AVX2).
+// the multiply and add pipes (6 x 2 lanes for SSE2, 6 x 4 for AVX2); AVX-512 takes
+// 4 x 8, the most lanes a group's 32-bit masks hold.
 inline constexpr int kSse2Vectors = 6;
 inline constexpr int kAvx2Vectors = 6;
+inline constexpr int kAvx512Vectors = 4;
+// Rows whose lanes take new pixels (high limits) keep fewer vectors where the
+// registers are few: 16 for SSE2 and AVX2, 32 for AVX-512.
+inline constexpr int kSse2RefillVectors = 5;
+inline constexpr int kAvx2RefillVectors = 5;
+inline constexpr int kAvx512RefillVectors = 4;
 inline constexpr int kSse2Group = kSse2Vectors * 2;
 inline constexpr int kAvx2Group = kAvx2Vectors * 4;
+inline constexpr int kAvx512Group = kAvx512Vectors * 8;
 // They return the pixels that period detection ended early.
-int CountRowSse2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods);
-int CountRowAvx2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods);
+// The limit is already in its range (LoopLimit).
+int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
+int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
+int CountRowAvx512(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
 #endif

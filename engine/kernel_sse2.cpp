@@ -25,6 +25,33 @@ struct Sse2Ops
         const Vec zeroIfFinite = _mm_sub_pd(value, value);
         return unsigned(_mm_movemask_pd(_mm_cmpord_pd(zeroIfFinite, zeroIfFinite)));
     }
+    static Vec Load(const double *values) { return _mm_loadu_pd(values); }
+    // All bits set in lane l where bit l of lanes is set, none elsewhere.
+    static Vec LaneMask(unsigned lanes)
+    {
+        const __m128i bits = _mm_set_epi64x(2, 1);
+        const __m128i halves = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi64x(lanes), bits), bits);
+        // Each lane's high half is zero in both and compares equal; its low half decides.
+        return _mm_castsi128_pd(_mm_shuffle_epi32(halves, 0xA0));
+    }
+    // The lanes as 64-bit integers, plus one.
+    static Vec Incremented(Vec counters)
+    {
+        return _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(counters), _mm_set1_epi64x(1)));
+    }
+    // All bits set in the lanes whose 64-bit integer k is a power of two (k > 0).
+    static Vec PowerOfTwoMask(Vec counters)
+    {
+        const __m128i k = _mm_castpd_si128(counters);
+        const __m128i low = _mm_and_si128(k, _mm_sub_epi64(k, _mm_set1_epi64x(1)));
+        const __m128i halves = _mm_cmpeq_epi32(low, _mm_setzero_si128());
+        return _mm_castsi128_pd(_mm_and_si128(halves, _mm_shuffle_epi32(halves, 0xB1)));
+    }
+    // Lanes of ifSet where mask is set, of ifClear elsewhere.
+    static Vec Select(Vec mask, Vec ifSet, Vec ifClear)
+    {
+        return _mm_or_pd(_mm_and_pd(mask, ifSet), _mm_andnot_pd(mask, ifClear));
+    }
     static Vec Add(Vec a, Vec b) { return _mm_add_pd(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm_mul_pd(a, b); }
@@ -50,11 +77,11 @@ struct Sse2Ops
 
 } // namespace
 
-int CountRowSse2(const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
+int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
 {
     if (detectPeriods)
-        return zorve::lanes::CountRowInGroups<Sse2Ops, kSse2Vectors, true>(row.x0, row.step, row.cy,
-                                                                           row.width, counts);
-    return zorve::lanes::CountRowInGroups<Sse2Ops, kSse2Vectors, false>(row.x0, row.step, row.cy,
-                                                                        row.width, counts);
+        return zorve::lanes::CountRow<Sse2Ops, kSse2Vectors, kSse2RefillVectors, true>(
+            row.x0, row.step, row.cy, row.width, limit, counts);
+    return zorve::lanes::CountRow<Sse2Ops, kSse2Vectors, kSse2RefillVectors, false>(
+        row.x0, row.step, row.cy, row.width, limit, counts);
 }

@@ -6,28 +6,29 @@
 #include "kernel_entries.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-int CountRowScalar(const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
+int CountRowScalar(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
 {
     int repeating = 0;
     for (int column = 0; column < row.width; ++column) {
         const double cx = (double(column) * row.step) + row.x0;
         bool repeated = false;
-        counts[column]
-            = std::uint8_t(detectPeriods ? EscapeCountDetectingPeriods(cx, row.cy, repeated)
-                                         : EscapeCount(cx, row.cy));
+        counts[column] = detectPeriods ? EscapeCountDetectingPeriods(cx, row.cy, repeated, limit)
+                                       : EscapeCount(cx, row.cy, limit);
         repeating += repeated;
     }
     return repeating;
 }
 
-int CountAtLimit(const std::uint8_t *counts, int width)
+int CountAtLimit(const Count *counts, int width, int limit)
 {
     int atLimit = 0;
     for (int column = 0; column < width; ++column)
-        atLimit += counts[column] == kIterationLimit;
+        atLimit += counts[column] == Count(limit);
     return atLimit;
 }
 
@@ -39,6 +40,8 @@ std::vector<Kernel> DetectKernels()
     // Also checks that the operating system saves the AVX registers.
     if (__builtin_cpu_supports("avx2"))
         kernels.push_back(Kernel::Avx2);
+    if (__builtin_cpu_supports("avx512f"))
+        kernels.push_back(Kernel::Avx512);
 #endif
     return kernels;
 }
@@ -56,17 +59,20 @@ Kernel Resolved(Kernel kernel)
     return IsAvailable(kernel) ? kernel : BestKernel();
 }
 
-int CountRowWith(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
+// The limit is already in its range.
+int CountRowWith(Kernel kernel, const RowSpan &row, int limit, Count *counts, bool detectPeriods)
 {
     switch (kernel) {
 #ifdef ZORVE_X86_KERNELS
     case Kernel::Sse2:
-        return CountRowSse2(row, counts, detectPeriods);
+        return CountRowSse2(row, limit, counts, detectPeriods);
     case Kernel::Avx2:
-        return CountRowAvx2(row, counts, detectPeriods);
+        return CountRowAvx2(row, limit, counts, detectPeriods);
+    case Kernel::Avx512:
+        return CountRowAvx512(row, limit, counts, detectPeriods);
 #endif
     default:
-        return CountRowScalar(row, counts, detectPeriods);
+        return CountRowScalar(row, limit, counts, detectPeriods);
     }
 }
 
@@ -81,8 +87,33 @@ const char *KernelName(Kernel kernel)
         return "sse2";
     case Kernel::Avx2:
         return "avx2";
+    case Kernel::Avx512:
+        return "avx512";
     }
     return "unknown";
+}
+
+KernelChoice KernelFromName(const char *name, const std::vector<Kernel> &available)
+{
+    KernelChoice choice;
+    if (name == nullptr || *name == '\0')
+        return choice;
+    const std::string wanted = name;
+    for (const Kernel kernel : {Kernel::Scalar, Kernel::Sse2, Kernel::Avx2, Kernel::Avx512}) {
+        if (wanted != KernelName(kernel))
+            continue;
+        if (std::find(available.begin(), available.end(), kernel) != available.end()) {
+            choice.forced = true;
+            choice.kernel = kernel;
+        } else {
+            choice.refusal = "ZORVE_KERNEL=" + wanted + ": this CPU cannot run it; using "
+                + KernelName(available.back());
+        }
+        return choice;
+    }
+    choice.refusal = "ZORVE_KERNEL=" + wanted
+        + ": not a kernel (scalar, sse2, avx2 or avx512); using " + KernelName(available.back());
+    return choice;
 }
 
 const char *PeriodDetectionName(PeriodDetection detection)
@@ -107,31 +138,40 @@ const std::vector<Kernel> &AvailableKernels()
 
 Kernel BestKernel()
 {
-    return AvailableKernels().back();
+    static const Kernel best = [] {
+        const KernelChoice choice = KernelFromName(std::getenv("ZORVE_KERNEL"), AvailableKernels());
+        if (!choice.refusal.empty())
+            std::fprintf(stderr, "%s\n", choice.refusal.c_str());
+        return choice.forced ? choice.kernel : AvailableKernels().back();
+    }();
+    return best;
 }
 
-int CountRow(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool detectPeriods)
+int CountRow(Kernel kernel, const RowSpan &row, Count *counts, bool detectPeriods, int limit)
 {
-    return row.width > 0 ? CountRowWith(Resolved(kernel), row, counts, detectPeriods) : 0;
+    return row.width > 0
+        ? CountRowWith(Resolved(kernel), row, LoopLimit(limit), counts, detectPeriods)
+        : 0;
 }
 
-RowCounter::RowCounter(Kernel kernel, PeriodDetection detection)
+RowCounter::RowCounter(Kernel kernel, PeriodDetection detection, int limit)
     : m_kernel(Resolved(kernel))
     , m_detection(detection)
+    , m_limit(LoopLimit(limit))
     , m_detectNext(detection == PeriodDetection::Always)
 { }
 
-void RowCounter::Count(const RowSpan &row, std::uint8_t *counts)
+void RowCounter::Count(const RowSpan &row, ::Count *counts)
 {
     if (row.width <= 0)
         return;
     const bool detected = m_detectNext;
-    const int repeating = CountRowWith(m_kernel, row, counts, detected);
+    const int repeating = CountRowWith(m_kernel, row, m_limit, counts, detected);
     if (m_detection != PeriodDetection::WhereItPays)
         return;
     // Only pixels at the limit can be ended early; a row without them would pay
     // for the comparisons and gain nothing.
-    const int atLimit = CountAtLimit(counts, row.width);
+    const int atLimit = CountAtLimit(counts, row.width, m_limit);
     if (detected) {
         // On the boundary, pixels reach the limit without ever repeating: there an
         // eighth that repeat is too few to pay for the comparisons of the others.

@@ -2,7 +2,10 @@
 // The row kernels (scalar, SSE2, AVX2), their period detection and the row counter.
 #pragma once
 
+#include "count.h"
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The ways a row of escape counts can be computed. Every kernel gives every pixel
@@ -13,12 +16,26 @@ enum class Kernel {
     Scalar, // one pixel at a time, the plain loop
     Sse2, // 2 doubles a vector; the x86-64 baseline
     Avx2, // 4 doubles a vector; where the CPU has AVX2
+    Avx512, // 8 doubles a vector; where the CPU has AVX512F
 };
 
 const char *KernelName(Kernel kernel);
 
+// The kernel a ZORVE_KERNEL value names ("scalar", "sse2", "avx2", "avx512"), when
+// it is one of `available`; otherwise none, and `refusal` says why in one line.
+// Absent or empty, it names none and refuses nothing.
+struct KernelChoice
+{
+    bool forced = false;
+    Kernel kernel = Kernel::Scalar;
+    std::string refusal;
+};
+KernelChoice KernelFromName(const char *name, const std::vector<Kernel> &available);
+
 // The kernels this CPU can run, Scalar first, the fastest last.
 const std::vector<Kernel> &AvailableKernels();
+// The fastest of them, or the one ZORVE_KERNEL forces (read once per process; a
+// kernel this CPU lacks or an unknown name is refused with a line on stderr).
 Kernel BestKernel();
 
 // Whether a kernel looks for orbits that come back to a state they had before,
@@ -43,10 +60,12 @@ struct RowSpan
     int width = 0;
 };
 
-// Writes the escape count (2 to 254) of each of row.width pixels into counts and
-// returns how many of them period detection ended early. A kernel that this CPU
-// lacks falls back to the best one it has.
-int CountRow(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool detectPeriods);
+// Writes the escape count (2 to the limit) of each of row.width pixels into counts
+// and returns how many of them period detection ended early. A limit outside its
+// range is taken as LoopLimit does; a kernel that this CPU lacks falls back to the
+// best one it has.
+int CountRow(Kernel kernel, const RowSpan &row, Count *counts, bool detectPeriods,
+             int limit = kDefaultIterationLimit);
 
 // Counts rows one after another. With WhereItPays it decides for each row from the
 // row this counter computed before (a neighbour when rows are handed out in order):
@@ -57,8 +76,9 @@ int CountRow(Kernel kernel, const RowSpan &row, std::uint8_t *counts, bool detec
 class RowCounter
 {
 public:
-    RowCounter(Kernel kernel, PeriodDetection detection);
-    void Count(const RowSpan &row, std::uint8_t *counts);
+    RowCounter(Kernel kernel, PeriodDetection detection, int limit = kDefaultIterationLimit);
+    void Count(const RowSpan &row, ::Count *counts);
+    int Limit() const { return m_limit; }
     // Whether the next row will be counted with period detection.
     bool DetectsNext() const { return m_detectNext; }
 
@@ -67,6 +87,7 @@ public:
 private:
     Kernel m_kernel;
     PeriodDetection m_detection;
+    int m_limit; // in its range
     bool m_detectNext;
     int m_rowsToSkip = 0; // rows left without detection after it did not pay
     int m_nextSkip = 1; // rows to skip the next time it does not pay

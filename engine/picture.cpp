@@ -3,12 +3,11 @@
 #include "picture.h"
 
 #include "escape_time.h"
-#include "kernels.h"
 #include "pixel_memory.h"
+#include "row_band.h"
 #include "worker_pool.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -57,34 +56,37 @@ void FaultInPages(QImage &bitmap, int threads)
     WorkerPool::Instance().RunRows(threads, int(stretches), touch, [] {});
 }
 
-// Colours by count (2 to 254) as QImage pixels; the other entries are never read.
-std::array<QRgb, 256> ColorTable(bool bounded)
-{
-    std::array<QRgb, 256> colors {};
-    for (int count = 0; count < 256; ++count)
-        colors[std::size_t(count)] = ToArgb(CountColor(count, bounded));
-    return colors;
-}
-
 } // namespace
 
 CPicture::CPicture() = default;
 CPicture::~CPicture() = default;
 
 void CPicture::Render(RenderProgress &progress, int width, int height, double x0, double y0,
-                      double step)
+                      double step, const RenderSettings &settings)
 {
-    Render(progress, width, height, x0, y0, step, DefaultRenderSettings());
+    RenderGrid(progress, width, height, PlaneGrid {step, x0, y0}, kDefaultIterationLimit,
+               Colouring {}, settings);
 }
 
-void CPicture::Render(RenderProgress &progress, int width, int height, double x0, double y0,
-                      double step, const RenderSettings &settings)
+void CPicture::Render(RenderProgress &progress, const PictureSpec &spec,
+                      const RenderSettings &settings)
+{
+    bounded = spec.bounded ? 1 : 0;
+    RenderGrid(progress, spec.width, spec.height, spec.Grid(), spec.limit, spec.colouring,
+               settings);
+    m_spec = spec;
+}
+
+void CPicture::RenderGrid(RenderProgress &progress, int width, int height, const PlaneGrid &grid,
+                          int limit, const Colouring &colouring, const RenderSettings &settings)
 {
     m_width = width;
     m_height = height;
-    m_x0 = x0;
-    m_y0 = y0;
-    m_step = step;
+    m_x0 = grid.x0;
+    m_y0 = grid.y0;
+    m_step = grid.step;
+    m_limit = limit;
+    m_colouring = colouring;
     // A bitmap of the same size is rewritten in place: every pixel gets its new
     // colour, and fresh memory would cost a page fault per 4 KiB on first touch,
     // about as much as computing the home picture on every core.
@@ -100,43 +102,14 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
             progress.StepIt();
         return;
     }
-    const std::array<QRgb, 256> colors = ColorTable(bounded != 0);
+    const CountColours colours(colouring, limit, bounded != 0);
     // Workers touch only raw rows, never the QImage itself.
     uchar *const pixels = m_bitmap->bits();
     const qsizetype bytesPerLine = m_bitmap->bytesPerLine();
-    // One counter per computing thread, so that period detection is switched by the
-    // row that the same thread computed before; a line of its own each.
-    struct alignas(64) Participant
-    {
-        RowCounter counter;
-    };
-    std::vector<Participant> participants(
-        std::size_t(WorkerPool::MaxParticipants(settings.threads)),
-        Participant {RowCounter(settings.kernel, settings.periods)});
-    const std::function<void(int, int)> computeRow = [&](int row, int participant) {
-        if (progress.Cancelled())
-            return;
-        // Kept by each thread from render to render: no allocation per picture.
-        thread_local std::vector<std::uint8_t> counts;
-        if (counts.size() < std::size_t(width))
-            counts.resize(std::size_t(width));
-        const RowSpan span {x0, step, y0 - (double(row) * step), width};
-        participants[std::size_t(participant)].counter.Count(span, counts.data());
-        auto *line = reinterpret_cast<QRgb *>(pixels + bytesPerLine * row);
-        for (int column = 0; column < width; ++column)
-            line[column] = colors[counts[std::size_t(column)]];
-    };
-    WorkerPool::Instance().RunRows(settings.threads, height, computeRow,
-                                   [&progress] { progress.StepIt(); });
-}
-
-void CPicture::Render(RenderProgress &progress, const PictureSpec &spec,
-                      const RenderSettings &settings)
-{
-    const PlaneGrid grid = spec.Grid();
-    bounded = spec.bounded ? 1 : 0;
-    Render(progress, spec.width, spec.height, grid.x0, grid.y0, grid.step, settings);
-    m_spec = spec;
+    ForEachCountedRow(
+        progress, grid, width, limit, 0, height, settings, [&](int row, const Count *counts) {
+            colours.ArgbRow(counts, width, reinterpret_cast<QRgb *>(pixels + bytesPerLine * row));
+        });
 }
 
 void WarmUpRenderThreads()
@@ -154,5 +127,5 @@ COLORREF CPicture::PixelColor(int column, int row) const
 {
     const double cx = (double(column) * m_step) + m_x0;
     const double cy = m_y0 - (double(row) * m_step);
-    return CountColor(EscapeCount(cx, cy), bounded != 0);
+    return CountColours(m_colouring, m_limit, bounded != 0).Colour(EscapeCount(cx, cy, m_limit));
 }

@@ -2,7 +2,7 @@
 // CPicture: the picture of one location and size, computed row by row.
 #pragma once
 
-#include "colors.h"
+#include "colouring.h"
 #include "picture_spec.h"
 #include "render_progress.h"
 #include "render_settings.h"
@@ -25,23 +25,23 @@ public:
     CPicture(const CPicture &) = delete;
     CPicture &operator=(const CPicture &) = delete;
 
-    // Computes the whole picture row by row; progress gets one StepIt per row
-    // (also when width <= 0, none when height <= 0). Returns when all rows are done.
-    // Rows are computed with DefaultRenderSettings(); the picture is the same whatever the
-    // settings.
-    void Render(RenderProgress &progress, int width, int height, double x0, double y0, double step);
-    // The same with a chosen kernel and thread count. Workers only compute rows into
-    // the bitmap's pixels; progress is stepped on the calling thread.
-    void Render(RenderProgress &progress, int width, int height, double x0, double y0, double step,
-                const RenderSettings &settings);
-
-    // Computes the picture the spec describes, as the overloads above do for its grid.
+    // Computes the picture the spec describes (its grid, limit, bounded switch and
+    // colouring) row by row; progress gets one StepIt per row (also when width <= 0,
+    // none when height <= 0), on the calling thread. Returns when all rows are done.
+    // Workers only compute rows into the bitmap's pixels; the picture is the same
+    // whatever the settings.
     void Render(RenderProgress &progress, const PictureSpec &spec,
                 const RenderSettings &settings = DefaultRenderSettings());
-    // What the last render computed.
+    // What the last render of a spec computed.
     const PictureSpec &Spec() const { return m_spec; }
 
-    // The colour of one pixel under the stored parameters and the current bounded flag.
+    // The picture sampled on a grid given as its column 0, row 0 point and step, at
+    // the default limit and colouring, with the `bounded` member as the switch.
+    void Render(RenderProgress &progress, int width, int height, double x0, double y0, double step,
+                const RenderSettings &settings = DefaultRenderSettings());
+
+    // The colour of one pixel under the last render's grid, limit and colouring and
+    // the current bounded flag.
     COLORREF PixelColor(int column, int row) const;
 
     const QImage *Bitmap() const { return m_bitmap.get(); }
@@ -57,7 +57,13 @@ public:
     int bounded = 0;
 
 private:
+    void RenderGrid(RenderProgress &progress, int width, int height, const PlaneGrid &grid,
+                    int limit, const Colouring &colouring, const RenderSettings &settings);
+
     PictureSpec m_spec;
+    // The limit and colouring of the last render, whichever form it came through.
+    int m_limit = kDefaultIterationLimit;
+    Colouring m_colouring;
     std::unique_ptr<QImage> m_bitmap;
     int m_width = 0;
     int m_height = 0;

@@ -2,35 +2,61 @@
 // Escape counts of a band of rows, computed on the worker pool.
 #include "row_band.h"
 
+#include "colouring.h"
 #include "kernels.h"
+#include "picture_spec.h"
 #include "worker_pool.h"
 
-#include <functional>
+#include <algorithm>
 #include <vector>
 
-void CountRowBand(RenderProgress &progress, int width, double x0, double y0, double step,
-                  int firstRow, int endRow, std::uint8_t *counts, std::ptrdiff_t stride,
-                  const RenderSettings &settings)
+void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int width, int limit,
+                       int firstRow, int endRow, const RenderSettings &settings,
+                       const std::function<void(int offset, const Count *counts)> &take)
 {
     if (endRow <= firstRow)
         return;
-    // A counter per participant, as in a whole render: which kernel variant a row
-    // gets never changes its counts.
+    // A counter per participant, so that period detection is switched by the row
+    // the same thread computed before; a line of its own each. Which kernel variant
+    // a row gets never changes its counts.
     struct alignas(64) Participant
     {
         RowCounter counter;
     };
     std::vector<Participant> participants(
         std::size_t(WorkerPool::MaxParticipants(settings.threads)),
-        Participant {RowCounter(settings.kernel, settings.periods)});
+        Participant {RowCounter(settings.kernel, settings.periods, limit)});
     const std::function<void(int, int)> countRow = [&](int offset, int participant) {
-        if (progress.Cancelled())
+        if (progress.Cancelled() || width <= 0)
             return;
+        // Kept by each thread from band to band: no allocation per picture.
+        thread_local std::vector<Count> counts;
+        if (counts.size() < std::size_t(width))
+            counts.resize(std::size_t(width));
         const int row = firstRow + offset;
-        const RowSpan span {x0, step, y0 - (double(row) * step), width};
-        if (width > 0)
-            participants[std::size_t(participant)].counter.Count(span, counts + stride * offset);
+        const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), width};
+        participants[std::size_t(participant)].counter.Count(span, counts.data());
+        take(offset, counts.data());
     };
     WorkerPool::Instance().RunRows(settings.threads, endRow - firstRow, countRow,
                                    [&progress] { progress.StepIt(); });
+}
+
+void CountRowBand(RenderProgress &progress, const PictureSpec &spec, int firstRow, int endRow,
+                  Count *counts, std::ptrdiff_t stride, const RenderSettings &settings)
+{
+    ForEachCountedRow(progress, spec.Grid(), spec.width, spec.limit, firstRow, endRow, settings,
+                      [&](int offset, const Count *row) {
+                          std::copy(row, row + spec.width, counts + stride * offset);
+                      });
+}
+
+void IndexRowBand(RenderProgress &progress, const PictureSpec &spec, int firstRow, int endRow,
+                  std::uint8_t *indices, std::ptrdiff_t stride, const RenderSettings &settings)
+{
+    const CountColours colours(spec);
+    ForEachCountedRow(progress, spec.Grid(), spec.width, spec.limit, firstRow, endRow, settings,
+                      [&](int offset, const Count *row) {
+                          colours.IndexRow(row, spec.width, indices + stride * offset);
+                      });
 }

@@ -2,16 +2,35 @@
 // Escape counts of a band of rows of a picture, the same counts its whole render computes.
 #pragma once
 
+#include "count.h"
+#include "location.h"
 #include "render_progress.h"
 #include "render_settings.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
-// Rows firstRow to endRow - 1 of the picture whose row i samples y0 - (i * step) and whose
-// column j samples (j * step) + x0: exactly the counts a whole render of that picture gives
-// those rows, on any machine and thread count. Row firstRow + k goes to
-// counts + k * stride, width counts of 2 to 254. progress gets one StepIt per row.
-void CountRowBand(RenderProgress &progress, int width, double x0, double y0, double step,
-                  int firstRow, int endRow, std::uint8_t *counts, std::ptrdiff_t stride,
-                  const RenderSettings &settings);
+struct PictureSpec;
+
+// Counts rows firstRow to endRow - 1 of the picture of `width` columns sampled on
+// `grid` (row i samples y0 - (i * step), column j samples (j * step) + x0) with the
+// iteration limit: exactly the counts a whole render of that picture gives those
+// rows, on any machine and thread count. Each row is counted into a buffer of the
+// thread that computes it (width Counts, kept by the thread) and handed to
+// take(row - firstRow, counts) on that thread, rows in any order; take must not
+// keep the pointer. progress gets one StepIt per row on the calling thread; rows
+// not yet begun when it is cancelled are not counted.
+void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int width, int limit,
+                       int firstRow, int endRow, const RenderSettings &settings,
+                       const std::function<void(int offset, const Count *counts)> &take);
+
+// The counts of rows firstRow to endRow - 1 of the spec's picture: row firstRow + k
+// goes to counts + k * stride, spec.width counts of 2 to spec.limit.
+void CountRowBand(RenderProgress &progress, const PictureSpec &spec, int firstRow, int endRow,
+                  Count *counts, std::ptrdiff_t stride, const RenderSettings &settings);
+
+// The same rows as indices into CountColours(spec).Palette(), one byte a pixel
+// whatever the limit: the wide counts live only in the rows being computed.
+void IndexRowBand(RenderProgress &progress, const PictureSpec &spec, int firstRow, int endRow,
+                  std::uint8_t *indices, std::ptrdiff_t stride, const RenderSettings &settings);

@@ -4,7 +4,7 @@
 #include "streamed_render.h"
 
 #include "band_ring.h"
-#include "engine/count_palette.h"
+#include "engine/colouring.h"
 #include "engine/row_band.h"
 #include "picture_files.h"
 
@@ -39,21 +39,13 @@ PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> 
 
 std::vector<COLORREF> PicturePalette(const PictureSpec &spec)
 {
-    return IndexedPalette(spec.bounded);
+    return CountColours(spec).Palette();
 }
 
 void IndexRows(const PictureSpec &spec, int firstRow, int endRow, std::uint8_t *indices,
                std::ptrdiff_t stride, RenderProgress &progress, const RenderSettings &settings)
 {
-    const PlaneGrid grid = spec.Grid();
-    CountRowBand(progress, spec.width, grid.x0, grid.y0, grid.step, firstRow, endRow, indices,
-                 stride, settings);
-    const std::array<std::uint8_t, 256> indexOf = CountIndexTable(spec.bounded);
-    for (int row = 0; row < endRow - firstRow; ++row) {
-        std::uint8_t *line = indices + row * stride;
-        for (int column = 0; column < spec.width; ++column)
-            line[column] = indexOf[line[column]];
-    }
+    IndexRowBand(progress, spec, firstRow, endRow, indices, stride, settings);
 }
 
 WriteResult StreamPicture(const QString &path, const PictureSpec &spec,

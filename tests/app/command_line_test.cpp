@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the command line, its parsing, and --render run as a program.
 #include "app/command_line.h"
+#include "engine/colouring.h"
 #include "engine/escape_time.h"
 #include "picture/write_picture.h"
 

@@ -168,7 +168,8 @@ TEST(MpfrLiteralTest, AtDoublePrecisionItIsTheDoubleLoop)
         BigFloat cx(53), cy(53);
         mpfr_set_d(cx.get(), point[0], MPFR_RNDN);
         mpfr_set_d(cy.get(), point[1], MPFR_RNDN);
-        EXPECT_EQ(MpfrLiteralCount(cx, cy, kIterationLimit, 53), EscapeCount(point[0], point[1]))
+        EXPECT_EQ(Count(MpfrLiteralCount(cx, cy, kDefaultIterationLimit, 53)),
+                  EscapeCount(point[0], point[1]))
             << point[0] << ", " << point[1];
     }
 }

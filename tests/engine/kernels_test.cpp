@@ -5,11 +5,14 @@
 #include "engine/location.h"
 #include "engine/picture.h"
 #include "engine/render_settings.h"
+#include "engine/row_band.h"
 #include "literal_reference.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -26,6 +29,7 @@ struct View
     Location location;
     int width, height;
     bool bounded;
+    int limit = kDefaultIterationLimit;
 };
 
 const View kViews[] = {
@@ -47,6 +51,17 @@ const View kViews[] = {
     {"period_three_bulb", {-0.1225, 0.7448, 30.0}, 90, 60, true},
     // The cusp: pixels at the limit, none of which repeat.
     {"cusp", {0.25, 0.0, 300.0}, 80, 50, false},
+    // Other limits, on small spans with escaping and inside pixels side by side:
+    // the lowest limits, where the first iterations already end every pixel;
+    {"limit_2", kHomeLocation, 40, 30, true, 2},
+    {"limit_3", {-0.75, 0.1, 4.0}, 40, 30, true, 3},
+    // one past the default and the largest count a byte could hold;
+    {"limit_255_boundary", {-0.743643887037151, 0.131825904205330, 2.0e6}, 90, 64, true, 255},
+    {"limit_1000_seahorse", {-0.7453, 0.1127, 6.5e3}, 71, 45, true, 1000},
+    // a minibrot's edge, its inside found to repeat only after many doubling windows;
+    {"limit_65536_minibrot", {-1.7548776662466927, 0.0, 40.0}, 20, 12, true, 65536},
+    // the deep spiral, with counts from a few hundred to over 20000.
+    {"limit_100000_spiral", {-0.743643887037151, 0.131825904205330, 2.0e5}, 27, 18, true, 100000},
 };
 
 constexpr PeriodDetection kEveryDetection[]
@@ -119,26 +134,57 @@ class EveryKernelAndThreadCount : public ::testing::TestWithParam<RenderCase>
 {
 };
 
+// The literal loop's picture and counts of a view, computed once per view and process: the
+// loop runs unoptimised, and every case of a view compares with the same.
+struct LiteralView
+{
+    QImage picture;
+    std::vector<int> counts;
+};
+
+const LiteralView &LiteralOf(const View &view)
+{
+    static std::map<const View *, LiteralView> computed;
+    const auto found = computed.find(&view);
+    if (found != computed.end())
+        return found->second;
+    const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
+    LiteralView literal;
+    literal.counts = zorve::test::LiteralCounts(view.width, view.height, grid.x0, grid.y0,
+                                                grid.step, view.limit);
+    literal.picture = zorve::test::LiteralColours(literal.counts, view.width, view.height,
+                                                  view.bounded, view.limit);
+    return computed.emplace(&view, std::move(literal)).first->second;
+}
+
 TEST_P(EveryKernelAndThreadCount, EqualsTheLiteralLoopAndStepsEachRowInOrder)
 {
     const RenderCase setup = GetParam();
     const View &view = *setup.view;
-    const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
-    const QImage expected = zorve::test::LiteralPicture(view.width, view.height, grid.x0, grid.y0,
-                                                        grid.step, view.bounded);
+    const LiteralView &expected = LiteralOf(view);
+    const PictureSpec spec {view.location, view.width, view.height, view.bounded, view.limit};
+    const RenderSettings settings {setup.kernel, setup.threads, setup.detection};
     CPicture picture;
-    picture.bounded = view.bounded;
-    CheckingProgress progress(picture, expected);
-    picture.Render(progress, view.width, view.height, grid.x0, grid.y0, grid.step,
-                   RenderSettings {setup.kernel, setup.threads, setup.detection});
+    CheckingProgress progress(picture, expected.picture);
+    picture.Render(progress, spec, settings);
     ASSERT_TRUE(picture.HasBitmap());
     EXPECT_EQ(progress.steps, view.height);
     EXPECT_EQ(progress.rowsUnfinishedAtStep, 0);
     int differing = 0;
     for (int row = 0; row < view.height; ++row)
         for (int column = 0; column < view.width; ++column)
-            differing += picture.Bitmap()->pixel(column, row) != expected.pixel(column, row);
+            differing
+                += picture.Bitmap()->pixel(column, row) != expected.picture.pixel(column, row);
     EXPECT_EQ(differing, 0);
+
+    // The counts themselves: a colour repeats every 14 counts.
+    std::vector<Count> counts(std::size_t(view.width) * std::size_t(view.height));
+    NoProgress quiet;
+    CountRowBand(quiet, spec, 0, view.height, counts.data(), view.width, settings);
+    int wrongCounts = 0;
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        wrongCounts += counts[k] != Count(expected.counts[k]);
+    EXPECT_EQ(wrongCounts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, EveryKernelAndThreadCount, ::testing::ValuesIn(EveryRenderCase()),
@@ -182,6 +228,8 @@ const SpecialRow kSpecialRows[] = {
     // at 201 and 153; and c = 0, whose first state already repeats.
     {"late_repeat", {-0x1.6f5c28f5c28ep-4, 0x1p-40, -0x1.7733333333334p-1, 31}},
     {"origin", {0.0, 0.0, 0.0, 27}},
+    // Right of the cusp on the real axis: counts from about 32000 to 99000.
+    {"cusp_channel", {0.25 + 1e-9, 5.6e-10, 0.0, 16}},
 };
 
 // Rows that set the row counter's detection for the row after them.
@@ -194,15 +242,18 @@ const Primer kInsideRow {"inside, repeating", {-0.2, 0.001, 0.0, 40}};
 const Primer kCuspRow {"at the limit, not repeating", {0.25, 0x1p-30, 0x1p-40, 40}};
 const Primer kOutsideRow {"outside", {1.0, 0.001, 1.0, 40}};
 
-void ExpectLiteralCounts(const RowSpan &row, const std::vector<std::uint8_t> &counts,
-                         const std::string &context)
+void ExpectLiteralCounts(const RowSpan &row, const std::vector<Count> &counts,
+                         const std::string &context, int limit = kDefaultIterationLimit)
 {
     for (int column = 0; column < row.width; ++column) {
         const double cx = (double(column) * row.step) + row.x0;
-        EXPECT_EQ(int(counts[std::size_t(column)]), zorve::test::LiteralCount(cx, row.cy))
-            << context << " column " << column;
+        EXPECT_EQ(counts[std::size_t(column)], Count(zorve::test::LiteralCount(cx, row.cy, limit)))
+            << context << " column " << column << " limit " << limit;
     }
 }
+
+// The limits every kernel is checked at, the default among them.
+constexpr int kEveryLimit[] = {2, 3, 254, 255, 1000, 65536, 100000};
 
 bool Repeats(double cx, double cy)
 {
@@ -215,15 +266,17 @@ class SpecialPoints : public ::testing::TestWithParam<Kernel>
 {
 };
 
-TEST_P(SpecialPoints, GiveTheLiteralCountWithAndWithoutPeriodDetection)
+TEST_P(SpecialPoints, GiveTheLiteralCountWithAndWithoutPeriodDetectionAtEveryLimit)
 {
-    for (const SpecialRow &special : kSpecialRows) {
-        for (const bool detect : {false, true}) {
-            const RowSpan &row = special.row;
-            std::vector<std::uint8_t> counts(std::size_t(row.width), 0);
-            CountRow(GetParam(), row, counts.data(), detect);
-            ExpectLiteralCounts(row, counts,
-                                std::string(special.name) + (detect ? ", detecting" : ""));
+    for (const int limit : kEveryLimit) {
+        for (const SpecialRow &special : kSpecialRows) {
+            for (const bool detect : {false, true}) {
+                const RowSpan &row = special.row;
+                std::vector<Count> counts(std::size_t(row.width), 0);
+                CountRow(GetParam(), row, counts.data(), detect, limit);
+                ExpectLiteralCounts(
+                    row, counts, std::string(special.name) + (detect ? ", detecting" : ""), limit);
+            }
         }
     }
 }
@@ -258,7 +311,7 @@ TEST_P(SpecialPoints, GiveTheLiteralCountWhicheverWayTheRowsBeforeSwitchDetectio
         std::string context = "after: ";
         RowCounter counter(GetParam(), PeriodDetection::WhereItPays);
         for (const Primer &primer : sequence.rows) {
-            std::vector<std::uint8_t> primed(std::size_t(primer.row.width));
+            std::vector<Count> primed(std::size_t(primer.row.width));
             counter.Count(primer.row, primed.data());
             context += std::string(primer.name) + "; ";
             ExpectLiteralCounts(primer.row, primed, context);
@@ -266,7 +319,7 @@ TEST_P(SpecialPoints, GiveTheLiteralCountWhicheverWayTheRowsBeforeSwitchDetectio
         ASSERT_EQ(counter.DetectsNext(), sequence.detectsAfter) << context;
         for (const SpecialRow &special : kSpecialRows) {
             RowCounter copy = counter;
-            std::vector<std::uint8_t> counts(std::size_t(special.row.width), 0);
+            std::vector<Count> counts(std::size_t(special.row.width), 0);
             copy.Count(special.row, counts.data());
             ExpectLiteralCounts(special.row, counts, special.name + (", " + context));
         }
@@ -285,14 +338,17 @@ TEST(PeriodDetection, FixturesHoldLateRepeatsAndLimitPixelsThatNeverRepeat)
     EXPECT_TRUE(Repeats(-0x1.6f5c28f5c28ep-4, -0x1.7733333333334p-1));
     EXPECT_TRUE(Repeats(0.0, 0.0));
     EXPECT_TRUE(Repeats(kInsideRow.row.x0, kInsideRow.row.cy));
-    EXPECT_EQ(zorve::test::LiteralCount(kCuspRow.row.x0, kCuspRow.row.cy), kIterationLimit);
+    EXPECT_EQ(zorve::test::LiteralCount(kCuspRow.row.x0, kCuspRow.row.cy), kDefaultIterationLimit);
     EXPECT_FALSE(Repeats(kCuspRow.row.x0, kCuspRow.row.cy));
     EXPECT_FALSE(Repeats(kOutsideRow.row.x0, kOutsideRow.row.cy));
     for (const Kernel kernel : AvailableKernels()) {
-        std::vector<std::uint8_t> counts(40);
+        std::vector<Count> counts(40);
         EXPECT_EQ(CountRow(kernel, kInsideRow.row, counts.data(), true), 40) << KernelName(kernel);
         EXPECT_EQ(CountRow(kernel, kInsideRow.row, counts.data(), false), 0) << KernelName(kernel);
         EXPECT_EQ(CountRow(kernel, kCuspRow.row, counts.data(), true), 0) << KernelName(kernel);
+        // At a high limit too, where lanes take new pixels as theirs end.
+        EXPECT_EQ(CountRow(kernel, kInsideRow.row, counts.data(), true, 100000), 40)
+            << KernelName(kernel);
     }
 }
 
@@ -301,14 +357,58 @@ TEST(Kernels, ScalarComesFirstAndTheBestLast)
     const std::vector<Kernel> &kernels = AvailableKernels();
     ASSERT_FALSE(kernels.empty());
     EXPECT_EQ(kernels.front(), Kernel::Scalar);
-    EXPECT_EQ(BestKernel(), kernels.back());
+    // ZORVE_KERNEL, where a run of the tests sets it, forces another.
+    if (std::getenv("ZORVE_KERNEL") == nullptr) {
+        EXPECT_EQ(BestKernel(), kernels.back());
+    }
 #if defined(__x86_64__)
     // The x86-64 baseline is always there.
     EXPECT_NE(std::find(kernels.begin(), kernels.end(), Kernel::Sse2), kernels.end());
-    EXPECT_LE(kernels.size(), 3u);
+    EXPECT_LE(kernels.size(), 4u);
 #endif
     EXPECT_GE(DefaultThreadCount(), 1);
     EXPECT_LE(DefaultThreadCount(), kMaxRenderThreads);
+}
+
+// The tables above run every kernel this CPU has; say so where AVX-512 is not among them.
+TEST(Kernels, Avx512RunsInTheTablesWhereTheCpuHasIt)
+{
+    const std::vector<Kernel> &kernels = AvailableKernels();
+    if (std::find(kernels.begin(), kernels.end(), Kernel::Avx512) == kernels.end())
+        GTEST_SKIP() << "SKIPPED: this CPU lacks AVX512F; the avx512 kernel is not tested here";
+    EXPECT_EQ(kernels.back(), Kernel::Avx512);
+}
+
+TEST(Kernels, ZorveKernelForcesOneTheCpuHasAndRefusesOthers)
+{
+    const std::vector<Kernel> withoutAvx512 {Kernel::Scalar, Kernel::Sse2, Kernel::Avx2};
+    struct Case
+    {
+        const char *name;
+        bool forced;
+        Kernel kernel;
+        const char *refusal;
+    };
+    for (const Case c : {
+             Case {nullptr, false, Kernel::Scalar, ""},
+             Case {"", false, Kernel::Scalar, ""},
+             Case {"scalar", true, Kernel::Scalar, ""},
+             Case {"sse2", true, Kernel::Sse2, ""},
+             Case {"avx2", true, Kernel::Avx2, ""},
+             Case {"avx512", false, Kernel::Scalar,
+                   "ZORVE_KERNEL=avx512: this CPU cannot run it; using avx2"},
+             Case {"AVX2", false, Kernel::Scalar,
+                   "ZORVE_KERNEL=AVX2: not a kernel (scalar, sse2, avx2 or avx512); using avx2"},
+             Case {"neon", false, Kernel::Scalar,
+                   "ZORVE_KERNEL=neon: not a kernel (scalar, sse2, avx2 or avx512); using avx2"},
+         }) {
+        const KernelChoice choice = KernelFromName(c.name, withoutAvx512);
+        EXPECT_EQ(choice.forced, c.forced) << (c.name ? c.name : "(unset)");
+        if (c.forced) {
+            EXPECT_EQ(choice.kernel, c.kernel) << c.name;
+        }
+        EXPECT_EQ(choice.refusal, c.refusal) << (c.name ? c.name : "(unset)");
+    }
 }
 
 TEST(Threads, CountComesFromTheEnvironmentValueOrTheHardware)

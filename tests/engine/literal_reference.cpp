@@ -2,15 +2,15 @@
 // The escape-time loop exactly as written, built without optimisation.
 #include "literal_reference.h"
 
-#include "engine/escape_time.h"
+#include "engine/colouring.h"
 
 namespace zorve::test {
 
-int LiteralCount(double cx, double cy)
+int LiteralCount(double cx, double cy, int limit)
 {
     double x = 0, y = 0, xx = 0, yy = 0;
     int n = 1;
-    while (n < 254) {
+    while (n < limit) {
         double yNext = ((y * x) * 2) + cy;
         n = n + 1;
         double xNext = (xx - yy) + cx;
@@ -24,19 +24,34 @@ int LiteralCount(double cx, double cy)
     return n;
 }
 
-QImage LiteralPicture(int width, int height, double x0, double y0, double step, bool bounded)
+std::vector<int> LiteralCounts(int width, int height, double x0, double y0, double step, int limit)
+{
+    std::vector<int> counts;
+    for (int i = 0; i < height; ++i)
+        for (int j = 0; j < width; ++j)
+            counts.push_back(LiteralCount((j * step) + x0, y0 - (i * step), limit));
+    return counts;
+}
+
+QImage LiteralColours(const std::vector<int> &counts, int width, int height, bool bounded,
+                      int limit)
 {
     QImage image(width, height, QImage::Format_RGB32);
     for (int i = 0; i < height; ++i) {
         for (int j = 0; j < width; ++j) {
-            const double cx = (j * step) + x0;
-            const double cy = y0 - (i * step);
-            const int n = LiteralCount(cx, cy);
-            const COLORREF color = (bounded && n == 254) ? kBoundedColor : kPalette[n % 14];
+            const int n = counts[std::size_t(i) * std::size_t(width) + std::size_t(j)];
+            const COLORREF color = (bounded && n == limit) ? kBoundedColor : kPalette[n % 14];
             image.setPixel(j, i, ToArgb(color));
         }
     }
     return image;
+}
+
+QImage LiteralPicture(int width, int height, double x0, double y0, double step, bool bounded,
+                      int limit)
+{
+    return LiteralColours(LiteralCounts(width, height, x0, y0, step, limit), width, height, bounded,
+                          limit);
 }
 
 } // namespace zorve::test

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of whole pictures against the literal loop.
+#include "engine/colouring.h"
 #include "engine/escape_time.h"
 #include "engine/location.h"
 #include "engine/picture.h"
@@ -17,19 +18,13 @@ public:
     int steps = 0;
 };
 
-void RenderAt(CPicture &picture, RenderProgress &progress, const Location &location, int width,
-              int height)
-{
-    const PlaneGrid grid = PlaneGridFor(location, width, height);
-    picture.Render(progress, width, height, grid.x0, grid.y0, grid.step);
-}
-
 struct View
 {
     const char *name;
     Location location;
     int width, height;
     bool bounded;
+    int limit = kDefaultIterationLimit;
     friend std::ostream &operator<<(std::ostream &out, const View &view)
     {
         return out << view.name;
@@ -44,14 +39,16 @@ TEST_P(EveryPixel, EqualsTheLiteralLoop)
 {
     const View view = GetParam();
     CPicture picture;
-    picture.bounded = view.bounded;
     CountingProgress progress;
-    RenderAt(picture, progress, view.location, view.width, view.height);
+    const PictureSpec spec {view.location, view.width, view.height, view.bounded, view.limit};
+    picture.Render(progress, spec);
     ASSERT_TRUE(picture.HasBitmap());
     EXPECT_EQ(progress.steps, view.height);
+    EXPECT_EQ(picture.Spec(), spec);
+    EXPECT_EQ(picture.bounded != 0, view.bounded);
     const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
     const QImage expected = zorve::test::LiteralPicture(view.width, view.height, grid.x0, grid.y0,
-                                                        grid.step, view.bounded);
+                                                        grid.step, view.bounded, view.limit);
     ASSERT_EQ(picture.Bitmap()->size(), expected.size());
     for (int row = 0; row < view.height; ++row)
         for (int column = 0; column < view.width; ++column)
@@ -70,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         View {"inside", {-0.1, 0.0, 8.0}, 320, 180, true},
         View {"boundary_deep", {-0.743643887037151, 0.131825904205330, 2.0e6}, 160, 120, false},
         View {"odd_size", {-0.75, 0.1, 40.0}, 33, 17, false},
-        View {"one_pixel", {-0.75, 0.1, 40.0}, 1, 1, true}),
+        View {"one_pixel", {-0.75, 0.1, 40.0}, 1, 1, true},
+        View {"seahorse_limit_1000", {-0.7453, 0.1127, 6.5e3}, 48, 30, true, 1000},
+        View {"inside_limit_3000", {-0.1, 0.0, 8.0}, 32, 18, false, 3000}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST(Picture, ProgressStepsPerRowAndNoBitmapWithoutPixels)
@@ -83,7 +82,7 @@ TEST(Picture, ProgressStepsPerRowAndNoBitmapWithoutPixels)
          {Case {0, 5, 5}, Case {-3, 4, 4}, Case {7, 0, 0}, Case {7, -2, 0}, Case {3, 2, 2}}) {
         CPicture picture;
         CountingProgress progress;
-        RenderAt(picture, progress, kHomeLocation, c.width, c.height);
+        picture.Render(progress, PictureSpec {kHomeLocation, c.width, c.height});
         EXPECT_EQ(progress.steps, c.steps) << c.width << "x" << c.height;
         EXPECT_EQ(picture.HasBitmap(), c.width > 0 && c.height > 0);
         EXPECT_EQ(picture.Width(), c.width);

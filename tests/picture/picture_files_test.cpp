@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of picture files made in bands: PNG and TIFF contents, tiles and their merge, memory.
-#include "engine/count_palette.h"
+#include "engine/colouring.h"
 #include "engine/picture.h"
 #include "engine/row_band.h"
 #include "picture/indexed_png.h"
@@ -204,10 +204,10 @@ TEST_F(PictureFiles, LargeTiffPicturesAreBigTiff)
     const PictureSpec spec = Spec(300, 520, kDeep, true);
     const QImage expected = WholeRender(spec);
     std::vector<std::uint8_t> indices(300 * 520);
-    IndexRows(spec, 0, 520, indices.data(), 300, progress, DefaultRenderSettings());
+    IndexRowBand(progress, spec, 0, 520, indices.data(), 300, DefaultRenderSettings());
     QFile file(Path("big.tif"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    TiledTiffWriter writer(file, {300, 520, IndexedPalette(true), {}},
+    TiledTiffWriter writer(file, {300, 520, CountColours(spec).Palette(), {}},
                            TiledTiffWriter::Offsets::Big);
     // In uneven bands, as a render hands them over.
     ASSERT_TRUE(writer.WriteRows(indices.data(), 300, 7));
@@ -279,8 +279,9 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
     {
         QFile file(Path("tall.png"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        IndexedPngWriter writer(
-            file, {97, 21, IndexedPalette(false), PictureIdentity(picture, TileChoice {2, 3})});
+        IndexedPngWriter writer(file,
+                                {97, 21, CountColours(PictureSpec {}).Palette(),
+                                 PictureIdentity(picture, TileChoice {2, 3})});
         const std::vector<std::uint8_t> rows(97 * 21, 1);
         ASSERT_TRUE(writer.WriteRows(rows.data(), 97, 21) && writer.Finish());
     }
@@ -290,7 +291,7 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         PictureTexts texts {{"Zorve picture", "2000000000x61 at -0.7453,0.1127,650 unbounded"},
                             {"Zorve tile", "2/3"}};
-        IndexedPngWriter writer(file, {97, 20, IndexedPalette(false), texts});
+        IndexedPngWriter writer(file, {97, 20, CountColours(PictureSpec {}).Palette(), texts});
         const std::vector<std::uint8_t> rows(97 * 20, 1);
         ASSERT_TRUE(writer.WriteRows(rows.data(), 97, 20) && writer.Finish());
     }
@@ -299,7 +300,7 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
     {
         std::vector<std::uint8_t> rows(97 * 20, 1);
         rows[97 * 7 + 50] = 200;
-        ASSERT_TRUE(WriteForgedTile(Path("beyond.png"), 97, 20, IndexedPalette(false),
+        ASSERT_TRUE(WriteForgedTile(Path("beyond.png"), 97, 20, CountColours(picture).Palette(),
                                     PictureIdentity(picture, TileChoice {2, 3}), rows));
     }
     QFile cut(Path("cut.png"));
@@ -410,17 +411,13 @@ TEST_F(PictureFiles, APosterNeedsOnlyAFewBandsOfMemory)
     ASSERT_TRUE(reader.Ok());
     ASSERT_EQ(reader.Width(), 20000);
     ASSERT_EQ(reader.Height(), 15000);
-    const PlaneGrid grid = PlaneGridFor(poster.location, 20000, 15000);
-    const auto indexOf = CountIndexTable(false);
+    const PictureSpec spec {poster.location, 20000, 15000, false};
     std::vector<std::uint8_t> row(20000), expected(20000);
     for (int y = 0; y < 15000; ++y) {
         ASSERT_TRUE(reader.ReadRows(row.data(), 20000, 1));
         if (y != 0 && y != 7499 && y != 14999)
             continue;
-        CountRowBand(progress, 20000, grid.x0, grid.y0, grid.step, y, y + 1, expected.data(), 20000,
-                     DefaultRenderSettings());
-        for (std::uint8_t &index : expected)
-            index = indexOf[index];
+        IndexRowBand(progress, spec, y, y + 1, expected.data(), 20000, DefaultRenderSettings());
         EXPECT_TRUE(row == expected) << "row " << y;
     }
     // The rows above were checked in every build; only the bound needs a plain process.

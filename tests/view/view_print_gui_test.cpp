@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Printing the view: the page's size and pixels, the preview, and failing jobs.
-#include "engine/escape_time.h"
+#include "engine/colouring.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/print_preview.h"
 #include "framework/ui/printer_setup.h"
@@ -198,7 +198,7 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
     ASSERT_EQ(images[0].size(), QSize(4800, 3600));
     EXPECT_TRUE(images[0] == *expected.Bitmap()) << "the printed pixels differ from the engine's";
     // Bounded: the points of the set have the bounded colour on paper as on screen.
-    const QRgb boundedColor = ToArgb(CountColor(254, true));
+    const QRgb boundedColor = ToArgb(kBoundedColor);
     int boundedPixels = 0;
     for (int y = 0; y < 3600; y += 9)
         for (int x = 0; x < 4800; x += 9)

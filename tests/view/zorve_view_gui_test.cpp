@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's render cycle, status texts, settings and commands.
-#include "engine/escape_time.h"
+#include "engine/colouring.h"
 #include "view_fixture.h"
 
 #include <QClipboard>

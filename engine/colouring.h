@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// The colouring stage: how a picture's escape counts become colours and palette indices.
+#pragma once
+
+#include "colors.h"
+#include "count.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PictureSpec;
+
+inline constexpr COLORREF kBackgroundColor = 0x00FFFF00; // cyan: where a pixel could not be set
+inline constexpr COLORREF kBoundedColor
+    = 0x00A0FFFF; // light yellow: counts at the limit when bounded
+
+// The default colouring's cycle: count n gets kPalette[n mod 14].
+inline constexpr std::array<COLORREF, 14> kPalette = {
+    0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FFFF00, 0x00FF00FF,
+    0x00787878, 0x00000078, 0x00007800, 0x00780000, 0x00007878, 0x00787800, 0x00780078,
+};
+
+// How counts become colours, as part of what a picture shows. The default is the
+// 14-colour cycle with the bounded colour for counts at the limit when the bounded
+// switch is on; palettes and other rules add fields here, each with a default that
+// keeps today's picture.
+struct Colouring
+{
+    // Text added to a picture's identity; empty for the default colouring.
+    std::string Identity() const { return {}; }
+
+    friend bool operator==(const Colouring &, const Colouring &) = default;
+};
+
+// A colouring applied to the counts of one picture (its limit and bounded switch):
+// the one place where counts become colours and palette indices. Every count maps
+// to an index into Palette(), and its colour is that entry; the screen, paper, the
+// clipboard and every picture file colour through this.
+class CountColours
+{
+public:
+    CountColours(const Colouring &colouring, int limit, bool bounded);
+    explicit CountColours(const PictureSpec &spec);
+
+    // The palette that indices point into: at most 256 entries. For the default
+    // colouring, the 14 colours, then the bounded colour when bounded.
+    const std::vector<COLORREF> &Palette() const { return m_palette; }
+
+    std::uint8_t Index(Count count) const
+    {
+        return count < kTabled ? m_indexOf[count] : ComputedIndex(count);
+    }
+    COLORREF Colour(Count count) const { return m_palette[Index(count)]; }
+    // The colour as an opaque QImage pixel (0xAARRGGBB).
+    std::uint32_t Argb(Count count) const
+    {
+        return count < kTabled ? m_argbOf[count] : m_argbPalette[ComputedIndex(count)];
+    }
+
+    void IndexRow(const Count *counts, int width, std::uint8_t *indices) const;
+    void ArgbRow(const Count *counts, int width, std::uint32_t *pixels) const;
+
+private:
+    // Counts below this are looked up in tables made once; larger ones are computed.
+    static constexpr Count kTabled = 256;
+    static_assert((kTabled & (kTabled - 1)) == 0, "rows mask counts into the tables");
+
+    std::uint8_t ComputedIndex(Count count) const;
+
+    Count m_limit;
+    bool m_bounded;
+    std::vector<COLORREF> m_palette;
+    std::vector<std::uint32_t> m_argbPalette;
+    std::array<std::uint8_t, kTabled> m_indexOf {};
+    std::array<std::uint32_t, kTabled> m_argbOf {};
+};
