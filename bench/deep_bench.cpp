@@ -22,9 +22,7 @@ struct DeepBenchView
 
 std::vector<DeepBenchView> Views()
 {
-    const auto [tipX, tipY]
-        = MisiurewiczPoint("-0.10109636384562216102578544573862256546",
-                           "0.95628651080914150077109605772997743581", 4, 1, 2400);
+    const auto [tipX, tipY] = AntennaTip(2400);
     const std::string seahorseX = "-0.743643887037158704752191506114774";
     const std::string seahorseY = "0.131825904205311970493132056385139";
     return {

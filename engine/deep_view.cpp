@@ -153,3 +153,9 @@ std::pair<std::string, std::string> MisiurewiczPoint(const std::string &guessX,
     }
     return {DecimalDigits(cx), DecimalDigits(cy)};
 }
+
+std::pair<std::string, std::string> AntennaTip(mpfr_prec_t bits)
+{
+    return MisiurewiczPoint("-0.10109636384562216102578544573862256546",
+                            "0.95628651080914150077109605772997743581", 4, 1, bits);
+}

@@ -70,3 +70,7 @@ std::string DecimalDigits(const BigFloat &value);
 std::pair<std::string, std::string> MisiurewiczPoint(const std::string &guessX,
                                                      const std::string &guessY, int preperiod,
                                                      int period, mpfr_prec_t bits);
+
+// The Misiurewicz point at the tip near -0.1011 + 0.9563i (0 lands on a fixed point after
+// 4 steps), to `bits` bits: the point deep pictures are checked and timed around.
+std::pair<std::string, std::string> AntennaTip(mpfr_prec_t bits);

@@ -21,9 +21,7 @@ struct DeepCase
 
 std::vector<DeepCase> DeepCases()
 {
-    const auto [tipX, tipY]
-        = MisiurewiczPoint("-0.10109636384562216102578544573862256546",
-                           "0.95628651080914150077109605772997743581", 4, 1, 2400);
+    const auto [tipX, tipY] = AntennaTip(2400);
     // Near a minibrot of the seahorse valley: long orbits, where rounding in the
     // differences matters most.
     const std::string seahorseX = "-0.743643887037158704752191506114774";
