@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Printing through the real print system: `zorve --print-to ZorvePDF doc.zvr`, with
 # no display, puts one page through CUPS and its cups-pdf printer; the PDF that
-# lands holds exactly one picture, of the page's width and the view's proportions.
+# lands holds exactly one picture, of the page's width and the view's proportions,
+# whose pixels are the engine's picture of that size.
 # A queue whose default paper is A5 gets an A5 page; File > Print (run by the print
 # test program) after Print Setup chose A3 gets an A3 page; a queue that rejects jobs
 # is reported once, exits 1 and is asked before the page is computed.
@@ -126,6 +127,19 @@ inches=$((width * 100 / ppi))
 [ "$inches" -ge 700 ] && [ "$inches" -le 900 ] \
     || fail "picture ${width} pixels at ${ppi} ppi is not a page's printable width"
 echo "PASS: one page, one picture of ${width}x${height} at ${ppi} ppi"
+
+# The picture that arrived is the engine's picture of that size, pixel for pixel: the
+# location is the same default for --render (the same fresh settings).
+pdfimages "$pdf" "$scratch/arrived" || fail "pdfimages could not read $pdf"
+arrived="$scratch/arrived-000.ppm"
+[ -f "$arrived" ] || fail "pdfimages wrote no PPM picture of $pdf ($(ls "$scratch"))"
+env -u DISPLAY -u WAYLAND_DISPLAY "$zorve" --render "$scratch/engine.ppm" --size "${width}x${height}" --quiet \
+    || fail "zorve --render of ${width}x${height} failed"
+pixels() { tail -c $((width * height * 3)) "$1" | md5sum; }
+[ "$(pixels "$arrived")" = "$(pixels "$scratch/engine.ppm")" ] \
+    || fail "the printed picture's pixels differ from the engine's ${width}x${height} picture"
+rm -f "$scratch"/arrived-* "$scratch/engine.ppm"
+echo "PASS: the printed picture is the engine's picture, pixel for pixel"
 
 # A queue whose default paper is A5 (421 x 595 points): the page is A5 and the
 # picture is as wide as A5's printable width.
