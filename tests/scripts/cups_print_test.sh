@@ -126,7 +126,8 @@ expected=$((width * 480 / 640))
 inches=$((width * 100 / ppi))
 [ "$inches" -ge 700 ] && [ "$inches" -le 900 ] \
     || fail "picture ${width} pixels at ${ppi} ppi is not a page's printable width"
-echo "PASS: one page, one picture of ${width}x${height} at ${ppi} ppi"
+printed_memory=$(tail -1 "$scratch/memory")
+echo "PASS: one page, one picture of ${width}x${height} at ${ppi} ppi, in $printed_memory kB"
 
 # The picture that arrived is the engine's picture of that size, pixel for pixel: the
 # location is the same default for --render (the same fresh settings).
@@ -169,7 +170,8 @@ page_and_picture
 echo "PASS: File > Print with A3 chosen: a $page-point page, its picture ${width}x$height at $ppi ppi"
 
 # A printer that refuses jobs: reported once on stderr, exit 1, and asked before the
-# page is computed: an A4 page at 1200 dpi needs over 500 MB, the program alone 40 MB.
+# page is computed: an A4 page at 1200 dpi needs its indices, a byte a pixel (69 MB),
+# the program alone about 40 MB.
 # File > Print to it names it the same way, in the print test program's case.
 cupsreject -r "Out of paper" ZorvePDF || fail "could not make ZorvePDF refuse jobs"
 zorve_print ZorvePDF "$scratch/$name.zvr"
@@ -185,7 +187,7 @@ refusal="The printer ZorvePDF is not accepting jobs: Out of paper"
 [ "$(grep -c "$refusal" "$scratch/err")" -eq 1 ] \
     || fail "a refused job was not reported once as \"$refusal\": $(cat "$scratch/err")"
 memory=$(tail -1 "$scratch/memory")
-[ "$memory" -lt 200000 ] || fail "a refused job took $memory kB: the page was computed"
+[ "$memory" -lt 80000 ] || fail "a refused job took $memory kB: the page was computed"
 echo "PASS: a refused job, in $memory kB: $(grep "$refusal" "$scratch/err")"
 [ $gui_status -eq 0 ] && grep -q '^\[  PASSED  \] 1 test' "$scratch/gui" \
     || fail "File > Print to a queue that rejects jobs: $(cat "$scratch/gui")"
