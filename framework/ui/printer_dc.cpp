@@ -89,7 +89,8 @@ QRect CPrinterDC::PrintableArea(QPrinter &printer)
 BOOL CPrinterDC::StartDoc(const QString &title, QString *reason)
 {
     const QString path = m_printer.outputFileName();
-    if (IsPdf(m_printer) && path.isEmpty()) {
+    // A PDF job needs its file, a print job its queue.
+    if (IsPdf(m_printer) ? path.isEmpty() : m_printer.printerName().isEmpty()) {
         *reason = QStringLiteral("The printer %1 could not start the job.")
                       .arg(m_printer.printerName());
         return FALSE;
