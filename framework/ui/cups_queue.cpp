@@ -190,7 +190,9 @@ QString SubmitToCupsQueue(const QString &queue, const QString &title, const QByt
     if (createJob == nullptr || startDocument == nullptr || writeRequestData == nullptr
         || finishDocument == nullptr || cancelJob == nullptr)
         return QStringLiteral("the print system (libcups) cannot be loaded");
-    const QByteArray name = queue.toLocal8Bit();
+    // The spooler knows the queue without its instance ("queue/instance"), whose
+    // options are the client's own.
+    const QByteArray name = queue.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
     const QByteArray jobTitle = title.toUtf8();
     const CupsOptionList list(cups, options);
     // The default connection (a null one) for every call of the job.

@@ -55,7 +55,10 @@ CupsJobOptions JobOptions(QPrinter &printer)
     case QPrinter::DuplexShortSide:
         options.push_back({"sides", "two-sided-short-edge"});
         break;
-    case QPrinter::DuplexAuto:
+    case QPrinter::DuplexAuto: // the printer's choice of edge, by the page's orientation
+        options.push_back({"sides",
+                           layout.orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
+                                                                         : "two-sided-short-edge"});
         break;
     }
     if (layout.orientation() == QPageLayout::Landscape)
@@ -66,6 +69,16 @@ CupsJobOptions JobOptions(QPrinter &printer)
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
         options.push_back({chosen[i].toLocal8Bit(), chosen[i + 1].toLocal8Bit()});
     return options;
+}
+
+// Grey printing (chosen in the print dialog) prints each colour as its grey, as Qt's
+// own PDF writer does.
+COLORREF AsPrinted(const QPrinter &printer, COLORREF colour)
+{
+    if (printer.colorMode() != QPrinter::GrayScale)
+        return colour;
+    const int grey = qGray(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return RGB(grey, grey, grey);
 }
 
 } // namespace
@@ -128,7 +141,10 @@ BOOL CPrinterDC::DrawIndexedPicture(int x, int y, const IndexedPicture &picture)
     if (!m_pPage || picture.width <= 0 || picture.height <= 0 || picture.palette.empty()
         || picture.palette.size() > 256)
         return FALSE;
-    m_pPage->AddIndexedPicture(picture, PagePoint(x, y), PageSize(picture.width, picture.height),
+    IndexedPicture printed = picture;
+    for (COLORREF &colour : printed.palette)
+        colour = AsPrinted(m_printer, colour);
+    m_pPage->AddIndexedPicture(printed, PagePoint(x, y), PageSize(picture.width, picture.height),
                                DeflateThreads());
     return TRUE;
 }
@@ -139,7 +155,9 @@ BOOL CPrinterDC::BitBlt(int x, int y, int width, int height, const QImage &sourc
     const QRect part = QRect(xSource, ySource, width, height).intersected(source.rect());
     if (!m_pPage || part.isEmpty())
         return FALSE;
-    const QImage rgb = source.copy(part).convertToFormat(QImage::Format_RGB888);
+    QImage rgb = source.copy(part).convertToFormat(QImage::Format_RGB888);
+    if (m_printer.colorMode() == QPrinter::GrayScale)
+        rgb = rgb.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB888);
     m_pPage->AddRgbPicture(rgb.width(), rgb.height(), rgb.constBits(), rgb.bytesPerLine(),
                            PagePoint(x + part.x() - xSource, y + part.y() - ySource),
                            PageSize(rgb.width(), rgb.height()));

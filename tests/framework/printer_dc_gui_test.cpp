@@ -29,6 +29,7 @@ double Number(const QRegularExpressionMatch &match, int group)
 
 // A device pixel (x, y) of the printable area lies at the page's margins plus x and y
 // device pixels, whatever the paper and its orientation; the page is the whole paper.
+// Grey printing prints the palette's greys.
 TEST(PrinterDC, PutsPicturesAtTheirDevicePixelsOfThePrintableArea)
 {
     struct Case
@@ -38,6 +39,8 @@ TEST(PrinterDC, PutsPicturesAtTheirDevicePixelsOfThePrintableArea)
         QPageLayout::Orientation orientation;
         QMarginsF margins; // points
         QPoint at; // device pixels
+        QPrinter::ColorMode mode = QPrinter::Color;
+        const char *lookup = "<000000C8280A>"; // the palette as the page has it
     };
     const Case cases[] = {
         {"A4 portrait without margins", QPageSize::A4, QPageLayout::Portrait, {}, {0, 0}},
@@ -47,6 +50,13 @@ TEST(PrinterDC, PutsPicturesAtTheirDevicePixelsOfThePrintableArea)
          QPageLayout::Landscape,
          {10, 20, 30, 40},
          {125, 50}},
+        {"in grey",
+         QPageSize::A4,
+         QPageLayout::Portrait,
+         {},
+         {0, 0},
+         QPrinter::GrayScale,
+         "<0000005A5A5A>"},
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -56,6 +66,7 @@ TEST(PrinterDC, PutsPicturesAtTheirDevicePixelsOfThePrintableArea)
         const QString path = folder.filePath(QStringLiteral("page.pdf"));
         const QPageLayout layout(QPageSize(c.paper), c.orientation, c.margins);
         const auto printer = PdfPrinter(path, layout);
+        printer->setColorMode(c.mode);
         CPrinterDC dc(*printer);
         QString reason;
         ASSERT_TRUE(dc.StartDoc(QStringLiteral("placed"), &reason)) << reason.toStdString();
@@ -63,12 +74,13 @@ TEST(PrinterDC, PutsPicturesAtTheirDevicePixelsOfThePrintableArea)
                   CPrinterDC::PrintableArea(*printer).size());
         EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), kResolution);
         ASSERT_TRUE(dc.DrawIndexedPicture(
-            c.at.x(), c.at.y(), {60, 30, indices.data(), 60, {RGB(0, 0, 0), RGB(9, 9, 9)}}));
+            c.at.x(), c.at.y(), {60, 30, indices.data(), 60, {RGB(0, 0, 0), RGB(200, 40, 10)}}));
         ASSERT_TRUE(dc.EndDoc(&reason)) << reason.toStdString();
 
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString pdf = QString::fromLatin1(file.readAll());
+        EXPECT_TRUE(pdf.contains(QLatin1String(c.lookup)));
         const QSizeF paper = layout.fullRect(QPageLayout::Point).size();
         const auto box
             = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
