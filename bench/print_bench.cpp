@@ -7,6 +7,7 @@
 #include "engine/picture.h"
 #include "engine/render_progress.h"
 #include "engine/render_settings.h"
+#include "engine/row_band.h"
 #include "framework/ui/printer_dc.h"
 #include "framework/ui/printer_setup.h"
 #include "picture/streamed_render.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -158,32 +160,65 @@ JobTimes QtWriterJob(const QString &path)
     return times;
 }
 
+// The fastest of kRuns jobs, with the highest peak of memory any of them reached.
 JobTimes BestJob(const std::function<JobTimes()> &job)
 {
     JobTimes best;
-    for (int i = 0; i < 3; ++i) {
+    double peak = 0.0;
+    for (int i = 0; i < kRuns; ++i) {
         const JobTimes times = job();
+        peak = std::max(peak, times.peakMiB - times.baselineMiB);
         if (i == 0 || times.Total() < best.Total())
             best = times;
     }
+    best.peakMiB = best.baselineMiB + peak;
     return best;
+}
+
+// The page's counts alone, and its palette indices (the counts mapped on the calling
+// thread after them): what the mapping adds to the render.
+void CountsAndIndices(const RenderSettings &settings)
+{
+    PictureSpec page;
+    page.width = kPageWidth;
+    page.height = kPageHeight;
+    const PlaneGrid grid = page.Grid();
+    std::vector<std::uint8_t> rows(std::size_t(kPageWidth) * kPageHeight);
+    NoProgress quiet;
+    const double counts = Best([&] {
+        QElapsedTimer timer;
+        timer.start();
+        CountRowBand(quiet, kPageWidth, grid.x0, grid.y0, grid.step, 0, kPageHeight, rows.data(),
+                     kPageWidth, settings);
+        return Milliseconds(timer);
+    });
+    const double indices = Best([&] {
+        QElapsedTimer timer;
+        timer.start();
+        IndexRows(page, 0, kPageHeight, rows.data(), kPageWidth, quiet, settings);
+        return Milliseconds(timer);
+    });
+    std::printf("  counts alone, all threads  %9.1f ms\n", counts);
+    std::printf("  palette indices            %9.1f ms   the mapping adds %.1f ms\n", indices,
+                indices - counts);
 }
 
 void PrintJobTimes(const char *what, const JobTimes &best, double renderAll)
 {
     const double pictureMiB = double(kPageWidth) * kPageHeight * 4 / (1 << 20);
-    std::printf("%s, into a PDF file at %d dpi (best of 3):\n", what,
-                CPrinterSetup::kPdfResolution);
+    std::printf("%s, into a PDF file at %d dpi (best of %d):\n", what,
+                CPrinterSetup::kPdfResolution, kRuns);
     std::printf("  render                     %9.1f ms   %4.1f %% of the job\n", best.render,
                 100.0 * best.render / best.Total());
     std::printf("  picture to the PDF writer  %9.1f ms   %4.1f %%\n", best.blit,
                 100.0 * best.blit / best.Total());
     std::printf("  end of job (file written)  %9.1f ms   %4.1f %%\n", best.end,
                 100.0 * best.end / best.Total());
-    std::printf("  whole job                  %9.1f ms   %.2fx the render on all threads; file "
-                "%.1f MiB\n",
-                best.Total(), best.Total() / renderAll, double(best.bytes) / (1 << 20));
-    std::printf("  memory of the job          %9.1f MiB at its peak, %.2fx the %.1f MiB "
+    std::printf("  whole job                  %9.1f ms   %.2fx the page's render on all threads "
+                "(%.2fx the job's own); file %.1f MiB\n",
+                best.Total(), best.Total() / renderAll, best.Total() / best.render,
+                double(best.bytes) / (1 << 20));
+    std::printf("  memory of the job          %9.1f MiB at its highest peak, %.2fx the %.1f MiB "
                 "full-colour picture\n",
                 best.peakMiB - best.baselineMiB, (best.peakMiB - best.baselineMiB) / pictureMiB,
                 pictureMiB);
@@ -211,6 +246,9 @@ int main(int argc, char *argv[])
     const RenderSettings all = DefaultRenderSettings();
 
     PrintLoad("before");
+    // Large blocks always come fresh from the system and go back to it when freed, so that
+    // each job's peak counts all the memory it used, whatever ran before it.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
     std::printf("Printed page %dx%d at home, best of %d runs, a new picture each run\n", kPageWidth,
                 kPageHeight, kRuns);
     const double single = Best([&] { return RenderPage(one); });
@@ -218,6 +256,7 @@ int main(int argc, char *argv[])
     std::printf("  render, 1 thread           %9.1f ms\n", single);
     std::printf("  render, %3d threads        %9.1f ms   %.1fx of 1 thread\n", all.threads, many,
                 single / many);
+    CountsAndIndices(all);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("page.pdf"));

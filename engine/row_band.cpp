@@ -12,6 +12,14 @@ void CountRowBand(RenderProgress &progress, int width, double x0, double y0, dou
                   int firstRow, int endRow, std::uint8_t *counts, std::ptrdiff_t stride,
                   const RenderSettings &settings)
 {
+    CountRowBand(progress, width, x0, y0, step, firstRow, endRow, counts, stride, settings,
+                 RowFinish());
+}
+
+void CountRowBand(RenderProgress &progress, int width, double x0, double y0, double step,
+                  int firstRow, int endRow, std::uint8_t *counts, std::ptrdiff_t stride,
+                  const RenderSettings &settings, const RowFinish &finishRow)
+{
     if (endRow <= firstRow)
         return;
     // A counter per participant, as in a whole render: which kernel variant a row
@@ -28,8 +36,12 @@ void CountRowBand(RenderProgress &progress, int width, double x0, double y0, dou
             return;
         const int row = firstRow + offset;
         const RowSpan span {x0, step, y0 - (double(row) * step), width};
-        if (width > 0)
-            participants[std::size_t(participant)].counter.Count(span, counts + stride * offset);
+        if (width <= 0)
+            return;
+        std::uint8_t *const line = counts + stride * offset;
+        participants[std::size_t(participant)].counter.Count(span, line);
+        if (finishRow)
+            finishRow(line);
     };
     WorkerPool::Instance().RunRows(settings.threads, endRow - firstRow, countRow,
                                    [&progress] { progress.StepIt(); });

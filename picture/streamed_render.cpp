@@ -46,14 +46,14 @@ void IndexRows(const PictureSpec &spec, int firstRow, int endRow, std::uint8_t *
                std::ptrdiff_t stride, RenderProgress &progress, const RenderSettings &settings)
 {
     const PlaneGrid grid = spec.Grid();
-    CountRowBand(progress, spec.width, grid.x0, grid.y0, grid.step, firstRow, endRow, indices,
-                 stride, settings);
     const std::array<std::uint8_t, 256> indexOf = CountIndexTable(spec.bounded);
-    for (int row = 0; row < endRow - firstRow; ++row) {
-        std::uint8_t *line = indices + row * stride;
-        for (int column = 0; column < spec.width; ++column)
+    // Each row is mapped by the thread that counted it.
+    const auto toIndices = [&indexOf, width = spec.width](std::uint8_t *line) {
+        for (int column = 0; column < width; ++column)
             line[column] = indexOf[line[column]];
-    }
+    };
+    CountRowBand(progress, spec.width, grid.x0, grid.y0, grid.step, firstRow, endRow, indices,
+                 stride, settings, toIndices);
 }
 
 WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
