@@ -15,8 +15,9 @@ constexpr int kResolution = 600;
 std::unique_ptr<QPrinter> PdfPrinter(const QString &path, const QPageLayout &layout)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(path);
+    // After the name: an empty one would make it the default print queue.
+    printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setResolution(kResolution);
     printer->setPageLayout(layout);
     return printer;
@@ -102,8 +103,8 @@ TEST(PrinterDC, PutsPicturesAtTheirDevicePixelsOfThePrintableArea)
     }
 }
 
-// A printer without a file (Qt makes it a print queue without a name) and a file that
-// cannot be made: the job does not start, with the reason, and nothing is drawn.
+// A PDF printer without a file (what there is when no printer is installed) and a file
+// that cannot be made: the job does not start, with the reason, and nothing is drawn.
 TEST(PrinterDC, AJobThatCannotStartSaysWhy)
 {
     QTemporaryDir folder;
@@ -122,7 +123,6 @@ TEST(PrinterDC, AJobThatCannotStartSaysWhy)
         SCOPED_TRACE(c.reason);
         const auto printer = PdfPrinter(
             c.path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        printer->setOutputFileName(c.path);
         CPrinterDC dc(*printer);
         QString reason;
         EXPECT_FALSE(dc.StartDoc(QStringLiteral("never"), &reason));
