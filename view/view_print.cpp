@@ -4,8 +4,13 @@
 #include "framework/ui/dc.h"
 #include "framework/ui/print_info.h"
 #include "framework/ui/progress_ctrl.h"
+#include "picture/streamed_render.h"
 #include "view/progress_steps.h"
 #include "view/zorve_view.h"
+
+#include <cstdint>
+#include <memory>
+#include <new>
 
 QSize PrintedPictureSize(int pw, int ph, int vw, int vh)
 {
@@ -47,12 +52,16 @@ void CZorveView::OnPrint(CDC *dc, CPrintInfo *info)
     PictureSpec page = m_spec;
     page.width = pw;
     page.height = ph;
-    CPicture picture;
     ProgressSteps steps(progress);
-    picture.Render(steps, page);
-    const QImage *bitmap = picture.Bitmap();
-    if (bitmap == nullptr) {
+    // The page as palette indices, a byte a pixel: the device takes them as they are,
+    // and no full-colour copy of the page is ever made.
+    std::unique_ptr<std::uint8_t[]> indices;
+    if (static_cast<long long>(pw) * ph <= CPicture::kMaxPixels)
+        indices.reset(new (std::nothrow) std::uint8_t[std::size_t(pw) * std::size_t(ph)]);
+    if (!indices) {
         // Too large to be had: the job is abandoned, the view keeps what it has.
+        for (int row = 0; row < ph; ++row)
+            steps.StepIt();
         info->m_strFailure = QStringLiteral("A page of %1 x %2 pixels needs more memory than "
                                             "can be had; choose a smaller paper size.")
                                  .arg(pw)
@@ -60,7 +69,8 @@ void CZorveView::OnPrint(CDC *dc, CPrintInfo *info)
         progress.DestroyWindow();
         return;
     }
+    IndexRows(page, 0, ph, indices.get(), pw, steps, DefaultRenderSettings());
     ShowTiming(FALSE, int(unsigned(pw) * unsigned(ph)));
-    dc->BitBlt(0, 0, bitmap->width(), bitmap->height(), *bitmap, 0, 0);
+    dc->DrawIndexedPicture(0, 0, IndexedPicture {pw, ph, indices.get(), pw, PicturePalette(page)});
     progress.DestroyWindow();
 }

@@ -3,6 +3,7 @@
 #include "framework/ui/cups_queue.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <dlfcn.h>
 
 namespace {
@@ -28,13 +29,16 @@ constexpr int kIppGetPrinterAttributes = 0x000B;
 constexpr int kIppTagOperation = 0x01;
 constexpr int kIppTagAnyValue = 0x00;
 constexpr int kIppTagUri = 0x45;
+constexpr int kHttpStatusContinue = 100;
+constexpr int kFirstIppErrorStatus = 0x0400; // IPP: below are the successful ones
 
 // libcups, when it is loaded already, with the calls asked of it.
 class LoadedCups
 {
 public:
-    LoadedCups()
-        : m_library(dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD))
+    // Only when loaded already, unless asked to load it.
+    explicit LoadedCups(bool load = false)
+        : m_library(dlopen("libcups.so.2", load ? RTLD_NOW : RTLD_NOW | RTLD_NOLOAD))
     { }
     ~LoadedCups()
     {
@@ -124,4 +128,93 @@ QString CupsQueueRefusal(const QString &queue)
     }
     freeDestinations(1, destination);
     return refusal;
+}
+
+namespace {
+
+// The options as libcups keeps them, freed with it.
+class CupsOptionList
+{
+public:
+    CupsOptionList(const LoadedCups &cups, const CupsJobOptions &options)
+        : m_free(cups.Get<void(int, CupsOption *)>("cupsFreeOptions"))
+    {
+        using AddOption = int(const char *, const char *, int, CupsOption **);
+        const auto addOption = cups.Get<AddOption>("cupsAddOption");
+        if (addOption == nullptr)
+            return;
+        for (const auto &[name, value] : options)
+            m_count = addOption(name.constData(), value.constData(), m_count, &m_options);
+    }
+    ~CupsOptionList()
+    {
+        if (m_free != nullptr && m_options != nullptr)
+            m_free(m_count, m_options);
+    }
+    CupsOptionList(const CupsOptionList &) = delete;
+    CupsOptionList &operator=(const CupsOptionList &) = delete;
+
+    int Count() const { return m_count; }
+    CupsOption *Options() const { return m_options; }
+
+private:
+    void (*m_free)(int, CupsOption *);
+    int m_count = 0;
+    CupsOption *m_options = nullptr;
+};
+
+QString LastCupsError(const LoadedCups &cups)
+{
+    using LastErrorString = const char *();
+    const auto lastErrorString = cups.Get<LastErrorString>("cupsLastErrorString");
+    const char *text = lastErrorString != nullptr ? lastErrorString() : nullptr;
+    return text != nullptr && *text != 0 ? QString::fromLocal8Bit(text) : QStringLiteral("refused");
+}
+
+} // namespace
+
+QString SubmitToCupsQueue(const QString &queue, const QString &title, const QByteArray &pdf,
+                          const CupsJobOptions &options)
+{
+    const LoadedCups cups(true);
+    using CreateJob = int(void *, const char *, const char *, int, CupsOption *);
+    using StartDocument = int(void *, const char *, int, const char *, const char *, int);
+    using WriteRequestData = int(void *, const char *, std::size_t);
+    using FinishDocument = int(void *, const char *);
+    using CancelJob = int(void *, const char *, int, int);
+    const auto createJob = cups.Get<CreateJob>("cupsCreateJob");
+    const auto startDocument = cups.Get<StartDocument>("cupsStartDocument");
+    const auto writeRequestData = cups.Get<WriteRequestData>("cupsWriteRequestData");
+    const auto finishDocument = cups.Get<FinishDocument>("cupsFinishDocument");
+    const auto cancelJob = cups.Get<CancelJob>("cupsCancelJob2");
+    if (createJob == nullptr || startDocument == nullptr || writeRequestData == nullptr
+        || finishDocument == nullptr || cancelJob == nullptr)
+        return QStringLiteral("the print system (libcups) cannot be loaded");
+    // The spooler knows the queue without its instance ("queue/instance"), whose
+    // options are the client's own.
+    const QByteArray name = queue.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QByteArray jobTitle = title.toUtf8();
+    const CupsOptionList list(cups, options);
+    // The default connection (a null one) for every call of the job.
+    const int job
+        = createJob(nullptr, name.constData(), jobTitle.constData(), list.Count(), list.Options());
+    if (job <= 0)
+        return LastCupsError(cups);
+    const auto giveUp = [&] {
+        const QString error = LastCupsError(cups);
+        cancelJob(nullptr, name.constData(), job, 1);
+        return error;
+    };
+    if (startDocument(nullptr, name.constData(), job, jobTitle.constData(), "application/pdf", 1)
+        != kHttpStatusContinue)
+        return giveUp();
+    constexpr qsizetype kChunk = qsizetype(1) << 20;
+    for (qsizetype at = 0; at < pdf.size(); at += kChunk) {
+        const std::size_t length = std::size_t(std::min(kChunk, pdf.size() - at));
+        if (writeRequestData(nullptr, pdf.constData() + at, length) != kHttpStatusContinue)
+            return giveUp();
+    }
+    if (finishDocument(nullptr, name.constData()) >= kFirstIppErrorStatus)
+        return giveUp();
+    return QString();
 }

@@ -251,6 +251,21 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, const QImage &source, int 
     return TRUE;
 }
 
+BOOL CDC::DrawIndexedPicture(int x, int y, const IndexedPicture &picture)
+{
+    if (!IsValid() || picture.width <= 0 || picture.height <= 0 || picture.palette.empty())
+        return FALSE;
+    // The indices are drawn where they are: an 8-bit indexed image over them, no copy.
+    QImage indexed(picture.indices, picture.width, picture.height, qsizetype(picture.stride),
+                   QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (const COLORREF colour : picture.palette)
+        colours.append(ToArgb(colour));
+    indexed.setColorTable(colours);
+    m_pPainter->drawImage(QPoint(x, y), indexed);
+    return TRUE;
+}
+
 int CDC::GetDeviceCaps(int index) const
 {
     switch (index) {

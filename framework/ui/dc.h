@@ -4,6 +4,7 @@
 
 #include "engine/colors.h" // the colours it draws are the pictures' own
 #include "framework/base/framework_types.h"
+#include "framework/base/indexed_picture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -112,8 +113,10 @@ public:
     QSize GetTextExtent(const QString &text) const;
 
     // Copies width x height pixels of source from (xSource, ySource) to (x, y).
-    BOOL BitBlt(int x, int y, int width, int height, const QImage &source, int xSource,
-                int ySource);
+    virtual BOOL BitBlt(int x, int y, int width, int height, const QImage &source, int xSource,
+                        int ySource);
+    // Puts the whole picture with its top-left pixel at (x, y), one device pixel a pixel.
+    virtual BOOL DrawIndexedPicture(int x, int y, const IndexedPicture &picture);
     // HORZRES, VERTRES (pixels), LOGPIXELSX, LOGPIXELSY (dots per inch).
     int GetDeviceCaps(int index) const;
 

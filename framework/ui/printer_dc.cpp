@@ -3,39 +3,82 @@
 #include "framework/ui/printer_dc.h"
 
 #include "framework/base/checked_save.h"
+#include "framework/base/pdf_page.h"
+#include "framework/ui/cups_queue.h"
 
 #include <QDir>
-#include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
-#include <dlfcn.h>
+#include <algorithm>
+#include <thread>
 
 namespace {
 
-bool IsPdfFile(const QPrinter &printer)
+constexpr double kPointsPerInch = 72.0;
+
+bool IsPdf(const QPrinter &printer)
 {
-    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    return printer.outputFormat() == QPrinter::PdfFormat;
 }
 
-// Qt's CUPS engine hands the job to the spooler when the painter ends and drops
-// the answer; the spooler's last status on this thread still has it. libcups is
-// loaded already whenever a job went to CUPS; without it there is nothing to ask.
-QString LastSpoolerRefusal()
+// Threads a page's pictures are deflated on: blocks of a few hundred rows each keep
+// their compression; more than this gains nothing measurable on a page.
+int DeflateThreads()
 {
-    void *cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
-    if (cups == nullptr)
-        return QString();
-    using LastError = int (*)();
-    using LastErrorString = const char *(*)();
-    const auto lastError = reinterpret_cast<LastError>(dlsym(cups, "cupsLastError"));
-    const auto lastErrorString
-        = reinterpret_cast<LastErrorString>(dlsym(cups, "cupsLastErrorString"));
-    QString refusal;
-    constexpr int kFirstErrorStatus = 0x0400; // IPP: below are the successful ones
-    if (lastError != nullptr && lastError() >= kFirstErrorStatus)
-        refusal = lastErrorString != nullptr ? QString::fromLocal8Bit(lastErrorString())
-                                             : QStringLiteral("refused");
-    dlclose(cups);
-    return refusal;
+    constexpr unsigned kMost = 16;
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, kMost));
+}
+
+// Qt's CUPS engine keeps the job options chosen in the print dialog's Properties under
+// this property, as name, value pairs.
+constexpr auto kCupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// What the spooler is told with the job, as Qt's own CUPS engine tells it: the
+// paper, copies, sides, orientation and the Properties' choices.
+CupsJobOptions JobOptions(QPrinter &printer)
+{
+    CupsJobOptions options;
+    const QPageLayout layout = printer.pageLayout();
+    options.push_back({"media", layout.pageSize().key().toLocal8Bit()});
+    if (printer.copyCount() > 1) {
+        options.push_back({"copies", QByteArray::number(printer.copyCount())});
+        if (printer.collateCopies())
+            options.push_back({"Collate", "True"});
+    }
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.push_back({"sides", "one-sided"});
+        break;
+    case QPrinter::DuplexLongSide:
+        options.push_back({"sides", "two-sided-long-edge"});
+        break;
+    case QPrinter::DuplexShortSide:
+        options.push_back({"sides", "two-sided-short-edge"});
+        break;
+    case QPrinter::DuplexAuto: // the printer's choice of edge, by the page's orientation
+        options.push_back({"sides",
+                           layout.orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
+                                                                         : "two-sided-short-edge"});
+        break;
+    }
+    if (layout.orientation() == QPageLayout::Landscape)
+        options.push_back({"landscape", ""});
+    const QStringList chosen = printer.printEngine() != nullptr
+        ? printer.printEngine()->property(kCupsOptionsProperty).toStringList()
+        : QStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        options.push_back({chosen[i].toLocal8Bit(), chosen[i + 1].toLocal8Bit()});
+    return options;
+}
+
+// Grey printing (chosen in the print dialog) prints each colour as its grey, as Qt's
+// own PDF writer does.
+COLORREF AsPrinted(const QPrinter &printer, COLORREF colour)
+{
+    if (printer.colorMode() != QPrinter::GrayScale)
+        return colour;
+    const int grey = qGray(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return RGB(grey, grey, grey);
 }
 
 } // namespace
@@ -47,7 +90,7 @@ CPrinterDC::CPrinterDC(QPrinter &printer)
 
 CPrinterDC::~CPrinterDC()
 {
-    if (m_painter.isActive())
+    if (m_pPage)
         AbortDoc();
 }
 
@@ -58,9 +101,14 @@ QRect CPrinterDC::PrintableArea(QPrinter &printer)
 
 BOOL CPrinterDC::StartDoc(const QString &title, QString *reason)
 {
-    QPaintDevice *device = &m_printer;
-    if (IsPdfFile(m_printer)) {
-        const QString path = m_printer.outputFileName();
+    const QString path = m_printer.outputFileName();
+    // A PDF job needs its file, a print job its queue.
+    if (IsPdf(m_printer) ? path.isEmpty() : m_printer.printerName().isEmpty()) {
+        *reason = QStringLiteral("The printer %1 could not start the job.")
+                      .arg(m_printer.printerName());
+        return FALSE;
+    }
+    if (IsPdf(m_printer)) {
         m_pFile = std::make_unique<CheckedSaveFile>(path);
         if (!m_pFile->open(QIODevice::WriteOnly)) {
             *reason = QStringLiteral("%1 cannot be written: %2")
@@ -68,35 +116,65 @@ BOOL CPrinterDC::StartDoc(const QString &title, QString *reason)
             m_pFile.reset();
             return FALSE;
         }
-        m_pWriter = std::make_unique<QPdfWriter>(m_pFile.get());
-        m_pWriter->setResolution(m_printer.resolution());
-        m_pWriter->setPageLayout(m_printer.pageLayout());
-        m_pWriter->setTitle(title);
-        m_pWriter->setCreator(m_printer.creator());
-        device = m_pWriter.get();
-    } else {
-        m_printer.setDocName(title);
     }
-    if (!m_painter.begin(device)) {
-        *reason = QStringLiteral("The printer %1 could not start the job.")
-                      .arg(m_printer.printerName());
-        m_pWriter.reset();
-        m_pFile.reset();
-        return FALSE;
-    }
-    // Pictures go into the page as they are: no JPEG.
-    m_painter.setRenderHint(QPainter::LosslessImageRendering);
-    AttachPainter(&m_painter, QSize(device->width(), device->height()), m_printer.resolution(),
+    m_printer.setDocName(title);
+    m_strTitle = title;
+    m_pPage = std::make_unique<PdfPage>(m_printer.pageLayout().fullRect(QPageLayout::Point).size());
+    AttachPainter(nullptr, PrintableArea(m_printer).size(), m_printer.resolution(),
                   m_printer.resolution());
+    return TRUE;
+}
+
+QPointF CPrinterDC::PagePoint(int x, int y) const
+{
+    const QPointF corner = m_printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
+    return corner + QPointF(x, y) * (kPointsPerInch / m_printer.resolution());
+}
+
+QSizeF CPrinterDC::PageSize(int width, int height) const
+{
+    return QSizeF(width, height) * (kPointsPerInch / m_printer.resolution());
+}
+
+BOOL CPrinterDC::DrawIndexedPicture(int x, int y, const IndexedPicture &picture)
+{
+    if (!m_pPage || picture.width <= 0 || picture.height <= 0 || picture.palette.empty()
+        || picture.palette.size() > 256)
+        return FALSE;
+    IndexedPicture printed = picture;
+    for (COLORREF &colour : printed.palette)
+        colour = AsPrinted(m_printer, colour);
+    m_pPage->AddIndexedPicture(printed, PagePoint(x, y), PageSize(picture.width, picture.height),
+                               DeflateThreads());
+    return TRUE;
+}
+
+BOOL CPrinterDC::BitBlt(int x, int y, int width, int height, const QImage &source, int xSource,
+                        int ySource)
+{
+    const QRect part = QRect(xSource, ySource, width, height).intersected(source.rect());
+    if (!m_pPage || part.isEmpty())
+        return FALSE;
+    QImage rgb = source.copy(part).convertToFormat(QImage::Format_RGB888);
+    if (m_printer.colorMode() == QPrinter::GrayScale)
+        rgb = rgb.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB888);
+    m_pPage->AddRgbPicture(rgb.width(), rgb.height(), rgb.constBits(), rgb.bytesPerLine(),
+                           PagePoint(x + part.x() - xSource, y + part.y() - ySource),
+                           PageSize(rgb.width(), rgb.height()));
     return TRUE;
 }
 
 BOOL CPrinterDC::EndDoc(QString *reason)
 {
-    const bool ended = m_painter.end();
-    AttachPainter(nullptr, QSize(), m_printer.resolution(), m_printer.resolution());
+    if (!m_pPage) {
+        *reason
+            = QStringLiteral("The printer %1 could not take the job.").arg(m_printer.printerName());
+        return FALSE;
+    }
+    const QString creator = m_printer.creator();
     if (m_pFile) {
-        m_pWriter.reset();
+        m_pPage->WriteTo(*m_pFile, m_strTitle, creator); // a failed write is the commit's
+        EndJob();
         const QString failure = m_pFile->commitChecked();
         const QString path = m_pFile->fileName();
         m_pFile.reset();
@@ -107,32 +185,27 @@ BOOL CPrinterDC::EndDoc(QString *reason)
         }
         return TRUE;
     }
-    if (!ended || m_printer.printerState() == QPrinter::Error) {
-        *reason
-            = QStringLiteral("The printer %1 could not take the job.").arg(m_printer.printerName());
-        return FALSE;
-    }
-    if (const QString refusal = PrinterRefusal(); !refusal.isEmpty()) {
-        *reason = QStringLiteral("The printer %1 refused the job: %2")
-                      .arg(m_printer.printerName(), refusal);
+    const QByteArray document = m_pPage->Document(m_strTitle, creator);
+    const CupsJobOptions options = JobOptions(m_printer);
+    EndJob();
+    const QString queue = m_printer.printerName();
+    if (const QString refusal = SubmitToCupsQueue(queue, m_strTitle, document, options);
+        !refusal.isEmpty()) {
+        *reason = QStringLiteral("The printer %1 refused the job: %2").arg(queue, refusal);
         return FALSE;
     }
     return TRUE;
 }
 
-QString CPrinterDC::PrinterRefusal() const
+void CPrinterDC::EndJob()
 {
-    return m_printer.outputFormat() == QPrinter::NativeFormat ? LastSpoolerRefusal() : QString();
+    m_pPage.reset();
+    AttachPainter(nullptr, QSize(), m_printer.resolution(), m_printer.resolution());
 }
 
 void CPrinterDC::AbortDoc()
 {
-    if (!m_pFile)
-        m_printer.abort();
-    if (m_painter.isActive())
-        m_painter.end();
-    AttachPainter(nullptr, QSize(), m_printer.resolution(), m_printer.resolution());
-    m_pWriter.reset();
+    EndJob();
     if (m_pFile) {
         m_pFile->cancelWriting();
         m_pFile.reset();

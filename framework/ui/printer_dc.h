@@ -4,18 +4,21 @@
 
 #include "framework/ui/dc.h"
 
-#include <QPainter>
 #include <QString>
 #include <memory>
 
 class CheckedSaveFile;
-class QPdfWriter;
+class PdfPage;
 class QPrinter;
 
-// Draws in the printer's device pixels, origin at the printable area's top-left
-// corner; BitBlt puts a picture there pixel for pixel, without compression losses.
-// PDF output goes through a file that replaces the named one only when every byte
-// was written, so a failed job leaves an earlier file as it was.
+// Puts pictures on one page in the printer's device pixels, origin at the printable
+// area's top-left corner, pixel for pixel. The page is a PDF document the DC writes
+// itself: an indexed picture goes in with its palette at 4 or 8 bits a pixel,
+// deflated, and no full-colour copy of it is made. Pictures are all a page gets
+// here; lines, rectangles and text draw nothing.
+// A PDF file is written through a file that replaces the named one only when every
+// byte was written, so a failed job leaves an earlier file as it was; a print queue
+// gets the finished document from the print system (CUPS).
 class CPrinterDC : public CDC
 {
 public:
@@ -26,8 +29,8 @@ public:
     // The printable area, (0, 0) to its size in device pixels.
     static QRect PrintableArea(QPrinter &printer);
 
-    // Starts the job (opens the file or the spool). FALSE with the reason when it
-    // cannot start; nothing is drawn then.
+    // Starts the job (opens the file). FALSE with the reason when it cannot start;
+    // nothing is drawn then.
     BOOL StartDoc(const QString &title, QString *reason);
     // Ends the job and hands it over. FALSE with the reason when the file could not
     // be written or the printer refused the job.
@@ -35,11 +38,18 @@ public:
     // Ends a started job without handing anything over.
     void AbortDoc();
 
+    BOOL BitBlt(int x, int y, int width, int height, const QImage &source, int xSource,
+                int ySource) override;
+    BOOL DrawIndexedPicture(int x, int y, const IndexedPicture &picture) override;
+
 private:
-    QString PrinterRefusal() const;
+    // Device pixels to points on the page, from its top-left corner.
+    QPointF PagePoint(int x, int y) const;
+    QSizeF PageSize(int width, int height) const;
+    void EndJob();
 
     QPrinter &m_printer;
-    QPainter m_painter;
+    QString m_strTitle;
     std::unique_ptr<CheckedSaveFile> m_pFile;
-    std::unique_ptr<QPdfWriter> m_pWriter;
+    std::unique_ptr<PdfPage> m_pPage;
 };

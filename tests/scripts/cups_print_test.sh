@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Printing through the real print system: `zorve --print-to ZorvePDF doc.zvr`, with
 # no display, puts one page through CUPS and its cups-pdf printer; the PDF that
-# lands holds exactly one picture, of the page's width and the view's proportions.
+# lands holds exactly one picture, of the page's width and the view's proportions,
+# whose pixels are the engine's picture of that size.
 # A queue whose default paper is A5 gets an A5 page; File > Print (run by the print
 # test program) after Print Setup chose A3 gets an A3 page; a queue that rejects jobs
 # is reported once, exits 1 and is asked before the page is computed.
@@ -125,7 +126,21 @@ expected=$((width * 480 / 640))
 inches=$((width * 100 / ppi))
 [ "$inches" -ge 700 ] && [ "$inches" -le 900 ] \
     || fail "picture ${width} pixels at ${ppi} ppi is not a page's printable width"
-echo "PASS: one page, one picture of ${width}x${height} at ${ppi} ppi"
+printed_memory=$(tail -1 "$scratch/memory")
+echo "PASS: one page, one picture of ${width}x${height} at ${ppi} ppi, in $printed_memory kB"
+
+# The picture that arrived is the engine's picture of that size, pixel for pixel: the
+# location is the same default for --render (the same fresh settings).
+pdfimages "$pdf" "$scratch/arrived" || fail "pdfimages could not read $pdf"
+arrived="$scratch/arrived-000.ppm"
+[ -f "$arrived" ] || fail "pdfimages wrote no PPM picture of $pdf ($(ls "$scratch"))"
+env -u DISPLAY -u WAYLAND_DISPLAY "$zorve" --render "$scratch/engine.ppm" --size "${width}x${height}" --quiet \
+    || fail "zorve --render of ${width}x${height} failed"
+pixels() { tail -c $((width * height * 3)) "$1" | md5sum; }
+[ "$(pixels "$arrived")" = "$(pixels "$scratch/engine.ppm")" ] \
+    || fail "the printed picture's pixels differ from the engine's ${width}x${height} picture"
+rm -f "$scratch"/arrived-* "$scratch/engine.ppm"
+echo "PASS: the printed picture is the engine's picture, pixel for pixel"
 
 # A queue whose default paper is A5 (421 x 595 points): the page is A5 and the
 # picture is as wide as A5's printable width.
@@ -155,7 +170,8 @@ page_and_picture
 echo "PASS: File > Print with A3 chosen: a $page-point page, its picture ${width}x$height at $ppi ppi"
 
 # A printer that refuses jobs: reported once on stderr, exit 1, and asked before the
-# page is computed: an A4 page at 1200 dpi needs over 500 MB, the program alone 40 MB.
+# page is computed: an A4 page at 1200 dpi needs its indices, a byte a pixel (69 MB),
+# the program alone about 40 MB.
 # File > Print to it names it the same way, in the print test program's case.
 cupsreject -r "Out of paper" ZorvePDF || fail "could not make ZorvePDF refuse jobs"
 zorve_print ZorvePDF "$scratch/$name.zvr"
@@ -171,7 +187,7 @@ refusal="The printer ZorvePDF is not accepting jobs: Out of paper"
 [ "$(grep -c "$refusal" "$scratch/err")" -eq 1 ] \
     || fail "a refused job was not reported once as \"$refusal\": $(cat "$scratch/err")"
 memory=$(tail -1 "$scratch/memory")
-[ "$memory" -lt 200000 ] || fail "a refused job took $memory kB: the page was computed"
+[ "$memory" -lt 80000 ] || fail "a refused job took $memory kB: the page was computed"
 echo "PASS: a refused job, in $memory kB: $(grep "$refusal" "$scratch/err")"
 [ $gui_status -eq 0 ] && grep -q '^\[  PASSED  \] 1 test' "$scratch/gui" \
     || fail "File > Print to a queue that rejects jobs: $(cat "$scratch/gui")"
