@@ -175,8 +175,8 @@ JobTimes BestJob(const std::function<JobTimes()> &job)
     return best;
 }
 
-// The page's counts alone, and its palette indices (the counts mapped on the calling
-// thread after them): what the mapping adds to the render.
+// The page's counts alone, and its palette indices (each row mapped by the thread that
+// counted it): what the mapping adds to the render.
 void CountsAndIndices(const RenderSettings &settings)
 {
     PictureSpec page;
@@ -188,8 +188,8 @@ void CountsAndIndices(const RenderSettings &settings)
     const double counts = Best([&] {
         QElapsedTimer timer;
         timer.start();
-        CountRowBand(quiet, kPageWidth, grid.x0, grid.y0, grid.step, 0, kPageHeight, rows.data(),
-                     kPageWidth, settings);
+        ForEachCountedRow(quiet, grid, kPageWidth, page.limit, 0, kPageHeight, settings,
+                          [](int, const Count *) {});
         return Milliseconds(timer);
     });
     const double indices = Best([&] {
