@@ -3,6 +3,7 @@
 #include "deep_render.h"
 
 #include "bilinear_table.h"
+#include "deep_lanes.h"
 #include "double_double.h"
 #include "mpfr_literal.h"
 #include "worker_pool.h"
@@ -446,6 +447,13 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
     std::atomic<long long> iterations {0}, rebases {0}, skipped {0};
     std::atomic<int> closeCalls {0}, longDoubleClose {0}, stillClose {0}, recomputed {0},
         changed {0};
+    const OrbitIn<double> reference {orbit};
+    const int end = int(orbit.x.size()) - 1;
+#ifdef ZORVE_PLAIN_LANES
+    const bool useLanes = options.lanes && HasPlainLanes();
+#else
+    const bool useLanes = false;
+#endif
     const BilinearTable *const tablePointer = options.bilinear ? &table : nullptr;
     const std::function<void(int, int)> computeRow = [&](int row, int) {
         if (progress.Cancelled())
@@ -497,10 +505,54 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
         };
         // (Several pixels interleaved on one thread, a step of each in turn, measured
         // slower here: the loop is bound by its instructions, not their latency.)
-        for (int column = 0; column < view.width; ++column) {
-            const double deltaX = double(column - view.width / 2) * step.mantissa;
-            finish(column,
-                   PerturbedCount(orbit, tablePointer, deltaX, deltaY, step.exponent, view.limit));
+        if (!useLanes) {
+            for (int column = 0; column < view.width; ++column) {
+                const double deltaX = double(column - view.width / 2) * step.mantissa;
+                finish(
+                    column,
+                    PerturbedCount(orbit, tablePointer, deltaX, deltaY, step.exponent, view.limit));
+            }
+        } else {
+            // Each pixel's carried start and its first reach of the table on its own; the
+            // plain iterations after them in vector lanes, 8 pixels at a time.
+            thread_local std::vector<LanePixel> inLanes;
+            thread_local std::vector<LaneResult> results;
+            thread_local std::vector<PerturbedPixel> before;
+            inLanes.clear();
+            results.clear();
+            before.resize(std::size_t(view.width));
+            for (int column = 0; column < view.width; ++column) {
+                const double deltaX = double(column - view.width / 2) * step.mantissa;
+                const Handover handover
+                    = CarriedStart(orbit, tablePointer, deltaX, deltaY, step.exponent, view.limit);
+                if (handover.finished) {
+                    finish(column, handover.pixel);
+                    continue;
+                }
+                PlainOrbit<double> plain(reference, handover.dx, handover.dy, handover.start);
+                plain.pixel = handover.pixel;
+                bool done = plain.count >= view.limit && plain.Finish(view.limit);
+                while (!done && tablePointer != nullptr && plain.untilLookUp <= 0)
+                    done = plain.Step(reference, tablePointer, view.limit, end);
+                if (done) {
+                    finish(column, plain.pixel);
+                    continue;
+                }
+                before[std::size_t(column)] = plain.pixel;
+                inLanes.push_back({plain.zx, plain.zy, plain.dx, plain.dy, plain.dcSize,
+                                   plain.error, plain.fullSquared, plain.n, plain.count, column});
+            }
+#ifdef ZORVE_PLAIN_LANES
+            RunPlainLanesAvx512(orbit.x.data(), orbit.y.data(), end, view.limit, inLanes, results);
+#endif
+            for (const LaneResult &result : results) {
+                PerturbedPixel pixel = before[std::size_t(result.column)];
+                pixel.count = result.count;
+                pixel.closeCall = pixel.closeCall || result.closeCall;
+                pixel.iterations = result.count - 1;
+                pixel.rebases += result.rebases;
+                finish(result.column, pixel);
+            }
         }
         iterations.fetch_add(rowIterations, std::memory_order_relaxed);
         rebases.fetch_add(rowRebases, std::memory_order_relaxed);

@@ -64,6 +64,8 @@ struct DeepRenderOptions
     bool recomputeCloseCalls = false;
     // Uncertain pixels again in long doubles, then double-doubles.
     bool finerPasses = true;
+    // The plain iterations in vector lanes where the CPU has them (AVX-512).
+    bool lanes = true;
     // Skip iterations with the bilinear table, whose neglected terms stay below this
     // share of each step (and count in the rounding bound).
     bool bilinear = true;

@@ -90,22 +90,26 @@ TEST(DeepRenderTest, CloseCallsLeftToMpfrGetTheLiteralCount)
     EXPECT_EQ(Mismatches(view, counts), 0);
 }
 
-TEST(DeepRenderTest, CountsDoNotDependOnThreadsOrTheBilinearTable)
+TEST(DeepRenderTest, CountsDoNotDependOnThreadsTheBilinearTableOrVectorLanes)
 {
     const DeepView view = ViewOf(DeepCases()[2]);
     std::vector<Count> reference;
     NoProgress progress;
     DeepRenderOptions options;
+    options.lanes = false;
     RenderDeepCounts(view, reference, progress, options);
     for (const int threads : {2, 7})
-        for (const bool bilinear : {false, true}) {
-            options.threads = threads;
-            options.bilinear = bilinear;
-            std::vector<Count> counts;
-            const DeepRenderReport report = RenderDeepCounts(view, counts, progress, options);
-            EXPECT_EQ(counts, reference) << threads << " threads, table " << bilinear;
-            EXPECT_EQ(report.skipped > 0, bilinear);
-        }
+        for (const bool bilinear : {false, true})
+            for (const bool lanes : {false, true}) {
+                options.threads = threads;
+                options.bilinear = bilinear;
+                options.lanes = lanes;
+                std::vector<Count> counts;
+                const DeepRenderReport report = RenderDeepCounts(view, counts, progress, options);
+                EXPECT_EQ(counts, reference)
+                    << threads << " threads, table " << bilinear << ", lanes " << lanes;
+                EXPECT_EQ(report.skipped > 0, bilinear);
+            }
 }
 
 TEST(DeepRenderTest, ACancelledRenderSaysSo)

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// The deep renderer's plain perturbed loop in AVX-512 lanes: 8 pixels a vector, each with its own
+// reference index.
+#include "deep_lanes.h"
+
+#include <cstdint>
+#include <immintrin.h>
+
+bool HasPlainLanes()
+{
+    return __builtin_cpu_supports("avx512f");
+}
+
+namespace {
+
+constexpr int kLanes = 8;
+// Unit roundoff with room for a step's few roundings, as the scalar loop has it.
+constexpr double kRounding = 2.0 * 0x1p-52;
+
+struct Lanes
+{
+    alignas(64) double zx[kLanes] {}, zy[kLanes] {}, dx[kLanes] {}, dy[kLanes] {};
+    alignas(64) double dcSize[kLanes] {}, error[kLanes] {}, fullSquared[kLanes] {};
+    alignas(64) double referenceX[kLanes] {}, referenceY[kLanes] {};
+    alignas(64) std::int64_t n[kLanes] {}, count[kLanes] {}, rebases[kLanes] {},
+        startCount[kLanes] {};
+    int column[kLanes] {};
+    bool closeCall[kLanes] {};
+};
+
+} // namespace
+
+void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int end, int limit,
+                         const std::vector<LanePixel> &pixels, std::vector<LaneResult> &results)
+{
+    Lanes lanes;
+    unsigned active = 0;
+    std::size_t next = 0;
+    const auto fill = [&](int lane) {
+        if (next >= pixels.size()) {
+            active &= ~(1u << lane);
+            return;
+        }
+        const LanePixel &pixel = pixels[next++];
+        lanes.zx[lane] = pixel.zx;
+        lanes.zy[lane] = pixel.zy;
+        lanes.dx[lane] = pixel.dx;
+        lanes.dy[lane] = pixel.dy;
+        lanes.dcSize[lane] = pixel.dcSize;
+        lanes.error[lane] = pixel.error;
+        lanes.fullSquared[lane] = pixel.fullSquared;
+        lanes.referenceX[lane] = referenceX[pixel.n];
+        lanes.referenceY[lane] = referenceY[pixel.n];
+        lanes.n[lane] = pixel.n;
+        lanes.count[lane] = pixel.count;
+        lanes.startCount[lane] = pixel.count;
+        lanes.rebases[lane] = 0;
+        lanes.column[lane] = pixel.column;
+        lanes.closeCall[lane] = false;
+        active |= 1u << lane;
+    };
+    for (int lane = 0; lane < kLanes; ++lane)
+        fill(lane);
+
+    const __m512d two = _mm512_set1_pd(2.0), four = _mm512_set1_pd(4.0);
+    const __m512d rounding = _mm512_set1_pd(kRounding);
+    const __m512d roundingSquared = _mm512_set1_pd(kRounding * kRounding);
+    const __m512d smallError = _mm512_set1_pd(1.0 / 64), margins = _mm512_set1_pd(400.0);
+    const __m512i ones = _mm512_set1_epi64(1), lastIndex = _mm512_set1_epi64(end);
+    const __m512i limits = _mm512_set1_epi64(limit);
+    while (active != 0) {
+        __m512d zx = _mm512_load_pd(lanes.zx), zy = _mm512_load_pd(lanes.zy);
+        const __m512d dx = _mm512_load_pd(lanes.dx), dy = _mm512_load_pd(lanes.dy);
+        const __m512d dcSize = _mm512_load_pd(lanes.dcSize);
+        __m512d error = _mm512_load_pd(lanes.error);
+        __m512d fullSquared = _mm512_load_pd(lanes.fullSquared);
+        __m512d zX = _mm512_load_pd(lanes.referenceX), zY = _mm512_load_pd(lanes.referenceY);
+        __m512i n = _mm512_load_si512(lanes.n);
+        __m512i count = _mm512_load_si512(lanes.count);
+        __m512i rebases = _mm512_load_si512(lanes.rebases);
+        __mmask8 close = 0;
+        for (int lane = 0; lane < kLanes; ++lane)
+            close |= __mmask8(lanes.closeCall[lane] ? 1u << lane : 0u);
+        const __mmask8 running = __mmask8(active);
+        __mmask8 done = 0;
+        while (done == 0) {
+            // z' = (2Z + z) z + dc, and the bound as the scalar loop grows it.
+            const __m512d ax = _mm512_add_pd(_mm512_mul_pd(zX, two), zx);
+            const __m512d ay = _mm512_add_pd(_mm512_mul_pd(zY, two), zy);
+            const __m512d nextX
+                = _mm512_add_pd(_mm512_sub_pd(_mm512_mul_pd(ax, zx), _mm512_mul_pd(ay, zy)), dx);
+            const __m512d nextY
+                = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(ax, zy), _mm512_mul_pd(ay, zx)), dy);
+            const __m512d zSize = _mm512_add_pd(_mm512_abs_pd(zx), _mm512_abs_pd(zy));
+            const __m512d referenceSize = _mm512_add_pd(_mm512_abs_pd(zX), _mm512_abs_pd(zY));
+            const __m512d added = _mm512_mul_pd(
+                rounding,
+                _mm512_add_pd(
+                    _mm512_mul_pd(_mm512_add_pd(_mm512_add_pd(_mm512_abs_pd(ax), _mm512_abs_pd(ay)),
+                                                referenceSize),
+                                  zSize),
+                    dcSize));
+            error = _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(four, fullSquared), error),
+                                  _mm512_mul_pd(added, added));
+            zx = nextX;
+            zy = nextY;
+            n = _mm512_add_epi64(n, ones);
+            count = _mm512_add_epi64(count, ones);
+            const __m512d nextReferenceX
+                = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, n, referenceX, 8);
+            const __m512d nextReferenceY
+                = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, n, referenceY, 8);
+            const __m512d fullX = _mm512_add_pd(nextReferenceX, zx);
+            const __m512d fullY = _mm512_add_pd(nextReferenceY, zy);
+            const __m512d magnitude
+                = _mm512_add_pd(_mm512_mul_pd(fullX, fullX), _mm512_mul_pd(fullY, fullY));
+            fullSquared = magnitude;
+            const __m512d distance = _mm512_sub_pd(magnitude, four);
+            const __mmask8 certain = _mm512_cmp_pd_mask(error, smallError, _CMP_LT_OQ)
+                & _mm512_cmp_pd_mask(_mm512_mul_pd(distance, distance),
+                                     _mm512_mul_pd(margins, error), _CMP_GT_OQ);
+            close |= __mmask8(~certain) & running;
+            const __mmask8 escaped = _mm512_cmp_pd_mask(magnitude, four, _CMP_GE_OQ);
+            // Rebased: the full value is smaller than the difference, or the reference ends.
+            const __mmask8 rebase = __mmask8(
+                (_mm512_cmpeq_epi64_mask(n, lastIndex)
+                 | _mm512_cmp_pd_mask(magnitude,
+                                      _mm512_add_pd(_mm512_mul_pd(zx, zx), _mm512_mul_pd(zy, zy)),
+                                      _CMP_LT_OQ))
+                & ~escaped);
+            // Lanes without a pixel start over too, so that their index stays in the orbit.
+            const __mmask8 restart = rebase | __mmask8(~running);
+            zx = _mm512_mask_blend_pd(restart, zx, fullX);
+            zy = _mm512_mask_blend_pd(restart, zy, fullY);
+            error = _mm512_mask_add_pd(error, rebase, error,
+                                       _mm512_mul_pd(roundingSquared, fullSquared));
+            zX = _mm512_maskz_mov_pd(__mmask8(~restart), nextReferenceX);
+            zY = _mm512_maskz_mov_pd(__mmask8(~restart), nextReferenceY);
+            n = _mm512_maskz_mov_epi64(__mmask8(~restart), n);
+            rebases = _mm512_mask_add_epi64(rebases, rebase, rebases, ones);
+            const __mmask8 atLimit = _mm512_cmpge_epi64_mask(count, limits);
+            done = (escaped | atLimit) & running;
+        }
+        _mm512_store_pd(lanes.zx, zx);
+        _mm512_store_pd(lanes.zy, zy);
+        _mm512_store_pd(lanes.error, error);
+        _mm512_store_pd(lanes.fullSquared, fullSquared);
+        _mm512_store_pd(lanes.referenceX, zX);
+        _mm512_store_pd(lanes.referenceY, zY);
+        _mm512_store_si512(lanes.n, n);
+        _mm512_store_si512(lanes.count, count);
+        _mm512_store_si512(lanes.rebases, rebases);
+        for (int lane = 0; lane < kLanes; ++lane)
+            lanes.closeCall[lane] = (close >> lane) & 1;
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if (!((done >> lane) & 1))
+                continue;
+            LaneResult result;
+            result.column = lanes.column[lane];
+            result.count = int(lanes.count[lane]);
+            result.closeCall = lanes.closeCall[lane];
+            result.iterations = int(lanes.count[lane] - lanes.startCount[lane]);
+            result.rebases = int(lanes.rebases[lane]);
+            results.push_back(result);
+            fill(lane);
+        }
+    }
+}
