@@ -187,7 +187,11 @@ refusal="The printer ZorvePDF is not accepting jobs: Out of paper"
 [ "$(grep -c "$refusal" "$scratch/err")" -eq 1 ] \
     || fail "a refused job was not reported once as \"$refusal\": $(cat "$scratch/err")"
 memory=$(tail -1 "$scratch/memory")
-[ "$memory" -lt 80000 ] || fail "a refused job took $memory kB: the page was computed"
+# The printed page's indices alone are half the printed job's growth: a refused job that
+# computed its page would come close to the printed job (the sanitizers' own memory sits
+# in both, so the bound is a difference, not a figure).
+[ "$memory" -lt $((printed_memory - 35000)) ] \
+    || fail "a refused job took $memory kB against $printed_memory kB printed: the page was computed"
 echo "PASS: a refused job, in $memory kB: $(grep "$refusal" "$scratch/err")"
 [ $gui_status -eq 0 ] && grep -q '^\[  PASSED  \] 1 test' "$scratch/gui" \
     || fail "File > Print to a queue that rejects jobs: $(cat "$scratch/gui")"
