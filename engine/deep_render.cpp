@@ -5,6 +5,7 @@
 #include "bilinear_table.h"
 #include "deep_lanes.h"
 #include "double_double.h"
+#include "kernels.h"
 #include "mpfr_literal.h"
 #include "worker_pool.h"
 
@@ -450,7 +451,8 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
     const OrbitIn<double> reference {orbit};
     const int end = int(orbit.x.size()) - 1;
 #ifdef ZORVE_PLAIN_LANES
-    const bool useLanes = options.lanes && HasPlainLanes();
+    // The lanes are AVX-512's: where ZORVE_KERNEL forces a narrower kernel, none.
+    const bool useLanes = options.lanes && HasPlainLanes() && BestKernel() == Kernel::Avx512;
 #else
     const bool useLanes = false;
 #endif
