@@ -70,6 +70,8 @@ std::array<QRgb, 256> ColorTable(bool bounded)
 
 CPicture::CPicture() = default;
 CPicture::~CPicture() = default;
+CPicture::CPicture(CPicture &&) noexcept = default;
+CPicture &CPicture::operator=(CPicture &&) noexcept = default;
 
 void CPicture::Render(RenderProgress &progress, int width, int height, double x0, double y0,
                       double step)
