@@ -48,7 +48,11 @@ CZorveView::CZorveView(Profile *profile)
     connect(&m_job, &RenderJob::PreviewReady, this, [this] { Invalidate(TRUE); });
 }
 
-CZorveView::~CZorveView() = default;
+CZorveView::~CZorveView()
+{
+    m_job.Stop();
+    DropProgressBar();
+}
 
 PictureSpec CZorveView::InitialSpec()
 {
@@ -80,9 +84,7 @@ void CZorveView::OnDestroy()
     m_job.Stop();
     m_progressTimer.stop();
     m_bCopyWhenDone = FALSE;
-    if (m_pProgress)
-        m_pProgress->DestroyWindow();
-    m_pProgress.reset();
+    DropProgressBar();
     CView::OnDestroy();
     if (m_pProfile == nullptr)
         return;
@@ -139,7 +141,7 @@ void CZorveView::RenderPicture(BOOL remember)
     // A copy waits for the picture it was asked of, not for a later one.
     m_bCopyWhenDone = FALSE;
     if (!m_pProgress) {
-        m_pProgress = std::make_unique<CProgressCtrl>();
+        m_pProgress = new CProgressCtrl;
         CreateProgressBar(*m_pProgress, m_nHeight);
     } else {
         m_pProgress->SetRange32(0, m_nHeight);
@@ -153,6 +155,14 @@ void CZorveView::RenderPicture(BOOL remember)
     StateChanged();
     if (m_bWaitForPictures)
         WaitForPicture();
+}
+
+void CZorveView::DropProgressBar()
+{
+    if (m_pProgress) {
+        m_pProgress->DestroyWindow();
+        delete m_pProgress.data();
+    }
 }
 
 BOOL CZorveView::WaitForPicture()
@@ -187,9 +197,7 @@ void CZorveView::OnPictureFinished()
     Invalidate(TRUE);
     ShowScale();
     ShowLimit();
-    if (m_pProgress)
-        m_pProgress->DestroyWindow();
-    m_pProgress.reset();
+    DropProgressBar();
     StateChanged();
     if (m_bCopyWhenDone) {
         m_bCopyWhenDone = FALSE;

@@ -12,6 +12,7 @@
 #include "view/stopwatch.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <cstddef>
@@ -146,6 +147,8 @@ private:
     CStatusBar *StatusBar() const;
     // The render cycle's progress bar over the position pane, for rows rows.
     void CreateProgressBar(CProgressCtrl &progress, int rows);
+    // Hides and deletes the render cycle's progress bar, if there is one.
+    void DropProgressBar();
     // The job's picture is finished: it becomes m_picture and the texts say so.
     void OnPictureFinished();
     // The progress bar follows the job's rows.
@@ -180,7 +183,8 @@ private:
     QElapsedTimer m_wheelBurstClock;
 
     RenderJob m_job;
-    std::unique_ptr<CProgressCtrl> m_pProgress;
+    // Over the status bar, which owns it as its child while the frame lives.
+    QPointer<CProgressCtrl> m_pProgress;
     QTimer m_progressTimer;
     BOOL m_bWaitForPictures = FALSE;
     // Edit > Copy came while a picture was computed: it copies that picture once
