@@ -203,7 +203,7 @@ int main(int argc, char *argv[])
     std::printf("%d keys while it computes (milliseconds)\n", keys);
     std::printf("  %-46s %9s %9s %9s %9s\n", "", "quartile", "median", "quartile", "largest");
     PrintRow("key to its effect (moved, \"Working\")", Summarise(toEffect));
-    PrintRow("key to the new picture's first row", Summarise(toNewRows));
+    PrintRow("key to the new picture's first row (coarse first)", Summarise(toNewRows));
 
     view->SetWaitsForPictures(TRUE);
     whole.start();
