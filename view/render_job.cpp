@@ -10,7 +10,7 @@
 class RenderJob::Progress final : public RenderProgress
 {
 public:
-    Progress(const RenderJob &job, std::uint64_t generation, bool counts)
+    Progress(RenderJob &job, std::uint64_t generation, bool counts)
         : m_job(job)
         , m_generation(generation)
         , m_counts(counts)
@@ -18,7 +18,7 @@ public:
     void StepIt() override
     {
         if (m_counts && !Cancelled())
-            const_cast<RenderJob &>(m_job).m_rowsDone.fetch_add(1, std::memory_order_relaxed);
+            m_job.m_rowsDone.fetch_add(1, std::memory_order_relaxed);
     }
     bool Cancelled() const override
     {
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    const RenderJob &m_job;
+    RenderJob &m_job;
     const std::uint64_t m_generation;
     const bool m_counts;
 };
