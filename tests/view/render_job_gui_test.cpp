@@ -90,19 +90,21 @@ TEST_F(RenderJobTest, ANewerRequestAbandonsThePictureInProgress)
         const char *name;
         UINT command; // 0: the key instead
         Qt::Key key;
-        Location shown;
+        std::optional<Location> shown; // none: where the view started
         int stepsAdded; // to the history of the start
         bool canRedo;
     };
     const Case cases[] = {
         {"Home", ID_HOME, Qt::Key_unknown, kHomeLocation, 2, false},
-        {"Undo", ID_EDIT_UNDO, Qt::Key_unknown, kHomeLocation, 0, true},
+        {"Bounded", ID_BOUNDED, Qt::Key_unknown, kSpiral, 2, false},
+        {"Undo", ID_EDIT_UNDO, Qt::Key_unknown, std::nullopt, 0, true},
         {"key", 0, Qt::Key_Minus, ZoomedAboutCentre(kSpiral, 1.0 / kKeyZoomFactor), 2, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CZorveView *view = StartSlow();
         const int startDepth = UndoDepth(view->m_history);
+        const Location started = view->m_location;
         view->m_location = kSpiral;
         QSignalSpy finished(&view->Job(), &RenderJob::PictureFinished);
         view->RenderPicture(TRUE);
@@ -113,7 +115,11 @@ TEST_F(RenderJobTest, ANewerRequestAbandonsThePictureInProgress)
         else
             QTest::keyClick(view, c.key);
         EXPECT_EQ(Pane(0), "Working");
-        EXPECT_EQ(view->m_location, c.shown);
+        EXPECT_EQ(view->m_location, c.shown.value_or(started));
+        // One progress bar, started again over the new picture's rows.
+        EXPECT_EQ(Frame()->GetMessageBar()->findChildren<CProgressCtrl *>().size(), 1);
+        ASSERT_NE(ProgressBar(), nullptr);
+        EXPECT_LT(ProgressBar()->GetPos(), 1800);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsComputing(); }, 60000));
         EXPECT_EQ(finished.count(), 1);
         EXPECT_EQ(view->m_picture.Spec(), view->m_spec);
