@@ -60,6 +60,8 @@ void FaultInPages(QImage &bitmap, int threads)
 
 CPicture::CPicture() = default;
 CPicture::~CPicture() = default;
+CPicture::CPicture(CPicture &&) noexcept = default;
+CPicture &CPicture::operator=(CPicture &&) noexcept = default;
 
 void CPicture::Render(RenderProgress &progress, int width, int height, double x0, double y0,
                       double step, const RenderSettings &settings)

@@ -24,6 +24,10 @@ public:
     virtual ~CPicture();
     CPicture(const CPicture &) = delete;
     CPicture &operator=(const CPicture &) = delete;
+    // Moved (and so swapped) whole: a finished picture handed from a render thread
+    // to the window keeps its bitmap without a copy.
+    CPicture(CPicture &&) noexcept;
+    CPicture &operator=(CPicture &&) noexcept;
 
     // Computes the picture the spec describes (its grid, limit, bounded switch and
     // colouring) row by row; progress gets one StepIt per row (also when width <= 0,

@@ -119,6 +119,12 @@ int main(int argc, char *argv[])
     }
     CFrameWnd *frame = theApp.m_pMainWnd;
     Settle();
+    // Each picture is shown finished before it is grabbed.
+    if (auto *started = qobject_cast<CZorveView *>(frame->GetActiveView())) {
+        started->WaitForPicture();
+        started->SetWaitsForPictures(TRUE);
+        Settle();
+    }
     bool saved = Save(frame->grab(), folder, "main_window.png");
 
     // The slider: the right button held in the middle and moved up a fifth of the height.

@@ -107,9 +107,14 @@ void CZorveView::OnSmallWindow()
     frame->SetWindowSize(640, 480);
 }
 
-// The clipboard gets a copy of the picture alone: no cross hair, no slider.
+// The clipboard gets a copy of the picture alone: no cross hair, no slider. A
+// picture still being computed is copied once it is finished.
 void CZorveView::OnEditCopy()
 {
+    if (m_job.IsBusy()) {
+        m_bCopyWhenDone = TRUE;
+        return;
+    }
     if (const QImage *bitmap = m_picture.Bitmap())
         setClipboardImage(*bitmap);
 }

@@ -15,6 +15,10 @@
 #include "view/progress_steps.h"
 #include "view/view_settings.h"
 
+#include <QPainter>
+#include <cmath>
+#include <utility>
+
 BOOL g_bSkipFirstSize = TRUE;
 int g_nTimingMark = 0;
 
@@ -23,6 +27,12 @@ namespace {
 constexpr const char *kSection = "Initial";
 constexpr UINT kProgressId = 16;
 constexpr int kPositionPane = 2;
+// A picture expected to take longer than this shows a coarse one first.
+constexpr double kCoarseFirstMilliseconds = 60.0;
+// How often the progress bar follows the rows while a picture is computed.
+constexpr int kProgressTickMilliseconds = 15;
+// The last picture stands in for the next only while it is scaled at most this much.
+constexpr double kLargestStandInScale = 4096.0;
 
 } // namespace
 
@@ -32,9 +42,17 @@ CZorveView::CZorveView(Profile *profile)
     // The picture is computed for the screen's own pixels and shown 1:1.
     UseDevicePixels(true);
     MapCommands();
+    m_progressTimer.setInterval(kProgressTickMilliseconds);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] { OnProgressTick(); });
+    connect(&m_job, &RenderJob::PictureFinished, this, [this] { OnPictureFinished(); });
+    connect(&m_job, &RenderJob::PreviewReady, this, [this] { Invalidate(TRUE); });
 }
 
-CZorveView::~CZorveView() = default;
+CZorveView::~CZorveView()
+{
+    m_job.Stop();
+    DropProgressBar();
+}
 
 PictureSpec CZorveView::InitialSpec()
 {
@@ -61,6 +79,12 @@ int CZorveView::OnCreate()
 
 void CZorveView::OnDestroy()
 {
+    // A picture in progress is abandoned: its rows end within a few, and closing
+    // waits for nothing else.
+    m_job.Stop();
+    m_progressTimer.stop();
+    m_bCopyWhenDone = FALSE;
+    DropProgressBar();
     CView::OnDestroy();
     if (m_pProfile == nullptr)
         return;
@@ -111,20 +135,74 @@ BOOL CZorveView::GoTo(const Location &next)
 
 void CZorveView::RenderPicture(BOOL remember)
 {
-    CProgressCtrl progress;
-    CreateProgressBar(progress, m_nHeight);
-    ShowTiming(TRUE, 0);
-
-    ProgressSteps steps(progress);
-    m_picture.Render(steps, m_spec);
-    Invalidate(TRUE);
+    // The history records the steps the user took, whether or not their pictures finish.
     if (remember)
         m_history.Push(m_location);
-    ShowTiming(FALSE, int(unsigned(m_nHeight) * unsigned(m_nWidth)));
+    // A copy waits for the picture it was asked of, not for a later one.
+    m_bCopyWhenDone = FALSE;
+    if (!m_pProgress) {
+        m_pProgress = new CProgressCtrl;
+        CreateProgressBar(*m_pProgress, m_nHeight);
+    } else {
+        m_pProgress->SetRange32(0, m_nHeight);
+        m_pProgress->SetPos(0);
+    }
+    ShowTiming(TRUE, 0);
+    m_job.Start(m_spec, ExpectsSlowPicture());
+    m_progressTimer.start();
+    // The stand-in for the new picture is shown at once.
+    Invalidate(TRUE);
+    StateChanged();
+    if (m_bWaitForPictures)
+        WaitForPicture();
+}
+
+void CZorveView::DropProgressBar()
+{
+    if (m_pProgress) {
+        m_pProgress->DestroyWindow();
+        delete m_pProgress.data();
+    }
+}
+
+BOOL CZorveView::WaitForPicture()
+{
+    return m_job.Wait() ? TRUE : FALSE;
+}
+
+bool CZorveView::ExpectsSlowPicture() const
+{
+    const double work = double(m_nWidth) * double(m_nHeight) * double(m_spec.limit);
+    return work * m_lastCost > kCoarseFirstMilliseconds;
+}
+
+void CZorveView::OnProgressTick()
+{
+    if (m_pProgress && m_job.IsBusy())
+        m_pProgress->SetPos(m_job.RowsDone());
+}
+
+void CZorveView::OnPictureFinished()
+{
+    m_progressTimer.stop();
+    // The job gets the last picture back, whose bitmap its next render reuses.
+    std::swap(m_picture, m_job.Finished());
+    const PictureSpec &spec = m_picture.Spec();
+    const int pixels = int(unsigned(spec.height) * unsigned(spec.width));
+    if (m_pProgress)
+        m_pProgress->SetPos(spec.height);
+    ShowTiming(FALSE, pixels);
+    const double work = double(pixels) * double(spec.limit);
+    m_lastCost = work > 0.0 ? double(m_stopwatch.Elapsed(g_nTimingMark)) / work : 0.0;
+    Invalidate(TRUE);
     ShowScale();
     ShowLimit();
-    progress.DestroyWindow();
+    DropProgressBar();
     StateChanged();
+    if (m_bCopyWhenDone) {
+        m_bCopyWhenDone = FALSE;
+        OnEditCopy();
+    }
 }
 
 // The full row count as the range: its low 16 bits alone turn negative from
@@ -175,9 +253,44 @@ void CZorveView::SetStatusText(int pane, const QString &text)
         bar->SetPaneText(pane, text, TRUE);
 }
 
+BOOL CZorveView::DrawStandIn(CDC *dc)
+{
+    QPainter *painter = dc->GetPainter();
+    if (!m_job.IsBusy() || painter == nullptr || !dc->IsValid())
+        return FALSE;
+    const PictureSpec &next = m_job.Requested();
+    const QImage &coarse = m_job.Preview();
+    painter->save();
+    // Blocks and moved pixels, never blurred: what is shown is known to be rough.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    BOOL drawn = FALSE;
+    if (!coarse.isNull()) {
+        const int block = RenderJob::kCoarseStep;
+        painter->setClipRect(0, 0, next.width, next.height);
+        painter->drawImage(QRect(0, 0, coarse.width() * block, coarse.height() * block), coarse);
+        drawn = TRUE;
+    } else if (const QImage *last = m_picture.Bitmap(); last != nullptr) {
+        // Where the last picture's pixels lie on the grid of the new one.
+        const PlaneGrid grid = next.Grid();
+        const double scale = m_picture.Step() / grid.step;
+        const double left = (m_picture.X0() - grid.x0) / grid.step;
+        const double top = (grid.y0 - m_picture.Y0()) / grid.step;
+        if (std::isfinite(scale) && std::isfinite(left) && std::isfinite(top) && scale > 0.0
+            && scale <= kLargestStandInScale) {
+            painter->drawImage(
+                QRectF(left, top, double(last->width()) * scale, double(last->height()) * scale),
+                *last);
+            drawn = TRUE;
+        }
+    }
+    painter->restore();
+    return drawn;
+}
+
 void CZorveView::OnDraw(CDC *dc)
 {
-    if (const QImage *bitmap = m_picture.Bitmap())
+    const QImage *bitmap = m_picture.Bitmap();
+    if (!DrawStandIn(dc) && bitmap != nullptr)
         dc->BitBlt(0, 0, bitmap->width(), bitmap->height(), *bitmap, 0, 0);
     if (m_bCrossHair) {
         const int cx = m_nWidth / 2;

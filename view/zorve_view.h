@@ -8,11 +8,15 @@
 #include "framework/ui/view.h"
 #include "view/history.h"
 #include "view/plane_steps.h"
+#include "view/render_job.h"
 #include "view/stopwatch.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 class CCmdUI;
@@ -33,10 +37,13 @@ extern BOOL g_bSkipFirstSize;
 extern int g_nTimingMark;
 
 // The window onto the plane. It holds the location on screen and the size of its
-// client area, owns the picture, the stopwatch and the history, and computes every
-// new picture through RenderPicture, which runs to its end on the user-interface
-// thread before anything is painted. Its location and switches are read from the
-// profile when it is created and written back when it is destroyed; its status texts
+// client area, owns the picture, the stopwatch and the history, and asks for every
+// new picture through RenderPicture. The picture is computed by the view's render
+// job off the window's thread; the window keeps answering meanwhile, a newer request
+// abandons the one in progress, and m_picture is always a finished picture. Until it
+// arrives the view shows the last one moved and scaled to the new location, or a
+// coarse picture first when the new one is expected to take a while. Its location and switches are
+// read from the profile when it is created and written back when it is destroyed; its status texts
 // go to the status bar of the frame it sits in.
 class CZorveView : public CView
 {
@@ -47,8 +54,20 @@ public:
     explicit CZorveView(Profile *profile = nullptr);
     ~CZorveView() override;
 
-    // The render cycle; with remember TRUE the new location goes on the history.
+    // The render cycle; with remember TRUE the new location goes on the history at
+    // once. Starts the picture of m_spec and returns, unless the view waits for its
+    // pictures (SetWaitsForPictures).
     void RenderPicture(BOOL remember);
+    // Blocks until the picture asked for last is finished and shown; FALSE when no
+    // picture is being computed.
+    BOOL WaitForPicture();
+    // A picture is being computed.
+    BOOL IsComputing() const { return m_job.IsBusy(); }
+    // With TRUE every RenderPicture returns only once its picture is finished, as for
+    // a caller that reads the picture or the status texts right after each step.
+    void SetWaitsForPictures(BOOL wait) { m_bWaitForPictures = wait; }
+    // The job that computes the pictures; its settings say how the rows are computed.
+    RenderJob &Job() { return m_job; }
     // "Working" when starting, otherwise "Done - pixels in milliseconds".
     void ShowTiming(BOOL starting, int pixels);
     void ShowScale();
@@ -128,6 +147,18 @@ private:
     CStatusBar *StatusBar() const;
     // The render cycle's progress bar over the position pane, for rows rows.
     void CreateProgressBar(CProgressCtrl &progress, int rows);
+    // Hides and deletes the render cycle's progress bar, if there is one.
+    void DropProgressBar();
+    // The job's picture is finished: it becomes m_picture and the texts say so.
+    void OnPictureFinished();
+    // The progress bar follows the job's rows.
+    void OnProgressTick();
+    // Whether the picture of m_spec is expected to take long enough for a coarse one
+    // to be worth showing first, judged by the last finished picture.
+    bool ExpectsSlowPicture() const;
+    // While a picture is computed: its coarse picture, or the last finished one moved
+    // and scaled to the new location. FALSE when there is nothing to draw that way.
+    BOOL DrawStandIn(CDC *dc);
     // Asks the frame to refresh the enabled and checked states after a change.
     void StateChanged() const;
     // A band or the zoom slider is being dragged: the wheel and the keys wait.
@@ -150,6 +181,17 @@ private:
     std::size_t m_nWheelBurstDepth = 0;
     Location m_wheelBurstLocation;
     QElapsedTimer m_wheelBurstClock;
+
+    RenderJob m_job;
+    // Over the status bar, which owns it as its child while the frame lives.
+    QPointer<CProgressCtrl> m_pProgress;
+    QTimer m_progressTimer;
+    BOOL m_bWaitForPictures = FALSE;
+    // Edit > Copy came while a picture was computed: it copies that picture once
+    // finished, and is dropped when a newer request abandons it.
+    BOOL m_bCopyWhenDone = FALSE;
+    // Milliseconds per pixel per iteration allowed of the last finished picture.
+    double m_lastCost = 0.0;
 
     Profile *m_pProfile;
     std::optional<int> m_runLimit;

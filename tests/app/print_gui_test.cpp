@@ -94,7 +94,8 @@ TEST_F(ProgramPrinting, TheViewsKeysRestDuringThePreview)
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
     setPrintDialogHook(previous);
-    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    // The view computes its picture again after the preview; Copy takes it once finished.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->image().isNull(); }));
     EXPECT_EQ(printDialogs, 1);
 }
 

@@ -3,6 +3,7 @@
 # installer), starts Xvfb and openbox, sets DISPLAY, a scratch folder with the
 # program's home and settings folder, and pids (killed at exit). Defines skip (exit
 # 77, where the X server or the window manager cannot be had) and fail (sets failed).
+# XVFB_SCREEN, when set, is the screen as Xvfb takes it (default 1280x1024x24).
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAIL: $*"; failed=1; }
 failed=0
@@ -19,7 +20,7 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$scratch"; }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$scratch/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -noreset 3>"$scratch/display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 300); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || skip "Xvfb did not start"

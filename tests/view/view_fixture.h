@@ -76,6 +76,8 @@ protected:
             128, m_newDocument, [] { return new TestFrame; },
             [this] {
                 auto *view = new CZorveView(&m_profile);
+                // These tests read the picture and its texts right after each step.
+                view->SetWaitsForPictures(m_waitForPictures);
                 if (m_runLimit)
                     view->SetRunIterationLimit(*m_runLimit);
                 return view;
@@ -104,6 +106,8 @@ protected:
     CFrameWnd *Frame() const { return m_template ? m_template->GetFrame() : nullptr; }
     // The limit the next Start's view gets for its run, as the command line gives it.
     std::optional<int> m_runLimit;
+    // Whether the next Start's view finishes each picture before its step returns.
+    bool m_waitForPictures = true;
     QString Pane(int index) const { return Frame()->GetMessageBar()->GetPaneText(index); }
 
     Profile m_profile {QStringLiteral("Orlent Software"), QStringLiteral("Zorve")};

@@ -28,6 +28,7 @@ TEST_F(ViewTest, AViewWithoutAFrameReadsRendersAndWritesItsSettings)
         view.m_nWidth = 64;
         view.m_nHeight = 48;
         view.RenderPicture(TRUE);
+        EXPECT_TRUE(view.WaitForPicture());
         ASSERT_TRUE(view.m_picture.HasBitmap());
         EXPECT_EQ(view.m_picture.Bitmap()->size(), QSize(64, 48));
         EXPECT_EQ(UndoDepth(view.m_history), 1);

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+// The view's pictures computed off the window's thread: answering, abandoning, texts, Copy, close.
+#include "engine/picture.h"
+#include "framework/ui/progress_ctrl.h"
+#include "framework/ui/view.h"
+#include "view/plane_steps.h"
+#include "view/view_settings.h"
+#include "view_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace zorve::test {
+namespace {
+
+// A spiral near the boundary, where nearly every pixel runs to the limit.
+constexpr Location kSpiral {-0.7436438870, 0.1318259042, 400.0};
+
+QImage EnginePicture(const PictureSpec &spec)
+{
+    CPicture picture;
+    NoProgress progress;
+    picture.Render(progress, spec);
+    return picture.HasBitmap() ? *picture.Bitmap() : QImage();
+}
+
+class RenderJobTest : public ViewTest
+{
+protected:
+    // A view whose pictures take a while: all rows on one thread, and larger than
+    // its window.
+    CZorveView *StartSlow()
+    {
+        m_waitForPictures = false;
+        CZorveView *view = Start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->IsComputing(); }));
+        view->Job().settings.threads = 1;
+        view->Job().settings.kernel = Kernel::Scalar;
+        view->m_nWidth = 2400;
+        view->m_nHeight = 1800;
+        return view;
+    }
+
+    CProgressCtrl *ProgressBar() const
+    {
+        return Frame()->GetMessageBar()->findChild<CProgressCtrl *>();
+    }
+};
+
+// The event loop turns while a picture computes; its progress bar runs over its rows,
+// and only once it is done the texts and the picture are those of the finished one.
+TEST_F(RenderJobTest, TheWindowAnswersWhileAPictureComputes)
+{
+    CZorveView *view = StartSlow();
+    const int startDepth = UndoDepth(view->m_history);
+    view->m_location = kSpiral;
+    view->RenderPicture(TRUE);
+    EXPECT_EQ(Pane(0), "Working");
+    bool answeredWhileComputing = false;
+    QTimer::singleShot(0, view, [&] { answeredWhileComputing = view->IsComputing(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answeredWhileComputing || !view->IsComputing(); }));
+    EXPECT_TRUE(answeredWhileComputing);
+    CProgressCtrl *bar = ProgressBar();
+    ASSERT_NE(bar, nullptr);
+    int lower = -1;
+    int upper = -1;
+    bar->GetRange(lower, upper);
+    EXPECT_EQ(upper, 1800);
+    EXPECT_EQ(Pane(0), "Working");
+    EXPECT_EQ(UndoDepth(view->m_history), startDepth + 1); // the step is history before it is drawn
+
+    EXPECT_TRUE(view->WaitForPicture());
+    EXPECT_FALSE(view->IsComputing());
+    EXPECT_TRUE(Pane(0).startsWith("Done - 4320000 pixels in ")) << Pane(0).toStdString();
+    EXPECT_EQ(Pane(1), "scale = 400");
+    EXPECT_EQ(ProgressBar(), nullptr);
+    ASSERT_TRUE(view->m_picture.HasBitmap());
+    EXPECT_EQ(*view->m_picture.Bitmap(), EnginePicture(view->m_spec));
+}
+
+// Requests that come while a picture computes abandon it: only the last one finishes,
+// once, and the history holds every step.
+TEST_F(RenderJobTest, ANewerRequestAbandonsThePictureInProgress)
+{
+    struct Case
+    {
+        const char *name;
+        UINT command; // 0: the key instead
+        Qt::Key key;
+        std::optional<Location> shown; // none: where the view started
+        int stepsAdded; // to the history of the start
+        bool canRedo;
+    };
+    const Case cases[] = {
+        {"Home", ID_HOME, Qt::Key_unknown, kHomeLocation, 2, false},
+        {"Bounded", ID_BOUNDED, Qt::Key_unknown, kSpiral, 2, false},
+        {"Undo", ID_EDIT_UNDO, Qt::Key_unknown, std::nullopt, 0, true},
+        {"key", 0, Qt::Key_Minus, ZoomedAboutCentre(kSpiral, 1.0 / kKeyZoomFactor), 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CZorveView *view = StartSlow();
+        const int startDepth = UndoDepth(view->m_history);
+        const Location started = view->m_location;
+        view->m_location = kSpiral;
+        QSignalSpy finished(&view->Job(), &RenderJob::PictureFinished);
+        view->RenderPicture(TRUE);
+        QTest::qWait(20);
+        ASSERT_TRUE(view->IsComputing());
+        if (c.command != 0)
+            Frame()->SendCommand(c.command);
+        else
+            QTest::keyClick(view, c.key);
+        EXPECT_EQ(Pane(0), "Working");
+        EXPECT_EQ(view->m_location, c.shown.value_or(started));
+        // One progress bar, started again over the new picture's rows.
+        EXPECT_EQ(Frame()->GetMessageBar()->findChildren<CProgressCtrl *>().size(), 1);
+        ASSERT_NE(ProgressBar(), nullptr);
+        EXPECT_LT(ProgressBar()->GetPos(), 1800);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsComputing(); }, 60000));
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(view->m_picture.Spec(), view->m_spec);
+        EXPECT_EQ(*view->m_picture.Bitmap(), EnginePicture(view->m_spec));
+        EXPECT_TRUE(Pane(0).startsWith("Done - 4320000 pixels in "));
+        EXPECT_EQ(UndoDepth(view->m_history), startDepth + c.stepsAdded);
+        EXPECT_EQ(view->m_history.CanRedo(), c.canRedo);
+        Close();
+    }
+}
+
+// Copy while a picture computes copies that picture once it is finished, never a
+// half-drawn one; a newer request drops it.
+TEST_F(RenderJobTest, CopyDuringAPictureGivesTheFinishedPicture)
+{
+    CZorveView *view = StartSlow();
+    QGuiApplication::clipboard()->clear();
+    view->m_location = kSpiral;
+    view->RenderPicture(TRUE);
+    Frame()->SendCommand(ID_EDIT_COPY);
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    ASSERT_TRUE(view->WaitForPicture());
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              EnginePicture(view->m_spec));
+
+    QGuiApplication::clipboard()->clear();
+    view->RenderPicture(FALSE);
+    Frame()->SendCommand(ID_EDIT_COPY);
+    view->m_location = kHomeLocation;
+    view->RenderPicture(TRUE);
+    ASSERT_TRUE(view->WaitForPicture());
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+}
+
+// Closing abandons the picture in progress and writes the settings as always.
+TEST_F(RenderJobTest, ClosingDuringAPictureWritesTheSettings)
+{
+    CZorveView *view = StartSlow();
+    view->m_location = kSpiral;
+    view->RenderPicture(TRUE);
+    ASSERT_TRUE(view->IsComputing());
+    Close();
+    EXPECT_EQ(m_profile.GetProfileString(QStringLiteral("Initial"), QStringLiteral("scale")),
+              ScaleSetting(kSpiral.scale));
+    EXPECT_EQ(m_profile.GetProfileString(QStringLiteral("Initial"), QStringLiteral("x")),
+              CoordinateSetting(kSpiral.x));
+}
+
+// After a slow picture the next one shows a coarse picture first; a wheel notch shows
+// the last picture scaled about the pointer at once. The finished picture is exact.
+TEST_F(RenderJobTest, AStandInShowsUntilThePictureArrives)
+{
+    CZorveView *view = StartSlow();
+    view->m_location = kSpiral;
+    view->RenderPicture(TRUE);
+    ASSERT_TRUE(view->WaitForPicture());
+    const QImage before = *view->m_picture.Bitmap();
+
+    const QPoint pointer(300, 200);
+    QWheelEvent notch(pointer, view->mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &notch);
+    ASSERT_TRUE(view->IsComputing());
+    const QImage shown = view->grab().toImage();
+    if (view->Job().Preview().isNull()) {
+        EXPECT_EQ(shown.pixel(pointer), before.pixel(pointer));
+        EXPECT_NE(shown.copy(0, 0, 640, 480), before.copy(0, 0, 640, 480));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Job().Preview().isNull(); }, 60000))
+        << "the slow picture before says this one is slow too";
+    EXPECT_EQ(view->Job().Preview().size(), QSize(300, 225));
+    const QImage coarse = view->grab().toImage();
+    EXPECT_EQ(coarse.pixel(8, 8), coarse.pixel(15, 15)); // drawn as blocks
+    ASSERT_TRUE(view->WaitForPicture());
+    EXPECT_EQ(*view->m_picture.Bitmap(), EnginePicture(view->m_spec));
+    EXPECT_TRUE(view->Job().Preview().isNull());
+}
+
+} // namespace
+} // namespace zorve::test

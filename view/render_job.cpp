@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// RenderJob's thread, its cancellation through the render's progress, and its reports.
+#include "view/render_job.h"
+
+#include "engine/render_progress.h"
+
+#include <QMetaObject>
+
+// Counts finished rows and tells the render threads when its request is no longer wanted.
+class RenderJob::Progress final : public RenderProgress
+{
+public:
+    Progress(RenderJob &job, std::uint64_t generation, bool counts)
+        : m_job(job)
+        , m_generation(generation)
+        , m_counts(counts)
+    { }
+    void StepIt() override
+    {
+        if (m_counts && !Cancelled())
+            m_job.m_rowsDone.fetch_add(1, std::memory_order_relaxed);
+    }
+    bool Cancelled() const override
+    {
+        return m_job.m_current.load(std::memory_order_relaxed) != m_generation;
+    }
+
+private:
+    RenderJob &m_job;
+    const std::uint64_t m_generation;
+    const bool m_counts;
+};
+
+RenderJob::RenderJob(QObject *parent)
+    : QObject(parent)
+    , m_thread([this] { Run(); })
+{ }
+
+RenderJob::~RenderJob()
+{
+    Stop();
+}
+
+void RenderJob::Start(const PictureSpec &spec, bool coarseFirst)
+{
+    std::uint64_t generation = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return;
+        generation = ++m_wanted;
+        m_wantedSpec = spec;
+        m_wantedCoarse = coarseFirst;
+        m_wantedSettings = settings;
+        m_current.store(generation, std::memory_order_relaxed);
+        m_rowsDone.store(0, std::memory_order_relaxed);
+    }
+    m_changed.notify_all();
+    m_started = generation;
+    m_cancelled = false;
+    m_requested = spec;
+    m_preview = QImage();
+}
+
+void RenderJob::Cancel()
+{
+    m_current.store(0, std::memory_order_relaxed);
+    m_cancelled = true;
+    m_preview = QImage();
+}
+
+void RenderJob::Stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    Cancel();
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool RenderJob::Wait()
+{
+    if (!IsBusy())
+        return false;
+    const std::uint64_t generation = m_started;
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_done >= generation || m_stopping; });
+        if (m_done != generation)
+            return false;
+    }
+    Report(generation);
+    return true;
+}
+
+void RenderJob::Report(std::uint64_t generation)
+{
+    if (generation != m_started || generation == m_reported || m_cancelled)
+        return;
+    m_reported = generation;
+    m_preview = QImage();
+    Q_EMIT PictureFinished();
+}
+
+void RenderJob::ReportPreview(std::uint64_t generation, const QImage &preview)
+{
+    if (generation != m_started || generation == m_reported || m_cancelled)
+        return;
+    m_preview = preview;
+    Q_EMIT PreviewReady();
+}
+
+void RenderJob::Run()
+{
+    for (;;) {
+        std::uint64_t generation = 0;
+        PictureSpec spec;
+        bool coarseFirst = false;
+        RenderSettings rowSettings;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stopping || m_wanted != m_taken; });
+            if (m_stopping)
+                return;
+            generation = m_taken = m_wanted;
+            spec = m_wantedSpec;
+            coarseFirst = m_wantedCoarse;
+            rowSettings = m_wantedSettings;
+        }
+        if (coarseFirst) {
+            // The plane points of every kCoarseStep-th column and row of the picture.
+            const PlaneGrid grid = spec.Grid();
+            m_coarse.bounded = spec.bounded ? 1 : 0;
+            Progress quiet(*this, generation, false);
+            m_coarse.Render(quiet, (spec.width + kCoarseStep - 1) / kCoarseStep,
+                            (spec.height + kCoarseStep - 1) / kCoarseStep, grid.x0, grid.y0,
+                            grid.step * kCoarseStep, rowSettings);
+            if (!quiet.Cancelled() && m_coarse.HasBitmap()) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, preview = m_coarse.Bitmap()->copy()] {
+                        ReportPreview(generation, preview);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        Progress progress(*this, generation, true);
+        m_picture.Render(progress, spec, rowSettings);
+        if (progress.Cancelled())
+            continue;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = generation;
+        }
+        m_changed.notify_all();
+        QMetaObject::invokeMethod(
+            this, [this, generation] { Report(generation); }, Qt::QueuedConnection);
+    }
+}
