@@ -15,12 +15,13 @@ void CMainFrame::OnFileExportPicture()
     CWinApp *app = AfxGetApp();
     if (view == nullptr || app == nullptr)
         return;
-    CExportDialog dialog(QSize(view->m_nWidth, view->m_nHeight), app->GetProfile(), this);
+    CExportDialog dialog(QSize(view->GetSpec().width, view->GetSpec().height), app->GetProfile(),
+                         this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The view may move while the export runs; the picture is of where it was.
     // The picture on screen, at the dialog's size: its location, bounded switch and limit.
-    PictureSpec spec = view->m_spec;
+    PictureSpec spec = view->GetSpec();
     spec.width = dialog.PictureSize().width();
     spec.height = dialog.PictureSize().height();
     const ExportOutcome outcome = RunExport(this, dialog.PathName(), spec);

@@ -110,28 +110,27 @@ int main(int argc, char *argv[])
     };
 
     // The fast picture, the three ways in turn.
-    view->m_location = kHomeLocation;
-    view->m_nWidth = 1920;
-    view->m_nHeight = 1080;
+    view->SetLocation(kHomeLocation);
+    view->SetPictureSize(1920, 1080);
     std::vector<double> inlineMs, inlineDone, waitingDone, waitingMs, backgroundDone, backgroundMs;
     CPicture inlinePicture;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer clock;
         clock.start();
         NoProgress progress;
-        inlinePicture.Render(progress, view->m_spec);
+        inlinePicture.Render(progress, view->GetSpec());
         inlineMs.push_back(double(clock.nsecsElapsed()) / 1e6);
 
         // The cycle as the window ran it on its own thread: "Working", the rows with
         // their progress steps, "Done".
         {
             CProgressCtrl bar;
-            bar.SetRange32(0, view->m_nHeight);
+            bar.SetRange32(0, view->GetSpec().height);
             bar.SetStep(1);
             ProgressSteps steps(bar);
             view->ShowTiming(TRUE, 0);
-            inlinePicture.Render(steps, view->m_spec);
-            view->ShowTiming(FALSE, view->m_nWidth * view->m_nHeight);
+            inlinePicture.Render(steps, view->GetSpec());
+            view->ShowTiming(FALSE, view->GetSpec().width * view->GetSpec().height);
             inlineDone.push_back(DoneMilliseconds(pane()));
         }
 
@@ -161,15 +160,14 @@ int main(int argc, char *argv[])
     // The slow picture: measure it once, then keys while it computes.
     view->Job().settings.threads = 1;
     view->Job().settings.kernel = Kernel::Scalar;
-    view->m_location = Location {-0.7436438870, 0.1318259042, 400.0};
-    view->m_nWidth = 5000;
-    view->m_nHeight = 4000;
+    view->SetLocation(Location {-0.7436438870, 0.1318259042, 400.0});
+    view->SetPictureSize(5000, 4000);
     QElapsedTimer whole;
     whole.start();
     view->RenderPicture(FALSE);
     AwaitPicture(*view);
-    std::printf("\nslow picture: %d x %d, one thread, %.0f ms alone\n", view->m_nWidth,
-                view->m_nHeight, double(whole.elapsed()));
+    std::printf("\nslow picture: %d x %d, one thread, %.0f ms alone\n", view->GetSpec().width,
+                view->GetSpec().height, double(whole.elapsed()));
     const int keys = 15;
     std::vector<double> toEffect, toNewRows;
     view->RenderPicture(FALSE);
@@ -179,7 +177,7 @@ int main(int argc, char *argv[])
         pause.start();
         while (pause.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        const Location before = view->m_location;
+        const Location before = view->GetLocation();
         QElapsedTimer clock;
         clock.start();
         const Qt::Key zoom = key % 2 == 0 ? Qt::Key_Plus : Qt::Key_Minus;
@@ -188,7 +186,7 @@ int main(int argc, char *argv[])
         double effect = -1.0;
         // Posted after the key: runs once the key has been handled.
         QTimer::singleShot(0, view, [&] {
-            if (!(view->m_location == before) && pane() == QStringLiteral("Working"))
+            if (!(view->GetLocation() == before) && pane() == QStringLiteral("Working"))
                 effect = double(clock.nsecsElapsed()) / 1e6;
         });
         while (effect < 0.0 && clock.elapsed() < 20000)

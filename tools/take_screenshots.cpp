@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
 
     // The Favorites dialog over the document's places, with the one on screen selected.
     auto *zorveView = static_cast<CZorveView *>(view);
-    zorveView->m_location = Location {-0.7436438870, 0.1318259042, 400.0};
+    zorveView->SetLocation(Location {-0.7436438870, 0.1318259042, 400.0});
     zorveView->RenderPicture(TRUE);
     QTimer::singleShot(0, frame, [&] {
         QWidget *dialog = QApplication::activeModalWidget();

@@ -98,17 +98,25 @@ public:
 
     // What the view shows: its location, the client size of every picture it computes,
     // the bounded switch and the iteration limit. Printing and Copy start from it too.
-    PictureSpec m_spec = InitialSpec();
-    // Its location and size under the names the rest of the view and its users know.
-    int &m_nWidth = m_spec.width;
-    int &m_nHeight = m_spec.height;
-    Location &m_location = m_spec.location;
-    QString m_strFavorite;
-    // Zoom slider: the client y of the press, -1 while no slider is shown.
-    int m_nSliderAnchor = -1;
-    BOOL m_bPrinting = FALSE;
-    CPicture m_picture;
-    CHistory m_history;
+    const PictureSpec &GetSpec() const { return m_spec; }
+    const Location &GetLocation() const { return m_location; }
+    // Takes effect with the next render cycle.
+    void SetLocation(const Location &location) { m_location = location; }
+    void SetBounded(bool bounded) { m_spec.bounded = bounded; }
+    // The size of the pictures it computes; the view's own size sets it as it changes.
+    void SetPictureSize(int width, int height)
+    {
+        m_nWidth = width;
+        m_nHeight = height;
+    }
+    const QString &GetFavoriteName() const { return m_strFavorite; }
+    void SetFavoriteName(const QString &name) { m_strFavorite = name; }
+    // The client y of the zoom slider's press, -1 while no slider is shown.
+    int GetSliderAnchor() const { return m_nSliderAnchor; }
+    BOOL IsPrinting() const { return m_bPrinting; }
+    void SetPrinting(BOOL printing) { m_bPrinting = printing; }
+    const CPicture &GetPicture() const { return m_picture; }
+    const CHistory &GetHistory() const { return m_history; }
 
 protected:
     int OnCreate() override;
@@ -135,6 +143,19 @@ protected:
     void DrawSliderLine(CDC *dc, int x1, int y1, int x2, int y2, COLORREF color);
 
 private:
+    // What the view shows; printing and Copy start from it too.
+    PictureSpec m_spec = InitialSpec();
+    // Its location and size under the names the rest of the view and its users know.
+    int &m_nWidth = m_spec.width;
+    int &m_nHeight = m_spec.height;
+    Location &m_location = m_spec.location;
+    QString m_strFavorite;
+    // Zoom slider: the client y of the press, -1 while no slider is shown.
+    int m_nSliderAnchor = -1;
+    BOOL m_bPrinting = FALSE;
+    CPicture m_picture;
+    CHistory m_history;
+
     // Home at 640 x 480, unbounded, at the default limit, until the settings and the
     // first size say otherwise.
     static PictureSpec InitialSpec();

@@ -133,8 +133,8 @@ protected:
 TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
 {
     const Location spiral {-0.743643887037151, 0.131825904205330, 5000.0};
-    m_view->m_location = spiral;
-    const QSize viewSize(m_view->m_nWidth, m_view->m_nHeight);
+    m_view->SetLocation(spiral);
+    const QSize viewSize(m_view->GetSpec().width, m_view->GetSpec().height);
     const struct
     {
         const char *preset;
@@ -149,7 +149,7 @@ TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m_view->m_spec.bounded = c.bounded;
+        m_view->SetBounded(c.bounded);
         ExportFromTheMenu(
             [&](CExportDialog &dialog) { Choose(dialog, c.preset, c.typed, Path(c.name)); });
         EXPECT_TRUE(m_messages.isEmpty()) << qPrintable(m_messages.join('\n'));
@@ -186,7 +186,7 @@ TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
 TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
 {
     // Every point of this picture is in the set: all 253 steps, long enough to cancel.
-    m_view->m_location = {-0.1, 0.0, 20.0};
+    m_view->SetLocation({-0.1, 0.0, 20.0});
     const QString fresh = Path("fresh.png");
     const QString old = Path("old.png");
     QFile file(old);
@@ -219,7 +219,7 @@ TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
 TEST_F(ExportPicture, AnExitDuringAnExportEndsTheExportFirst)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    m_view->m_location = {-0.1, 0.0, 20.0};
+    m_view->SetLocation({-0.1, 0.0, 20.0});
     for (const char *name : {"exit.png", "exit.bmp"}) {
         const QString path = Path(name);
         EXPECT_EXIT(ExportFromTheMenu(

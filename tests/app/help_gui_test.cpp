@@ -111,7 +111,7 @@ TEST_F(ProgramHelp, ShiftF1ThenAClickOnHomeOpensHomesTopicAndStaysPut)
 {
     auto *view = static_cast<CZorveView *>(m_frame->GetActiveView());
     ASSERT_NE(view, nullptr);
-    view->m_location = Location {-0.75, 0.1, 20.0};
+    view->SetLocation(Location {-0.75, 0.1, 20.0});
     m_frame->setFocus();
     QTest::keyClick(m_frame, Qt::Key_F1, Qt::ShiftModifier);
     ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
@@ -122,7 +122,7 @@ TEST_F(ProgramHelp, ShiftF1ThenAClickOnHomeOpensHomesTopicAndStaysPut)
     QTest::mouseClick(home, Qt::LeftButton, Qt::NoModifier, home->rect().center());
     EXPECT_EQ(ShownTopic(), QStringLiteral("view_menu.html#home"));
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
-    EXPECT_EQ(view->m_location.scale, 20.0) << "the click asked for help and did not go home";
+    EXPECT_EQ(view->GetLocation().scale, 20.0) << "the click asked for help and did not go home";
 }
 
 TEST_F(ProgramHelp, F1InTheAboutBoxOpensItsTopicInAWindowThatStaysUsable)

@@ -63,7 +63,7 @@ TEST_F(ProgramPrinting, ClosingDuringThePreviewEndsOnlyThePreview)
     EXPECT_EQ(AfxGetMainWnd(), frame);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->GetPrintPreview(), nullptr);
-    EXPECT_FALSE(view->m_bPrinting);
+    EXPECT_FALSE(view->IsPrinting());
     EXPECT_EQ(Stored("Framesize/x2").toInt(), frame->GetWindowRect().right() + 1);
 
     EXPECT_TRUE(frame->close()); // without the preview it closes

@@ -314,7 +314,7 @@ TEST_F(ShellOpenInProcessTest, APreviewEndsBeforeAHandedOverDocumentOpens)
     QProcess *sender = Start({document});
     ASSERT_TRUE(WaitFor([&] { return OpenPath() == document; }));
     EXPECT_EQ(frame->GetPrintPreview(), nullptr);
-    EXPECT_FALSE(static_cast<CZorveView *>(frame->GetActiveView())->m_bPrinting);
+    EXPECT_FALSE(static_cast<CZorveView *>(frame->GetActiveView())->IsPrinting());
     ASSERT_TRUE(WaitFor([&] { return sender->state() == QProcess::NotRunning; }));
     EXPECT_EQ(sender->exitCode(), 0);
 }

@@ -61,11 +61,11 @@ TEST_F(Startup, ComputesExactlyOnePictureBeforeTheFirstPaint)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     QTest::qWait(50);
     CZorveView *view = View();
-    EXPECT_EQ(view->m_history.UndoStack().size(), 1u);
+    EXPECT_EQ(view->GetHistory().UndoStack().size(), 1u);
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
     EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
-    EXPECT_EQ(view->m_picture.Bitmap()->size(), view->size());
+    EXPECT_EQ(view->GetPicture().Bitmap()->size(), view->size());
     const QString done = frame->GetMessageBar()->GetPaneText(0);
     EXPECT_TRUE(
         done.startsWith(QStringLiteral("Done - %1 pixels in ").arg(view->width() * view->height())))

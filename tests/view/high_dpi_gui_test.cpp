@@ -76,13 +76,14 @@ TEST_F(HighDpiTest, TheViewComputesAndShowsItsPictureAtDevicePixels)
 {
     CZorveView *view = StartSmall();
     ASSERT_EQ(view->devicePixelRatioF(), 2.0);
-    EXPECT_EQ(view->m_nWidth, 640);
-    EXPECT_EQ(view->m_nHeight, 480);
-    view->m_location = {-0.743643887037151, 0.131825904205330, 300.0};
+    EXPECT_EQ(view->GetSpec().width, 640);
+    EXPECT_EQ(view->GetSpec().height, 480);
+    view->SetLocation({-0.743643887037151, 0.131825904205330, 300.0});
     view->RenderPicture(TRUE);
-    const QImage expected = EnginePicture(view->m_location, view->m_picture.bounded, {640, 480});
-    ASSERT_NE(view->m_picture.Bitmap(), nullptr);
-    EXPECT_EQ(*view->m_picture.Bitmap(), expected);
+    const QImage expected
+        = EnginePicture(view->GetLocation(), view->GetPicture().bounded, {640, 480});
+    ASSERT_NE(view->GetPicture().Bitmap(), nullptr);
+    EXPECT_EQ(*view->GetPicture().Bitmap(), expected);
     EXPECT_TRUE(Pane(0).startsWith("Done - 307200 pixels in ")) << qPrintable(Pane(0));
     const QImage shown = Painted(view);
     ASSERT_EQ(shown.size(), QSize(640, 480));
@@ -95,32 +96,32 @@ TEST_F(HighDpiTest, TheViewComputesAndShowsItsPictureAtDevicePixels)
 TEST_F(HighDpiTest, AClickMapsToTheDevicePixelUnderIt)
 {
     CZorveView *view = StartSmall();
-    const Location before = view->m_location;
+    const Location before = view->GetLocation();
     QTimer::singleShot(0, view, [view] {
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
     });
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
-    EXPECT_EQ(view->m_location, RecentredOnPixel(before, 640, 480, 200, 160));
+    EXPECT_EQ(view->GetLocation(), RecentredOnPixel(before, 640, 480, 200, 160));
 
     // A band from logical (50, 40) 80 across is 160 device pixels, locked to 160 x 120.
-    const Location centred = view->m_location;
+    const Location centred = view->GetLocation();
     QTimer::singleShot(0, view, [view] {
         QTest::mouseMove(view, QPoint(90, 45));
         QTest::mouseMove(view, QPoint(130, 45));
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(130, 45));
     });
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(50, 40));
-    EXPECT_EQ(view->m_location, ZoomedToRect(centred, 640, 480, 99, 79, 261, 201));
+    EXPECT_EQ(view->GetLocation(), ZoomedToRect(centred, 640, 480, 99, 79, 261, 201));
 
     Move(view, QPoint(10, 20));
-    const PlanePoint read = ReadoutPoint(view->m_location, 640, 480, 20, 40);
+    const PlanePoint read = ReadoutPoint(view->GetLocation(), 640, 480, 20, 40);
     EXPECT_EQ(Pane(2), formatC("x=%-.11f y=%-.11f", read.x, read.y));
 
-    const Location wheelFrom = view->m_location;
+    const Location wheelFrom = view->GetLocation();
     QWheelEvent wheel(QPointF(160, 120), QPointF(view->mapToGlobal(QPoint(160, 120))), QPoint(),
                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(view, &wheel);
-    EXPECT_EQ(view->m_location, ZoomedAtPixel(wheelFrom, 640, 480, 320, 240, kWheelZoomFactor));
+    EXPECT_EQ(view->GetLocation(), ZoomedAtPixel(wheelFrom, 640, 480, 320, 240, kWheelZoomFactor));
 }
 
 TEST_F(HighDpiTest, CrossHairAndSliderAreDrawnInDevicePixels)
@@ -138,7 +139,7 @@ TEST_F(HighDpiTest, CrossHairAndSliderAreDrawnInDevicePixels)
 
     // A press at logical (150, 120) is device (300, 240): the strip of the home view.
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(150, 120));
-    EXPECT_EQ(view->m_nSliderAnchor, 240);
+    EXPECT_EQ(view->GetSliderAnchor(), 240);
     // What the slider drew over the picture, in the view's pixels.
     const QImage strip = view->ClientOverlay();
     ASSERT_EQ(strip.size(), QSize(640, 480));
@@ -154,7 +155,7 @@ TEST_F(HighDpiTest, CrossHairAndSliderAreDrawnInDevicePixels)
     QCoreApplication::sendEvent(view, &up);
     EXPECT_EQ(Pane(0), "2.01162");
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(150, 76));
-    EXPECT_EQ(view->m_location.scale, *SliderReleaseScale(240, 152, 480, 1.0));
+    EXPECT_EQ(view->GetLocation().scale, *SliderReleaseScale(240, 152, 480, 1.0));
 }
 
 // Toolbar pictures are pixel art: on this screen each pixel becomes a 2 x 2 block, not a blur.

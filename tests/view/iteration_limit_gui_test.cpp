@@ -130,7 +130,7 @@ TEST_F(IterationLimitTest, PresetsAndTypedNumbersBecomeTheLimitWithAHistoryStep)
     int shownBefore = kDefaultIterationLimit;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.limit);
-        const int depth = UndoDepth(view->m_history);
+        const int depth = UndoDepth(view->GetHistory());
         IterationLimit([&](CIterationLimitDlg *dialog) {
             EXPECT_EQ(Box(dialog)->text(), QString::number(shownBefore));
             EXPECT_EQ(Box(dialog)->selectedText(), QString::number(shownBefore));
@@ -140,15 +140,15 @@ TEST_F(IterationLimitTest, PresetsAndTypedNumbersBecomeTheLimitWithAHistoryStep)
                 Type(dialog, QString::fromLatin1(std::get<const char *>(c.choice)));
             Click(dialog, IDOK);
         });
-        EXPECT_EQ(view->m_spec.limit, c.limit);
+        EXPECT_EQ(view->GetSpec().limit, c.limit);
         // What is on screen is the picture of the view's PictureSpec, pixel for pixel.
-        EXPECT_EQ(view->m_picture.Spec(), view->m_spec);
+        EXPECT_EQ(view->GetPicture().Spec(), view->GetSpec());
         CPicture expected;
         NoProgress progress;
-        expected.Render(progress, view->m_spec);
+        expected.Render(progress, view->GetSpec());
         ASSERT_TRUE(expected.HasBitmap());
-        EXPECT_EQ(*view->m_picture.Bitmap(), *expected.Bitmap());
-        EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+        EXPECT_EQ(*view->GetPicture().Bitmap(), *expected.Bitmap());
+        EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
         EXPECT_EQ(LimitPane()->isHidden(), c.pane == nullptr);
         EXPECT_EQ(LimitText(), c.pane != nullptr ? QString::fromLatin1(c.pane) : QString());
         shownBefore = c.limit;
@@ -156,13 +156,13 @@ TEST_F(IterationLimitTest, PresetsAndTypedNumbersBecomeTheLimitWithAHistoryStep)
     EXPECT_EQ(m_beeps, 0);
     // Undo goes back to the location; the limit is no part of the history.
     ASSERT_TRUE(Frame()->SendCommand(ID_EDIT_UNDO));
-    EXPECT_EQ(view->m_spec.limit, 5000);
+    EXPECT_EQ(view->GetSpec().limit, 5000);
 }
 
 TEST_F(IterationLimitTest, RefusedTextsKeepTheDialogOpenAndCancelKeepsTheLimit)
 {
     CZorveView *view = Start();
-    const int depth = UndoDepth(view->m_history);
+    const int depth = UndoDepth(view->GetHistory());
     const QString scale = Pane(1);
     IterationLimit([&](CIterationLimitDlg *dialog) {
         const QString range = dialog->GetDlgItemText(IDC_LIMIT_RANGE);
@@ -183,8 +183,8 @@ TEST_F(IterationLimitTest, RefusedTextsKeepTheDialogOpenAndCancelKeepsTheLimit)
         EXPECT_EQ(dialog->GetDlgItemText(IDC_LIMIT_RANGE), range);
         Click(dialog, IDCANCEL);
     });
-    EXPECT_EQ(view->m_spec.limit, kDefaultIterationLimit);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(view->GetSpec().limit, kDefaultIterationLimit);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
     EXPECT_EQ(Pane(1), scale);
 
     // Escape is Cancel too.
@@ -192,8 +192,8 @@ TEST_F(IterationLimitTest, RefusedTextsKeepTheDialogOpenAndCancelKeepsTheLimit)
         Type(dialog, QStringLiteral("10000"));
         QTest::keyClick(Box(dialog), Qt::Key_Escape);
     });
-    EXPECT_EQ(view->m_spec.limit, kDefaultIterationLimit);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(view->GetSpec().limit, kDefaultIterationLimit);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
 }
 
 TEST_F(IterationLimitTest, EnterInTheBoxIsOkAndF1AsksForTheDialogsTopic)
@@ -208,7 +208,7 @@ TEST_F(IterationLimitTest, EnterInTheBoxIsOkAndF1AsksForTheDialogsTopic)
         Type(dialog, QStringLiteral("300"));
         QTest::keyClick(Box(dialog), Qt::Key_Return);
     });
-    EXPECT_EQ(view->m_spec.limit, 300);
+    EXPECT_EQ(view->GetSpec().limit, 300);
 }
 
 TEST_F(IterationLimitTest, TheLimitIsRememberedAndAStoredOneOutOfRangeReadsAsTheDefault)
@@ -217,8 +217,8 @@ TEST_F(IterationLimitTest, TheLimitIsRememberedAndAStoredOneOutOfRangeReadsAsThe
     settings.setValue("Initial/limit", 100000);
     settings.sync();
     CZorveView *view = Start();
-    EXPECT_EQ(view->m_spec.limit, 100000);
-    EXPECT_EQ(view->m_picture.Spec().limit, 100000);
+    EXPECT_EQ(view->GetSpec().limit, 100000);
+    EXPECT_EQ(view->GetPicture().Spec().limit, 100000);
     EXPECT_FALSE(LimitPane()->isHidden());
     EXPECT_EQ(LimitText(), "limit = 100000");
     IterationLimit([&](CIterationLimitDlg *dialog) {
@@ -233,7 +233,7 @@ TEST_F(IterationLimitTest, TheLimitIsRememberedAndAStoredOneOutOfRangeReadsAsThe
     settings.setValue("Initial/limit", 1000000001);
     settings.sync();
     view = Start();
-    EXPECT_EQ(view->m_spec.limit, kDefaultIterationLimit);
+    EXPECT_EQ(view->GetSpec().limit, kDefaultIterationLimit);
     EXPECT_TRUE(LimitPane()->isHidden());
     Close();
     settings.sync();
@@ -247,7 +247,7 @@ TEST_F(IterationLimitTest, ALimitForTheRunReplacesTheStoredOneWithoutStoringItse
     settings.sync();
     m_runLimit = 3000;
     CZorveView *view = Start();
-    EXPECT_EQ(view->m_picture.Spec().limit, 3000);
+    EXPECT_EQ(view->GetPicture().Spec().limit, 3000);
     Close();
     settings.sync();
     EXPECT_EQ(settings.value("Initial/limit").toString(), "500");

@@ -39,8 +39,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->IsComputing(); }));
         view->Job().settings.threads = 1;
         view->Job().settings.kernel = Kernel::Scalar;
-        view->m_nWidth = 2400;
-        view->m_nHeight = 1800;
+        view->SetPictureSize(2400, 1800);
         return view;
     }
 
@@ -55,8 +54,8 @@ protected:
 TEST_F(RenderJobTest, TheWindowAnswersWhileAPictureComputes)
 {
     CZorveView *view = StartSlow();
-    const int startDepth = UndoDepth(view->m_history);
-    view->m_location = kSpiral;
+    const int startDepth = UndoDepth(view->GetHistory());
+    view->SetLocation(kSpiral);
     view->RenderPicture(TRUE);
     EXPECT_EQ(Pane(0), "Working");
     bool answeredWhileComputing = false;
@@ -70,15 +69,16 @@ TEST_F(RenderJobTest, TheWindowAnswersWhileAPictureComputes)
     bar->GetRange(lower, upper);
     EXPECT_EQ(upper, 1800);
     EXPECT_EQ(Pane(0), "Working");
-    EXPECT_EQ(UndoDepth(view->m_history), startDepth + 1); // the step is history before it is drawn
+    EXPECT_EQ(UndoDepth(view->GetHistory()),
+              startDepth + 1); // the step is history before it is drawn
 
     EXPECT_TRUE(view->WaitForPicture());
     EXPECT_FALSE(view->IsComputing());
     EXPECT_TRUE(Pane(0).startsWith("Done - 4320000 pixels in ")) << Pane(0).toStdString();
     EXPECT_EQ(Pane(1), "scale = 400");
     EXPECT_EQ(ProgressBar(), nullptr);
-    ASSERT_TRUE(view->m_picture.HasBitmap());
-    EXPECT_EQ(*view->m_picture.Bitmap(), EnginePicture(view->m_spec));
+    ASSERT_TRUE(view->GetPicture().HasBitmap());
+    EXPECT_EQ(*view->GetPicture().Bitmap(), EnginePicture(view->GetSpec()));
 }
 
 // Requests that come while a picture computes abandon it: only the last one finishes,
@@ -103,9 +103,9 @@ TEST_F(RenderJobTest, ANewerRequestAbandonsThePictureInProgress)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CZorveView *view = StartSlow();
-        const int startDepth = UndoDepth(view->m_history);
-        const Location started = view->m_location;
-        view->m_location = kSpiral;
+        const int startDepth = UndoDepth(view->GetHistory());
+        const Location started = view->GetLocation();
+        view->SetLocation(kSpiral);
         QSignalSpy finished(&view->Job(), &RenderJob::PictureFinished);
         view->RenderPicture(TRUE);
         QTest::qWait(20);
@@ -115,18 +115,18 @@ TEST_F(RenderJobTest, ANewerRequestAbandonsThePictureInProgress)
         else
             QTest::keyClick(view, c.key);
         EXPECT_EQ(Pane(0), "Working");
-        EXPECT_EQ(view->m_location, c.shown.value_or(started));
+        EXPECT_EQ(view->GetLocation(), c.shown.value_or(started));
         // One progress bar, started again over the new picture's rows.
         EXPECT_EQ(Frame()->GetMessageBar()->findChildren<CProgressCtrl *>().size(), 1);
         ASSERT_NE(ProgressBar(), nullptr);
         EXPECT_LT(ProgressBar()->GetPos(), 1800);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsComputing(); }, 60000));
         EXPECT_EQ(finished.count(), 1);
-        EXPECT_EQ(view->m_picture.Spec(), view->m_spec);
-        EXPECT_EQ(*view->m_picture.Bitmap(), EnginePicture(view->m_spec));
+        EXPECT_EQ(view->GetPicture().Spec(), view->GetSpec());
+        EXPECT_EQ(*view->GetPicture().Bitmap(), EnginePicture(view->GetSpec()));
         EXPECT_TRUE(Pane(0).startsWith("Done - 4320000 pixels in "));
-        EXPECT_EQ(UndoDepth(view->m_history), startDepth + c.stepsAdded);
-        EXPECT_EQ(view->m_history.CanRedo(), c.canRedo);
+        EXPECT_EQ(UndoDepth(view->GetHistory()), startDepth + c.stepsAdded);
+        EXPECT_EQ(view->GetHistory().CanRedo(), c.canRedo);
         Close();
     }
 }
@@ -137,18 +137,18 @@ TEST_F(RenderJobTest, CopyDuringAPictureGivesTheFinishedPicture)
 {
     CZorveView *view = StartSlow();
     QGuiApplication::clipboard()->clear();
-    view->m_location = kSpiral;
+    view->SetLocation(kSpiral);
     view->RenderPicture(TRUE);
     Frame()->SendCommand(ID_EDIT_COPY);
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
     ASSERT_TRUE(view->WaitForPicture());
     EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
-              EnginePicture(view->m_spec));
+              EnginePicture(view->GetSpec()));
 
     QGuiApplication::clipboard()->clear();
     view->RenderPicture(FALSE);
     Frame()->SendCommand(ID_EDIT_COPY);
-    view->m_location = kHomeLocation;
+    view->SetLocation(kHomeLocation);
     view->RenderPicture(TRUE);
     ASSERT_TRUE(view->WaitForPicture());
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
@@ -158,7 +158,7 @@ TEST_F(RenderJobTest, CopyDuringAPictureGivesTheFinishedPicture)
 TEST_F(RenderJobTest, ClosingDuringAPictureWritesTheSettings)
 {
     CZorveView *view = StartSlow();
-    view->m_location = kSpiral;
+    view->SetLocation(kSpiral);
     view->RenderPicture(TRUE);
     ASSERT_TRUE(view->IsComputing());
     Close();
@@ -173,10 +173,10 @@ TEST_F(RenderJobTest, ClosingDuringAPictureWritesTheSettings)
 TEST_F(RenderJobTest, AStandInShowsUntilThePictureArrives)
 {
     CZorveView *view = StartSlow();
-    view->m_location = kSpiral;
+    view->SetLocation(kSpiral);
     view->RenderPicture(TRUE);
     ASSERT_TRUE(view->WaitForPicture());
-    const QImage before = *view->m_picture.Bitmap();
+    const QImage before = *view->GetPicture().Bitmap();
 
     const QPoint pointer(300, 200);
     QWheelEvent notch(pointer, view->mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton,
@@ -194,7 +194,7 @@ TEST_F(RenderJobTest, AStandInShowsUntilThePictureArrives)
     const QImage coarse = view->grab().toImage();
     EXPECT_EQ(coarse.pixel(8, 8), coarse.pixel(15, 15)); // drawn as blocks
     ASSERT_TRUE(view->WaitForPicture());
-    EXPECT_EQ(*view->m_picture.Bitmap(), EnginePicture(view->m_spec));
+    EXPECT_EQ(*view->GetPicture().Bitmap(), EnginePicture(view->GetSpec()));
     EXPECT_TRUE(view->Job().Preview().isNull());
 }
 

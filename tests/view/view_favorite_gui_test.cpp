@@ -59,7 +59,7 @@ protected:
     }
     void ShowLocation(CZorveView *view, const Location &location)
     {
-        view->m_location = location;
+        view->SetLocation(location);
         view->RenderPicture(TRUE);
     }
 
@@ -71,14 +71,14 @@ TEST_F(ViewFavoriteTest, ShowTakesTheFavouriteAndPushesItOnTheHistory)
     CZorveView *view = Start();
     EXPECT_TRUE(Frame()->QueryCommandUI(ID_FAVORITE).IsEnabled());
     Prepend(*Document(), "Tip", -1.25, 0.02, 400.0);
-    const int depth = UndoDepth(view->m_history);
+    const int depth = UndoDepth(view->GetHistory());
     Favorite([](const Driver &d) {
         d.Select("Tip");
         d.Click(IDOK);
     });
-    EXPECT_EQ(view->m_location, (Location {-1.25, 0.02, 400.0}));
-    EXPECT_EQ(view->m_strFavorite, "Tip");
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+    EXPECT_EQ(view->GetLocation(), (Location {-1.25, 0.02, 400.0}));
+    EXPECT_EQ(view->GetFavoriteName(), "Tip");
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
     EXPECT_EQ(Pane(1), "scale = 400");
     EXPECT_TRUE(Caption().startsWith("Untitled -> Tip")) << Caption().toStdString();
 }
@@ -86,25 +86,25 @@ TEST_F(ViewFavoriteTest, ShowTakesTheFavouriteAndPushesItOnTheHistory)
 TEST_F(ViewFavoriteTest, ShowWithoutSelectionRendersTheSameLocationAgainAndCancelNothing)
 {
     CZorveView *view = Start();
-    view->m_strFavorite = "Mine";
+    view->SetFavoriteName("Mine");
     ShowLocation(view, {-0.75, 0.1, 4.0});
     Prepend(*Document(), "Tip", -1.25, 0.02, 400.0);
     const QString caption = Caption();
-    const int depth = UndoDepth(view->m_history);
+    const int depth = UndoDepth(view->GetHistory());
     Favorite([](const Driver &d) {
         EXPECT_EQ(d.Name()->text(), "Mine");
         d.Click(IDCANCEL);
     });
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
 
     Favorite([](const Driver &d) {
         d.TypeName("Typed, not added");
         QTest::keyClick(d.Name(), Qt::Key_Return);
     });
-    EXPECT_EQ(view->m_location, (Location {-0.75, 0.1, 4.0}));
-    EXPECT_EQ(view->m_strFavorite, "Mine");
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
-    EXPECT_EQ(view->m_history.Top()->scale, 4.0);
+    EXPECT_EQ(view->GetLocation(), (Location {-0.75, 0.1, 4.0}));
+    EXPECT_EQ(view->GetFavoriteName(), "Mine");
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
+    EXPECT_EQ(view->GetHistory().Top()->scale, 4.0);
     EXPECT_EQ(Caption(), caption);
 }
 
@@ -131,8 +131,8 @@ TEST_F(ViewFavoriteTest, AStoredLocationThatCannotBeComputedShowsAUsablePicture)
             d.Select("Broken");
             d.Click(IDOK);
         });
-        EXPECT_EQ(view->m_location, c.shown) << c.stored.x << " " << c.stored.scale;
-        EXPECT_TRUE(view->m_picture.HasBitmap());
+        EXPECT_EQ(view->GetLocation(), c.shown) << c.stored.x << " " << c.stored.scale;
+        EXPECT_TRUE(view->GetPicture().HasBitmap());
         EXPECT_TRUE(Pane(0).startsWith("Done - ")) << Pane(0).toStdString();
         EXPECT_EQ(Stored(), stored) << "the record keeps its bytes";
     }
@@ -147,10 +147,10 @@ TEST_F(ViewFavoriteTest, TheFavouriteNameIsTextAndStoredAsTheDisplayRuleGivesIt)
         EXPECT_EQ(d.Selected(), "Café");
         d.Click(IDOK);
     });
-    EXPECT_EQ(view->m_strFavorite, "Café");
+    EXPECT_EQ(view->GetFavoriteName(), "Café");
 
     // The view's name goes in as UTF-8 and comes back as the same text.
-    view->m_strFavorite = "Zoë";
+    view->SetFavoriteName("Zoë");
     ShowLocation(view, {-1.0, 0.0, 2.0});
     Favorite([](const Driver &d) {
         EXPECT_EQ(d.Name()->text(), "Zoë");
@@ -159,7 +159,7 @@ TEST_F(ViewFavoriteTest, TheFavouriteNameIsTextAndStoredAsTheDisplayRuleGivesIt)
         d.Click(IDOK);
     });
     EXPECT_EQ(Document()->Favorites().front().name, "Zo\xC3\xAB");
-    EXPECT_EQ(view->m_strFavorite, "Zoë");
+    EXPECT_EQ(view->GetFavoriteName(), "Zoë");
     Close();
     QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
     EXPECT_EQ(settings.value(QStringLiteral("Initial/favorite")).toString(), "Zoë");
@@ -168,7 +168,7 @@ TEST_F(ViewFavoriteTest, TheFavouriteNameIsTextAndStoredAsTheDisplayRuleGivesIt)
 TEST_F(ViewFavoriteTest, TheFrameTakesNoInputWhileTheDialogIsOpen)
 {
     CZorveView *view = Start();
-    const Location before = view->m_location;
+    const Location before = view->GetLocation();
     QWindow *frame = Frame()->windowHandle();
     const QPoint offCentre = view->mapTo(Frame(), QPoint(100, 100));
     // A left click as the window system delivers it re-centres the view; the
@@ -182,9 +182,9 @@ TEST_F(ViewFavoriteTest, TheFrameTakesNoInputWhileTheDialogIsOpen)
         click();
         d.Click(IDCANCEL);
     });
-    EXPECT_EQ(view->m_location, before);
+    EXPECT_EQ(view->GetLocation(), before);
     click();
-    EXPECT_NE(view->m_location, before) << "the same click once the dialog is closed";
+    EXPECT_NE(view->GetLocation(), before) << "the same click once the dialog is closed";
 }
 
 TEST_F(ViewFavoriteTest, FavouritesAddedInTheDialogSurviveSavingAndReopening)
@@ -226,8 +226,8 @@ TEST_F(ViewFavoriteTest, FavouritesAddedInTheDialogSurviveSavingAndReopening)
         d.Select("First");
         d.Click(IDOK);
     });
-    EXPECT_EQ(view->m_location, first);
-    EXPECT_EQ(view->m_strFavorite, "First");
+    EXPECT_EQ(view->GetLocation(), first);
+    EXPECT_EQ(view->GetFavoriteName(), "First");
     EXPECT_TRUE(Caption().startsWith("trip.zvr -> First")) << Caption().toStdString();
     EXPECT_FALSE(Document()->IsModified());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

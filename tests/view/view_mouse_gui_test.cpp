@@ -41,8 +41,8 @@ TEST_F(MouseTest, ACancelledBandReCentresOnThePressPixel)
 {
     for (const bool byEscape : {true, false}) {
         CZorveView *view = Start();
-        const Location before = view->m_location;
-        const int depth = UndoDepth(view->m_history);
+        const Location before = view->GetLocation();
+        const int depth = UndoDepth(view->GetHistory());
         QTimer::singleShot(0, view, [view, byEscape] {
             QTest::mouseMove(view, QPoint(200, 150));
             QTest::mouseMove(view, QPoint(300, 220));
@@ -53,8 +53,8 @@ TEST_F(MouseTest, ACancelledBandReCentresOnThePressPixel)
             QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(300, 220));
         });
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
-        EXPECT_EQ(view->m_location, RecentredOnPixel(before, 640, 480, 100, 80)) << byEscape;
-        EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+        EXPECT_EQ(view->GetLocation(), RecentredOnPixel(before, 640, 480, 100, 80)) << byEscape;
+        EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
         Close();
         g_bSkipFirstSize = TRUE;
     }
@@ -70,18 +70,18 @@ TEST_F(MouseTest, ABandZoomsToItsMiddleAndWidth)
     });
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     // 160 across locks the band to 160 x 120; its true rectangle is one pixel larger all round.
-    EXPECT_EQ(view->m_location, ZoomedToRect(kHomeLocation, 640, 480, 99, 99, 261, 221));
-    EXPECT_EQ(view->m_location.scale, 640.0 / 162);
+    EXPECT_EQ(view->GetLocation(), ZoomedToRect(kHomeLocation, 640, 480, 99, 99, 261, 221));
+    EXPECT_EQ(view->GetLocation().scale, 640.0 / 162);
 }
 
 TEST_F(MouseTest, ReadOutOfTheMiddlePixelIsExactlyTheCentre)
 {
     CZorveView *view = Start(QSize(641, 481));
-    view->m_location = Location {-0.743643887037151, 0.131825904205330, 5000.0};
+    view->SetLocation(Location {-0.743643887037151, 0.131825904205330, 5000.0});
     Move(view, QPoint(320, 240));
     EXPECT_EQ(Pane(2), formatC("x=%-.11f y=%-.11f", -0.743643887037151, 0.131825904205330));
     Move(view, QPoint(0, 0));
-    const PlanePoint corner = ReadoutPoint(view->m_location, 641, 481, 0, 0);
+    const PlanePoint corner = ReadoutPoint(view->GetLocation(), 641, 481, 0, 0);
     EXPECT_EQ(Pane(2), formatC("x=%-.11f y=%-.11f", corner.x, corner.y));
 }
 
@@ -89,7 +89,7 @@ TEST_F(MouseTest, SliderStripIsDrawnOverThePictureUntilTheNextRepaint)
 {
     CZorveView *view = Start();
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
-    EXPECT_EQ(view->m_nSliderAnchor, 240);
+    EXPECT_EQ(view->GetSliderAnchor(), 240);
     const QImage shown = Screen(view);
     const QRgb grey = qRgb(200, 200, 200), red = qRgb(200, 0, 0), green = qRgb(0, 200, 0);
     // Fill between the bevel lines; no text in column 345.
@@ -133,7 +133,7 @@ TEST_F(MouseTest, SliderStripIsDrawnOverThePictureUntilTheNextRepaint)
 
     view->Invalidate(TRUE);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Screen(view).pixel(345, 100), view->m_picture.Bitmap()->pixel(345, 100));
+    EXPECT_EQ(Screen(view).pixel(345, 100), view->GetPicture().Bitmap()->pixel(345, 100));
 }
 
 TEST_F(MouseTest, RedBandFollowsTheScale)
@@ -146,7 +146,7 @@ TEST_F(MouseTest, RedBandFollowsTheScale)
     CZorveView *view = Start();
     // Below 1.0 the band starts above the press: 0.5 gives 240 - 87.
     for (const Case c : {Case {4.0, 240 + 174}, Case {2.0, 240 + 87}, Case {0.5, 240 - 87}}) {
-        view->m_location.scale = c.scale;
+        view->SetLocation({view->GetLocation().x, view->GetLocation().y, c.scale});
         QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
         const QImage shown = Screen(view);
         EXPECT_EQ(shown.pixel(345, c.firstRedRow), qRgb(200, 0, 0)) << c.scale;
@@ -158,7 +158,7 @@ TEST_F(MouseTest, RedBandFollowsTheScale)
 TEST_F(MouseTest, SliderShowsTheFactorAndZoomsOnARelease)
 {
     CZorveView *view = Start();
-    const int depth = UndoDepth(view->m_history);
+    const int depth = UndoDepth(view->GetHistory());
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
     Move(view, QPoint(300, 152), Qt::RightButton);
     EXPECT_EQ(Pane(0), "2.01162");
@@ -169,21 +169,21 @@ TEST_F(MouseTest, SliderShowsTheFactorAndZoomsOnARelease)
     EXPECT_EQ(Pane(0), "1");
     // Within 8 rows: only the strip goes.
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 248));
-    EXPECT_EQ(view->m_nSliderAnchor, -1);
-    EXPECT_EQ(view->m_location.scale, 1.0);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(view->GetSliderAnchor(), -1);
+    EXPECT_EQ(view->GetLocation().scale, 1.0);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
     // 9 rows up zooms in by 1.1^0.75.
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 231));
-    EXPECT_NEAR(view->m_location.scale, 1.0741, 1e-4);
-    EXPECT_EQ(view->m_location.scale, *SliderReleaseScale(240, 231, 480, 1.0));
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+    EXPECT_NEAR(view->GetLocation().scale, 1.0741, 1e-4);
+    EXPECT_EQ(view->GetLocation().scale, *SliderReleaseScale(240, 231, 480, 1.0));
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
     // Below the press at scale 1.0x: stays 1.0 but still computes and remembers.
-    view->m_location.scale = 1.0;
+    view->SetLocation({view->GetLocation().x, view->GetLocation().y, 1.0});
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 400));
-    EXPECT_EQ(view->m_location.scale, 1.0);
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 2);
+    EXPECT_EQ(view->GetLocation().scale, 1.0);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 2);
 }
 
 // A zoom past the largest double would show "scale = inf" and store it: refused.
@@ -191,23 +191,23 @@ TEST_F(MouseTest, AZoomToAnInfiniteScaleIsRefusedWithABeep)
 {
     CZorveView *view = Start();
     const Location deep {-0.75, 0.1, std::numeric_limits<double>::max() / 2};
-    view->m_location = deep;
-    const int depth = UndoDepth(view->m_history);
+    view->SetLocation(deep);
+    const int depth = UndoDepth(view->GetHistory());
     QTimer::singleShot(0, view, [view] {
         QTest::mouseMove(view, QPoint(150, 120));
         QTest::mouseMove(view, QPoint(260, 130));
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
     });
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    EXPECT_EQ(view->m_location, deep);
+    EXPECT_EQ(view->GetLocation(), deep);
     EXPECT_EQ(m_beeps, 1);
 
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
-    EXPECT_EQ(view->m_location, deep);
-    EXPECT_EQ(view->m_nSliderAnchor, -1);
+    EXPECT_EQ(view->GetLocation(), deep);
+    EXPECT_EQ(view->GetSliderAnchor(), -1);
     EXPECT_EQ(m_beeps, 2);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
     Close();
     const QString stored = QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
                                .value("Initial/scale")
@@ -220,16 +220,16 @@ TEST_F(MouseTest, SliderStaysActiveAfterAReleaseOutsideUntilHome)
     CZorveView *view = Start();
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 600));
-    EXPECT_EQ(view->m_nSliderAnchor, 240);
+    EXPECT_EQ(view->GetSliderAnchor(), 240);
     Move(view, QPoint(300, 152), Qt::RightButton);
     EXPECT_EQ(Pane(0), "2.01162");
     Frame()->SendCommand(ID_HOME);
-    EXPECT_EQ(view->m_nSliderAnchor, -1);
+    EXPECT_EQ(view->GetSliderAnchor(), -1);
 
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
     QTest::mouseDClick(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
-    EXPECT_EQ(view->m_nSliderAnchor, -1);
-    EXPECT_EQ(view->m_location, kHomeLocation);
+    EXPECT_EQ(view->GetSliderAnchor(), -1);
+    EXPECT_EQ(view->GetLocation(), kHomeLocation);
 }
 
 // The way out of a slider left active by a release outside the view.
@@ -237,24 +237,24 @@ TEST_F(MouseTest, EscapeEndsAnActiveSliderWithoutZooming)
 {
     CZorveView *view = Start();
     const Location spiral {-0.75, 0.1, 4.0};
-    view->m_location = spiral;
+    view->SetLocation(spiral);
     view->RenderPicture(TRUE);
-    const int depth = UndoDepth(view->m_history);
+    const int depth = UndoDepth(view->GetHistory());
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 600));
-    ASSERT_EQ(view->m_nSliderAnchor, 240);
+    ASSERT_EQ(view->GetSliderAnchor(), 240);
     const QRgb grey = qRgb(200, 200, 200);
     ASSERT_EQ(Screen(view).pixel(345, 100), grey);
 
     QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_EQ(view->m_nSliderAnchor, -1);
+    EXPECT_EQ(view->GetSliderAnchor(), -1);
     QCoreApplication::processEvents(); // the repaint that takes the strip away
     EXPECT_NE(Screen(view).pixel(345, 100), grey);
     Move(view, QPoint(300, 152));
     EXPECT_NE(Pane(0).toStdString(), "2.01162"); // no factor: the pointer is free
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
-    EXPECT_EQ(view->m_location, spiral);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(view->GetLocation(), spiral);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
 }
 
 } // namespace

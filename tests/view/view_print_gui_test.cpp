@@ -168,10 +168,10 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
     if (!HavePdfImages())
         GTEST_SKIP() << "pdfimages (poppler-utils) is not installed: ./dev.sh test installs it";
     CZorveView *view = Start();
-    view->m_location = {-0.75, 0.1, 3.0};
+    view->SetLocation({-0.75, 0.1, 3.0});
     view->OnBounded(); // on, with a render and a history entry of its own
-    const int depth = UndoDepth(view->m_history);
-    const QImage screen = view->m_picture.Bitmap()->copy();
+    const int depth = UndoDepth(view->GetHistory());
+    const QImage screen = view->GetPicture().Bitmap()->copy();
     const QString pdf = PrintToPdf(4800, 6600);
     ProgressWatcher watcher(Frame()->GetMessageBar());
 
@@ -179,12 +179,12 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
 
     EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Printed);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
-    EXPECT_FALSE(view->m_bPrinting);
+    EXPECT_FALSE(view->IsPrinting());
     EXPECT_TRUE(Pane(0).startsWith("Done - 17280000 pixels in ")) << Pane(0).toStdString();
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
-    EXPECT_EQ(view->m_location.x, -0.75);
-    EXPECT_EQ(view->m_location.scale, 3.0);
-    EXPECT_EQ(*view->m_picture.Bitmap(), screen);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
+    EXPECT_EQ(view->GetLocation().x, -0.75);
+    EXPECT_EQ(view->GetLocation().scale, 3.0);
+    EXPECT_EQ(*view->GetPicture().Bitmap(), screen);
     ASSERT_EQ(watcher.ranges.size(), 1u);
     EXPECT_EQ(watcher.ranges[0], std::make_pair(3600, 3600));
 
@@ -192,7 +192,7 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
     ASSERT_EQ(images.size(), 1u);
     CPicture expected;
     expected.bounded = 1;
-    const PlaneGrid grid = PlaneGridFor(view->m_location, 4800, 3600);
+    const PlaneGrid grid = PlaneGridFor(view->GetLocation(), 4800, 3600);
     NoProgress quiet;
     expected.Render(quiet, 4800, 3600, grid.x0, grid.y0, grid.step);
     ASSERT_EQ(images[0].size(), QSize(4800, 3600));
@@ -211,8 +211,8 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
 TEST_F(PrintTest, AHugePageIsRefusedWithAMessageAndItsFullRowCount)
 {
     CZorveView *view = Start();
-    const int depth = UndoDepth(view->m_history);
-    const QImage screen = view->m_picture.Bitmap()->copy();
+    const int depth = UndoDepth(view->GetHistory());
+    const QImage screen = view->GetPicture().Bitmap()->copy();
     const QString pdf = PrintToPdf(60000, 42000);
     ProgressWatcher watcher(Frame()->GetMessageBar());
 
@@ -224,9 +224,9 @@ TEST_F(PrintTest, AHugePageIsRefusedWithAMessageAndItsFullRowCount)
     EXPECT_TRUE(m_messages[0].contains("60000 x 42000 pixels")) << m_messages[0].toStdString();
     EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Failed);
     EXPECT_FALSE(Pane(0).startsWith("Done")) << Pane(0).toStdString();
-    EXPECT_FALSE(view->m_bPrinting);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
-    EXPECT_EQ(*view->m_picture.Bitmap(), screen);
+    EXPECT_FALSE(view->IsPrinting());
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
+    EXPECT_EQ(*view->GetPicture().Bitmap(), screen);
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
@@ -268,7 +268,7 @@ TEST_F(PrintTest, AJobThatCannotBeWrittenIsReportedOnceAndNotDone)
         EXPECT_TRUE(m_messages[0].contains(c.reason)) << m_messages[0].toStdString();
         EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Failed);
         EXPECT_FALSE(Pane(0).startsWith("Done")) << Pane(0).toStdString();
-        EXPECT_FALSE(view->m_bPrinting);
+        EXPECT_FALSE(view->IsPrinting());
         if (!kept.isEmpty()) {
             QFile file(kept);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -284,7 +284,7 @@ TEST_F(PrintTest, PrintAsksTheDialogFirstAndCancellingPrintsNothing)
     int asked = 0;
     const PrintDialogHook previous = setPrintDialogHook([&](QPrinter &) {
         ++asked;
-        EXPECT_FALSE(view->m_bPrinting); // the job begins only after the dialog
+        EXPECT_FALSE(view->IsPrinting()); // the job begins only after the dialog
         return FALSE;
     });
     const QString before = Pane(0);
@@ -308,7 +308,7 @@ TEST_F(PrintTest, PreviewDrawsOnlyTheOutlineOfThePrintedArea)
     const QString before = Pane(0);
     CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(view->m_bPrinting);
+    EXPECT_TRUE(view->IsPrinting());
     EXPECT_EQ(preview->GetPrintInfo()->m_rectDraw, QRect(0, 0, 500, 700));
 
     QImage page(500, 700, QImage::Format_RGB32);
@@ -334,14 +334,14 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
 {
     CZorveView *view = Start();
     CFrameWnd *frame = Frame();
-    const int depth = UndoDepth(view->m_history);
+    const int depth = UndoDepth(view->GetHistory());
     CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
     for (const UINT id : {ID_HOME, ID_EDIT_COPY, ID_BOUNDED, ID_CROSSHAIR, ID_SMALL_WINDOW,
                           ID_FAVORITE, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
         EXPECT_FALSE(frame->QueryCommandUI(id).IsEnabled()) << id;
     EXPECT_FALSE(frame->SendCommand(ID_HOME));
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
 
     EXPECT_TRUE(frame->QueryCommandUI(ID_VIEW_STATUS_BAR).IsEnabled()); // the frame's own
 
@@ -361,9 +361,9 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
 
     QTest::keyClick(preview, Qt::Key_Escape);
     EXPECT_EQ(frame->GetPrintPreview(), nullptr);
-    EXPECT_FALSE(view->m_bPrinting);
+    EXPECT_FALSE(view->IsPrinting());
     EXPECT_TRUE(frame->QueryCommandUI(ID_HOME).IsEnabled());
-    EXPECT_EQ(UndoDepth(view->m_history), depth); // no size change: no render
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth); // no size change: no render
     frame->SendCommand(ID_FILE_PRINT_PREVIEW);
     ASSERT_NE(frame->GetPrintPreview(), nullptr);
     QTest::mouseClick(frame->GetPrintPreview()->GetButton("close"), Qt::LeftButton);
@@ -384,7 +384,7 @@ TEST_F(PrintTest, PreviewTakesTheViewOffTheCommandRouteUntilItEnds)
     ASSERT_NE(frame->GetPrintPreview(), nullptr);
     m_template->OpenDocumentFile(QString()); // as New does
     EXPECT_EQ(frame->GetPrintPreview(), nullptr);
-    EXPECT_FALSE(view->m_bPrinting);
+    EXPECT_FALSE(view->IsPrinting());
 }
 
 // Sizes are ignored while the preview shows; afterwards one notification brings
@@ -393,24 +393,24 @@ TEST_F(PrintTest, AResizeDuringThePreviewRendersOnceAfterIt)
 {
     CZorveView *view = Start();
     CFrameWnd *frame = Frame();
-    const int depth = UndoDepth(view->m_history);
+    const int depth = UndoDepth(view->GetHistory());
     CPreviewView *preview = ShowPreview();
     ASSERT_NE(preview, nullptr);
     frame->resize(frame->size() + QSize(60, 40));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->size() == QSize(700, 520); }));
     EXPECT_EQ(preview->geometry(), view->geometry());
-    EXPECT_EQ(view->m_nWidth, 640);
-    EXPECT_EQ(view->m_nHeight, 480);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
-    EXPECT_EQ(view->m_picture.Bitmap()->size(), QSize(640, 480));
+    EXPECT_EQ(view->GetSpec().width, 640);
+    EXPECT_EQ(view->GetSpec().height, 480);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
+    EXPECT_EQ(view->GetPicture().Bitmap()->size(), QSize(640, 480));
 
     frame->EndPrintPreview();
-    EXPECT_EQ(view->m_nWidth, 700);
-    EXPECT_EQ(view->m_nHeight, 520);
-    EXPECT_EQ(view->m_picture.Bitmap()->size(), QSize(700, 520));
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+    EXPECT_EQ(view->GetSpec().width, 700);
+    EXPECT_EQ(view->GetSpec().height, 520);
+    EXPECT_EQ(view->GetPicture().Bitmap()->size(), QSize(700, 520));
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
     QTest::qWait(20);
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
 }
 
 } // namespace

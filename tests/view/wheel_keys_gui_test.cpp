@@ -30,13 +30,13 @@ TEST_F(WheelKeysTest, ANotchZoomsAtThePointer)
     for (const QSize size : {QSize(640, 480), QSize(641, 481)}) {
         CZorveView *view = Start(size);
         for (const QPoint at : {QPoint(320, 240), QPoint(0, 0), QPoint(size.width() - 1, 7)}) {
-            const Location before = view->m_location;
+            const Location before = view->GetLocation();
             Wheel(view, at, 120);
-            EXPECT_EQ(view->m_location,
+            EXPECT_EQ(view->GetLocation(),
                       ZoomedAtPixel(before, size.width(), size.height(), at.x(), at.y(),
                                     kWheelZoomFactor));
             Wheel(view, at, -120);
-            EXPECT_EQ(view->m_location.scale, before.scale);
+            EXPECT_EQ(view->GetLocation().scale, before.scale);
         }
         Close();
         g_bSkipFirstSize = TRUE;
@@ -46,61 +46,61 @@ TEST_F(WheelKeysTest, ANotchZoomsAtThePointer)
 TEST_F(WheelKeysTest, ABurstOfNotchesIsOneHistoryStep)
 {
     CZorveView *view = Start();
-    const Location start = view->m_location;
-    const int depth = UndoDepth(view->m_history);
+    const Location start = view->GetLocation();
+    const int depth = UndoDepth(view->GetHistory());
     Location expected = start;
     for (int notch = 0; notch < 5; ++notch) {
         Wheel(view, QPoint(100, 50), 120);
         expected = ZoomedAtPixel(expected, 640, 480, 100, 50, kWheelZoomFactor);
-        EXPECT_EQ(view->m_location, expected);
+        EXPECT_EQ(view->GetLocation(), expected);
         // Every notch is computed at once.
-        EXPECT_EQ(view->m_picture.Step(), PlaneStep(640, expected.scale));
+        EXPECT_EQ(view->GetPicture().Step(), PlaneStep(640, expected.scale));
     }
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
     // A touchpad's small deltas are the same burst.
     Wheel(view, QPoint(100, 50), 60, true);
     Wheel(view, QPoint(100, 50), 60, true);
     expected = ZoomedAtPixel(expected, 640, 480, 100, 50, kWheelZoomFactor);
-    EXPECT_EQ(view->m_location, expected);
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 1);
+    EXPECT_EQ(view->GetLocation(), expected);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
 
     Undo(view);
-    EXPECT_EQ(view->m_location, start);
+    EXPECT_EQ(view->GetLocation(), start);
     view->OnEditRedo();
-    EXPECT_EQ(view->m_location, expected);
+    EXPECT_EQ(view->GetLocation(), expected);
 
     // After a rest the next notch is a step of its own, and so is one after any other render.
     QTest::qWait(kWheelRestMilliseconds + 50);
     Wheel(view, QPoint(100, 50), -120);
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 2);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 2);
     view->OnBounded();
     Wheel(view, QPoint(100, 50), -120);
-    EXPECT_EQ(UndoDepth(view->m_history), depth + 4);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 4);
     Undo(view);
-    EXPECT_EQ(view->m_picture.bounded, 1);
-    EXPECT_EQ(view->m_location.scale, expected.scale / kWheelZoomFactor);
+    EXPECT_EQ(view->GetPicture().bounded, 1);
+    EXPECT_EQ(view->GetLocation().scale, expected.scale / kWheelZoomFactor);
 }
 
 // Past home, down to a quarter of its scale, so that a wide view shows the whole set.
 TEST_F(WheelKeysTest, TheWheelStopsAtAQuarterAndRefusesAnInfiniteScale)
 {
     CZorveView *view = Start();
-    const QPoint centre(view->m_nWidth / 2, view->m_nHeight / 2);
+    const QPoint centre(view->GetSpec().width / 2, view->GetSpec().height / 2);
     Wheel(view, centre, -120);
-    EXPECT_EQ(view->m_location.scale, 0.8);
+    EXPECT_EQ(view->GetLocation().scale, 0.8);
     Wheel(view, centre, -6 * 120); // 0.8^7 is below a quarter
-    EXPECT_EQ(view->m_location.scale, kWheelKeyScaleFloor);
-    const int depth = UndoDepth(view->m_history);
+    EXPECT_EQ(view->GetLocation().scale, kWheelKeyScaleFloor);
+    const int depth = UndoDepth(view->GetHistory());
     Wheel(view, QPoint(10, 10), -120);
-    EXPECT_EQ(view->m_location.scale, kWheelKeyScaleFloor);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(view->GetLocation().scale, kWheelKeyScaleFloor);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
     EXPECT_EQ(m_beeps, 0);
 
     const Location deep {-0.75, 0.1, std::numeric_limits<double>::max()};
-    view->m_location = deep;
+    view->SetLocation(deep);
     Wheel(view, QPoint(10, 10), 120);
-    EXPECT_EQ(view->m_location, deep);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(view->GetLocation(), deep);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
     EXPECT_EQ(m_beeps, 1);
 }
 
@@ -110,7 +110,7 @@ TEST_F(WheelKeysTest, NothingMovesWhileABandOrTheSliderIsDragged)
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
     Wheel(view, QPoint(300, 240), 120);
     QTest::keyClick(view, Qt::Key_Right);
-    EXPECT_EQ(view->m_location, kHomeLocation);
+    EXPECT_EQ(view->GetLocation(), kHomeLocation);
     QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 244));
 
     QTimer::singleShot(0, view, [view] {
@@ -121,13 +121,13 @@ TEST_F(WheelKeysTest, NothingMovesWhileABandOrTheSliderIsDragged)
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
     });
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    EXPECT_EQ(view->m_location, ZoomedToRect(kHomeLocation, 640, 480, 99, 99, 261, 221));
+    EXPECT_EQ(view->GetLocation(), ZoomedToRect(kHomeLocation, 640, 480, 99, 99, 261, 221));
 }
 
 TEST_F(WheelKeysTest, KeysMoveOneHistoryStepEach)
 {
     CZorveView *view = Start();
-    view->m_location = {-0.75, 0.1, 4.0};
+    view->SetLocation({-0.75, 0.1, 4.0});
     view->RenderPicture(TRUE);
     const struct
     {
@@ -169,27 +169,27 @@ TEST_F(WheelKeysTest, KeysMoveOneHistoryStepEach)
          }},
     };
     for (const auto &c : cases) {
-        const Location before = view->m_location;
-        const int depth = UndoDepth(view->m_history);
+        const Location before = view->GetLocation();
+        const int depth = UndoDepth(view->GetHistory());
         QTest::keyClick(view, c.key, c.modifiers);
-        EXPECT_EQ(view->m_location, c.expected(before)) << c.key;
-        EXPECT_EQ(UndoDepth(view->m_history), depth + 1) << c.key;
+        EXPECT_EQ(view->GetLocation(), c.expected(before)) << c.key;
+        EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1) << c.key;
         Undo(view);
-        EXPECT_EQ(view->m_location, before) << c.key;
+        EXPECT_EQ(view->GetLocation(), before) << c.key;
     }
     // With Ctrl or Alt the keys are not the view's; minus at the floor does nothing.
-    const Location before = view->m_location;
+    const Location before = view->GetLocation();
     QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Plus, Qt::AltModifier);
-    EXPECT_EQ(view->m_location, before);
+    EXPECT_EQ(view->GetLocation(), before);
     view->OnHome();
     QTest::keyClick(view, Qt::Key_Minus);
     QTest::keyClick(view, Qt::Key_Minus);
-    EXPECT_EQ(view->m_location, (Location {0.0, 0.0, kWheelKeyScaleFloor}));
-    const int depth = UndoDepth(view->m_history);
+    EXPECT_EQ(view->GetLocation(), (Location {0.0, 0.0, kWheelKeyScaleFloor}));
+    const int depth = UndoDepth(view->GetHistory());
     QTest::keyClick(view, Qt::Key_Minus);
-    EXPECT_EQ(view->m_location.scale, kWheelKeyScaleFloor);
-    EXPECT_EQ(UndoDepth(view->m_history), depth);
+    EXPECT_EQ(view->GetLocation().scale, kWheelKeyScaleFloor);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
 }
 
 } // namespace

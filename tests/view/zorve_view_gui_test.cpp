@@ -24,15 +24,14 @@ TEST_F(ViewTest, AViewWithoutAFrameReadsRendersAndWritesItsSettings)
     {
         CZorveView view(&m_profile);
         ASSERT_TRUE(view.Create(nullptr));
-        EXPECT_EQ(view.m_location.scale, 4.0);
-        view.m_nWidth = 64;
-        view.m_nHeight = 48;
+        EXPECT_EQ(view.GetLocation().scale, 4.0);
+        view.SetPictureSize(64, 48);
         view.RenderPicture(TRUE);
         EXPECT_TRUE(view.WaitForPicture());
-        ASSERT_TRUE(view.m_picture.HasBitmap());
-        EXPECT_EQ(view.m_picture.Bitmap()->size(), QSize(64, 48));
-        EXPECT_EQ(UndoDepth(view.m_history), 1);
-        view.m_location.scale = 8.0;
+        ASSERT_TRUE(view.GetPicture().HasBitmap());
+        EXPECT_EQ(view.GetPicture().Bitmap()->size(), QSize(64, 48));
+        EXPECT_EQ(UndoDepth(view.GetHistory()), 1);
+        view.SetLocation({view.GetLocation().x, view.GetLocation().y, 8.0});
         view.DestroyWindow();
     }
     EXPECT_EQ(m_profile.GetProfileString(QStringLiteral("Initial"), QStringLiteral("scale")),
@@ -43,11 +42,11 @@ TEST_F(ViewTest, StartUpComputesOnePictureAndRemembersIt)
 {
     CZorveView *view = Start(std::nullopt);
     QTest::qWait(50);
-    EXPECT_EQ(UndoDepth(view->m_history), 1);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), 1);
     EXPECT_FALSE(Frame()->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
     EXPECT_FALSE(Frame()->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
-    EXPECT_TRUE(view->m_picture.HasBitmap());
-    EXPECT_EQ(view->m_picture.Bitmap()->size(), view->size());
+    EXPECT_TRUE(view->GetPicture().HasBitmap());
+    EXPECT_EQ(view->GetPicture().Bitmap()->size(), view->size());
     EXPECT_EQ(Pane(1), "scale = 1");
     EXPECT_TRUE(Pane(0).startsWith(
         QStringLiteral("Done - %1 pixels in ").arg(view->width() * view->height())));
@@ -57,7 +56,7 @@ TEST_F(ViewTest, StartUpComputesOnePictureAndRemembersIt)
 TEST_F(ViewTest, EveryResizeRendersOnceAndAnEmptySizeNothing)
 {
     CZorveView *view = Start();
-    const int before = UndoDepth(view->m_history);
+    const int before = UndoDepth(view->GetHistory());
     EXPECT_TRUE(Pane(0).startsWith("Done - 307200 pixels in "));
     // As while the frame is minimised.
     const auto notifySize = [view](QSize size) {
@@ -66,19 +65,19 @@ TEST_F(ViewTest, EveryResizeRendersOnceAndAnEmptySizeNothing)
     };
     notifySize(QSize(0, 0));
     notifySize(QSize(320, 0));
-    EXPECT_EQ(UndoDepth(view->m_history), before);
-    EXPECT_EQ(view->m_nWidth, 640);
-    EXPECT_EQ(view->m_nHeight, 480);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), before);
+    EXPECT_EQ(view->GetSpec().width, 640);
+    EXPECT_EQ(view->GetSpec().height, 480);
 
-    view->m_bPrinting = TRUE;
+    view->SetPrinting(TRUE);
     notifySize(QSize(300, 200));
-    EXPECT_EQ(view->m_nWidth, 640);
-    EXPECT_EQ(UndoDepth(view->m_history), before);
-    view->m_bPrinting = FALSE;
+    EXPECT_EQ(view->GetSpec().width, 640);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), before);
+    view->SetPrinting(FALSE);
 
     // Every accepted notification renders, also without a change of size.
     notifySize(QSize(640, 480));
-    EXPECT_EQ(UndoDepth(view->m_history), before + 1);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), before + 1);
 }
 
 TEST_F(ViewTest, ScaleTextUsesThreeSignificantDigits)
@@ -88,7 +87,7 @@ TEST_F(ViewTest, ScaleTextUsesThreeSignificantDigits)
                                       {12345.6, "scale = 1.23e+04"},
                                       {999.5, "scale = 1e+03"},
                                       {0.5, "scale = 0.5"}}) {
-        view->m_location.scale = scale;
+        view->SetLocation({view->GetLocation().x, view->GetLocation().y, scale});
         view->ShowScale();
         EXPECT_EQ(Pane(1), text);
     }
@@ -97,10 +96,10 @@ TEST_F(ViewTest, ScaleTextUsesThreeSignificantDigits)
 TEST_F(ViewTest, CrossHairIsDrawnOverThePictureWithoutComputing)
 {
     CZorveView *view = Start();
-    const int before = UndoDepth(view->m_history);
+    const int before = UndoDepth(view->GetHistory());
     ASSERT_TRUE(Frame()->SendCommand(ID_CROSSHAIR));
     EXPECT_TRUE(Frame()->QueryCommandUI(ID_CROSSHAIR).IsChecked());
-    EXPECT_EQ(UndoDepth(view->m_history), before);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), before);
     const QImage shown = view->grab().toImage();
     const QRgb black = qRgb(0, 0, 0);
     for (int row = 200; row < 280; ++row) {
@@ -111,18 +110,18 @@ TEST_F(ViewTest, CrossHairIsDrawnOverThePictureWithoutComputing)
         const bool painted = (column >= 300 && column <= 309) || (column >= 330 && column <= 339);
         EXPECT_EQ(shown.pixel(column, 240) == black, painted) << "column " << column;
     }
-    EXPECT_EQ(shown.pixel(320, 240), view->m_picture.Bitmap()->pixel(320, 240));
-    EXPECT_EQ(shown.pixel(321, 225), view->m_picture.Bitmap()->pixel(321, 225));
+    EXPECT_EQ(shown.pixel(320, 240), view->GetPicture().Bitmap()->pixel(320, 240));
+    EXPECT_EQ(shown.pixel(321, 225), view->GetPicture().Bitmap()->pixel(321, 225));
 }
 
 TEST_F(ViewTest, UndoRedoAndHomeWalkThroughTheLocations)
 {
     CZorveView *view = Start(std::nullopt);
     CFrameWnd *frame = Frame();
-    const Location a = view->m_location;
+    const Location a = view->GetLocation();
     const Location b {-0.75, 0.1, 40.0}, c {0.3, -0.5, 2.0};
     for (const Location &next : {b, c}) {
-        view->m_location = next;
+        view->SetLocation(next);
         view->RenderPicture(TRUE);
     }
     frame->UpdateCommandUI();
@@ -130,24 +129,24 @@ TEST_F(ViewTest, UndoRedoAndHomeWalkThroughTheLocations)
     EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
 
     ASSERT_TRUE(frame->SendCommand(ID_EDIT_UNDO));
-    EXPECT_EQ(view->m_location, b);
+    EXPECT_EQ(view->GetLocation(), b);
     EXPECT_TRUE(frame->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
     ASSERT_TRUE(frame->SendCommand(ID_EDIT_UNDO));
-    EXPECT_EQ(view->m_location, a);
+    EXPECT_EQ(view->GetLocation(), a);
     EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
     EXPECT_FALSE(frame->SendCommand(ID_EDIT_UNDO)); // disabled: never carried out
     EXPECT_EQ(m_beeps, 0);
     ASSERT_TRUE(frame->SendCommand(ID_EDIT_REDO));
-    EXPECT_EQ(view->m_location, b);
+    EXPECT_EQ(view->GetLocation(), b);
     ASSERT_TRUE(frame->SendCommand(ID_HOME));
-    EXPECT_EQ(view->m_location, kHomeLocation);
+    EXPECT_EQ(view->GetLocation(), kHomeLocation);
     EXPECT_FALSE(frame->QueryCommandUI(ID_EDIT_REDO).IsEnabled());
     EXPECT_TRUE(frame->QueryCommandUI(ID_EDIT_UNDO).IsEnabled());
 
     // Called directly with nothing to restore, they only beep and re-render.
     view->OnEditRedo();
     EXPECT_EQ(m_beeps, 1);
-    EXPECT_EQ(view->m_location, kHomeLocation);
+    EXPECT_EQ(view->GetLocation(), kHomeLocation);
 }
 
 TEST_F(ViewTest, BoundedTogglesAndRemembersTheSameLocation)
@@ -156,14 +155,14 @@ TEST_F(ViewTest, BoundedTogglesAndRemembersTheSameLocation)
     settings.setValue("Initial/bound", 5);
     settings.sync();
     CZorveView *view = Start();
-    EXPECT_TRUE(view->m_spec.bounded); // a stored 5 is on
+    EXPECT_TRUE(view->GetSpec().bounded); // a stored 5 is on
     EXPECT_TRUE(Frame()->QueryCommandUI(ID_BOUNDED).IsChecked());
-    EXPECT_EQ(view->m_picture.Bitmap()->pixel(320, 240), ToArgb(kBoundedColor));
-    const int before = UndoDepth(view->m_history);
+    EXPECT_EQ(view->GetPicture().Bitmap()->pixel(320, 240), ToArgb(kBoundedColor));
+    const int before = UndoDepth(view->GetHistory());
     ASSERT_TRUE(Frame()->SendCommand(ID_BOUNDED));
-    EXPECT_FALSE(view->m_spec.bounded);
-    EXPECT_EQ(UndoDepth(view->m_history), before + 1);
-    EXPECT_EQ(view->m_picture.Bitmap()->pixel(320, 240), ToArgb(kPalette[2]));
+    EXPECT_FALSE(view->GetSpec().bounded);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), before + 1);
+    EXPECT_EQ(view->GetPicture().Bitmap()->pixel(320, 240), ToArgb(kPalette[2]));
     Close();
     EXPECT_EQ(QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
                   .value("Initial/bound")
@@ -194,10 +193,10 @@ TEST_F(ViewTest, SettingsRoundTripInTheirFormats)
         settings.setValue("Initial/favorite", " Spiral ");
     }
     CZorveView *view = Start();
-    EXPECT_EQ(view->m_location, (Location {-0.7436438870372, 0.1318259042053, 12345.679}));
-    EXPECT_EQ(view->m_strFavorite, " Spiral ");
-    view->m_location = Location {0.1234567890123456, -1.5, 0.0004};
-    view->m_spec.bounded = true;
+    EXPECT_EQ(view->GetLocation(), (Location {-0.7436438870372, 0.1318259042053, 12345.679}));
+    EXPECT_EQ(view->GetFavoriteName(), " Spiral ");
+    view->SetLocation(Location {0.1234567890123456, -1.5, 0.0004});
+    view->SetBounded(true);
     Close();
 
     QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
@@ -215,15 +214,15 @@ TEST_F(ViewTest, SmallWindowRestoresAndSizesTheFrameTo640x480)
     CFrameWnd *frame = Frame();
     frame->showMaximized();
     QCoreApplication::processEvents();
-    const int before = UndoDepth(view->m_history);
+    const int before = UndoDepth(view->GetHistory());
     ASSERT_TRUE(frame->SendCommand(ID_SMALL_WINDOW));
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetWindowRect().size() == QSize(640, 480); }));
     EXPECT_FALSE(frame->isMaximized());
     QTest::qWait(20);
     // The new client size reached the view and computed its picture.
-    EXPECT_EQ(QSize(view->m_nWidth, view->m_nHeight), view->size());
-    EXPECT_GT(UndoDepth(view->m_history), before);
-    EXPECT_EQ(view->m_picture.Bitmap()->size(), view->size());
+    EXPECT_EQ(QSize(view->GetSpec().width, view->GetSpec().height), view->size());
+    EXPECT_GT(UndoDepth(view->GetHistory()), before);
+    EXPECT_EQ(view->GetPicture().Bitmap()->size(), view->size());
 }
 
 TEST_F(ViewTest, CopyPutsThePictureAloneOnTheClipboard)
@@ -240,7 +239,7 @@ TEST_F(ViewTest, CopyPutsThePictureAloneOnTheClipboard)
     Frame()->SendCommand(ID_CROSSHAIR);
     ASSERT_TRUE(Frame()->SendCommand(ID_EDIT_COPY));
     const QImage copied = clipboard->image().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(copied, *view->m_picture.Bitmap());
+    EXPECT_EQ(copied, *view->GetPicture().Bitmap());
 }
 
 } // namespace
