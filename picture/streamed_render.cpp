@@ -3,9 +3,12 @@
 // one before.
 #include "streamed_render.h"
 
+#include "band_encoding.h"
 #include "band_ring.h"
 #include "engine/count_palette.h"
 #include "engine/row_band.h"
+#include "engine/worker_pool.h"
+#include "tiled_tiff.h"
 #include "picture_files.h"
 
 #include <algorithm>
@@ -25,6 +28,16 @@ int BandRows(int width, int rows)
         = int(std::max<std::size_t>(1, kBandBytes / std::size_t(std::max(width, 1))));
     const int byShare = std::max(1, (rows + kBandsAPicture - 1) / kBandsAPicture);
     return std::min(byMemory, byShare);
+}
+
+int BandRowsFor(StreamedFormat format, int width, int rows)
+{
+    const int bandRows = BandRows(width, rows);
+    constexpr int side = TiledTiffWriter::kTileSide;
+    if (format != StreamedFormat::Tiff
+        || std::size_t(side) * std::size_t(std::max(width, 1)) > 4 * kBandBytes)
+        return bandRows;
+    return std::max(1, bandRows / side) * side;
 }
 
 PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> tile)
@@ -48,10 +61,16 @@ void IndexRows(const PictureSpec &spec, int firstRow, int endRow, std::uint8_t *
     const PlaneGrid grid = spec.Grid();
     CountRowBand(progress, spec.width, grid.x0, grid.y0, grid.step, firstRow, endRow, indices,
                  stride, settings);
+    CountsToIndices(spec, indices, stride, spec.width, endRow - firstRow);
+}
+
+void CountsToIndices(const PictureSpec &spec, std::uint8_t *first, std::ptrdiff_t stride,
+                     int columns, int rows)
+{
     const std::array<std::uint8_t, 256> indexOf = CountIndexTable(spec.bounded);
-    for (int row = 0; row < endRow - firstRow; ++row) {
-        std::uint8_t *line = indices + row * stride;
-        for (int column = 0; column < spec.width; ++column)
+    for (int row = 0; row < rows; ++row) {
+        std::uint8_t *line = first + row * stride;
+        for (int column = 0; column < columns; ++column)
             line[column] = indexOf[line[column]];
     }
 }
@@ -76,19 +95,31 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
 
     const PictureLayout layout {width, rows.Rows(), PicturePalette(spec),
                                 PictureIdentity(spec, tile)};
-    const int bandRows = BandRows(width, rows.Rows());
+    const int bandRows = BandRowsFor(*format, width, rows.Rows());
+    const PlaneGrid grid = spec.Grid();
+    const AreaToIndices toIndices = [&spec](std::uint8_t *first, std::ptrdiff_t stride,
+                                            int columns, int areaRows) {
+        CountsToIndices(spec, first, stride, columns, areaRows);
+    };
+    // Counts on all threads, then each piece's indices and encoding on all threads.
     // False once progress is cancelled: the file is then given up and the old one kept.
-    const auto fill = [&](Band &band, int first) {
-        IndexRows(spec, first, first + band.rows, band.indices.data(), width, progress, settings);
-        return !progress.Cancelled();
+    const auto fill = [&](PictureSink &sink, Band &band, int offset) {
+        const int first = rows.first + offset;
+        CountRowBand(progress, width, grid.x0, grid.y0, grid.step, first, first + band.rows,
+                     band.indices.data(), width, settings);
+        if (progress.Cancelled())
+            return false;
+        EncodeBand(sink, band, width, offset, settings.threads, toIndices);
+        return true;
     };
 
     bool cancelled = false;
     const QString error
         = SavePicture(path, *format, layout, [&](PictureSink &sink, QString &reason) {
+              sink.PrepareParticipants(WorkerPool::MaxParticipants(settings.threads));
               const bool written
                   = WriteBands(sink, width, rows.Rows(), bandRows, [&](Band &band, int offset) {
-                        return fill(band, rows.first + offset);
+                        return fill(sink, band, offset);
                     });
               if (!written && progress.Cancelled()) {
                   cancelled = true;

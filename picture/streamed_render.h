@@ -47,6 +47,10 @@ inline constexpr std::size_t kBandBytes = std::size_t(4) << 20;
 inline constexpr int kBandsAPicture = 8;
 // The rows of each band (the last may hold fewer) of a picture of width x rows.
 int BandRows(int width, int rows);
+// The same for a file of the format: TIFF bands hold whole rows of tiles, so that
+// their tiles are deflated on the render threads, where a row of tiles is small
+// enough to hold kBandsInFlight of.
+int BandRowsFor(StreamedFormat format, int width, int rows);
 
 // The texts that say which picture a file shows, and which tile of it.
 PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> tile);
@@ -57,6 +61,10 @@ PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> 
 std::vector<COLORREF> PicturePalette(const PictureSpec &spec);
 void IndexRows(const PictureSpec &spec, int firstRow, int endRow, std::uint8_t *indices,
                std::ptrdiff_t stride, RenderProgress &progress, const RenderSettings &settings);
+// The second half of IndexRows: the counts of an area (columns x rows, row k at
+// first + k * stride) become palette indices in place.
+void CountsToIndices(const PictureSpec &spec, std::uint8_t *first, std::ptrdiff_t stride,
+                     int columns, int rows);
 
 // Renders the rows of the tile (the whole picture when none) and writes them to path
 // (PNG or TIFF by its extension) band by band, with the saving rules of SavePicture.

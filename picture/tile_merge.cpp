@@ -2,7 +2,10 @@
 // Joining the row tiles of one picture into the whole picture.
 #include "tile_merge.h"
 
+#include "band_encoding.h"
 #include "band_ring.h"
+#include "engine/render_settings.h"
+#include "engine/worker_pool.h"
 #include "indexed_png.h"
 #include "picture_files.h"
 #include "streamed_render.h"
@@ -209,10 +212,15 @@ QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
     const PictureLayout layout {width, plan.size.height(), plan.palette, identity};
     return SavePicture(plan.path, plan.format, layout, [&](PictureSink &sink, QString &error) {
         TileReader tiles(plan);
-        return WriteBands(sink, width, plan.size.height(), BandRows(width, plan.size.height()),
-                          [&](Band &band, int) {
+        // The tiles are read on this thread; their pieces are encoded on all threads.
+        const int threads = DefaultThreadCount();
+        sink.PrepareParticipants(WorkerPool::MaxParticipants(threads));
+        const int height = plan.size.height();
+        return WriteBands(sink, width, height, BandRowsFor(plan.format, width, height),
+                          [&](Band &band, int offset) {
                               if (!tiles.Read(band.indices.data(), band.rows, error))
                                   return false;
+                              EncodeBand(sink, band, width, offset, threads, {});
                               for (int k = 0; k < band.rows; ++k)
                                   progress.StepIt();
                               return true;
