@@ -22,5 +22,5 @@ void EncodeBand(PictureSink &sink, Band &band, int width, int firstRow, int thre
         sink.EncodePiece(band.indices.data(), width, area, participant,
                          band.pieces[std::size_t(piece)]);
     };
-    WorkerPool::Instance().RunRows(threads, int(areas.size()), encode, [] { });
+    WorkerPool::Instance().RunRows(threads, int(areas.size()), encode, [] {});
 }

@@ -45,8 +45,8 @@ struct PieceDeflater
     bool Ready(PngCompression compression)
     {
         if (!ready && !broken) {
-            broken = deflateInit2(&stream, compression.level, Z_DEFLATED, -15, 8,
-                                  compression.strategy)
+            broken
+                = deflateInit2(&stream, compression.level, Z_DEFLATED, -15, 8, compression.strategy)
                 != Z_OK;
             ready = !broken;
         }
@@ -125,8 +125,7 @@ struct IndexedPngWriter::State : PngState
     void WriteIdat(bool last)
     {
         std::size_t done = 0;
-        while (idat.size() - done >= kCompressionBufferBytes
-               || (last && done < idat.size())) {
+        while (idat.size() - done >= kCompressionBufferBytes || (last && done < idat.size())) {
             const std::size_t length = std::min(kCompressionBufferBytes, idat.size() - done);
             png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data() + done,
                             length);
@@ -140,7 +139,8 @@ struct IndexedPngWriter::State : PngState
     {
         if (setjmp(png_jmpbuf(png)))
             return false;
-        const unsigned char ending[] = {0x03, 0x00, // a final fixed-Huffman block, empty
+        const unsigned char ending[] = {0x03,
+                                        0x00, // a final fixed-Huffman block, empty
                                         static_cast<unsigned char>(adler >> 24),
                                         static_cast<unsigned char>(adler >> 16),
                                         static_cast<unsigned char>(adler >> 8),

@@ -67,8 +67,8 @@ public:
         return {};
     }
     virtual void PrepareParticipants(int participants) { (void)participants; }
-    virtual void EncodePiece(const std::uint8_t *band, std::ptrdiff_t stride,
-                             const PieceArea &area, int participant, EncodedPiece &piece)
+    virtual void EncodePiece(const std::uint8_t *band, std::ptrdiff_t stride, const PieceArea &area,
+                             int participant, EncodedPiece &piece)
     {
         (void)band;
         (void)stride;

@@ -8,8 +8,8 @@
 #include "engine/count_palette.h"
 #include "engine/row_band.h"
 #include "engine/worker_pool.h"
-#include "tiled_tiff.h"
 #include "picture_files.h"
+#include "tiled_tiff.h"
 
 #include <algorithm>
 #include <vector>
@@ -97,10 +97,10 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
                                 PictureIdentity(spec, tile)};
     const int bandRows = BandRowsFor(*format, width, rows.Rows());
     const PlaneGrid grid = spec.Grid();
-    const AreaToIndices toIndices = [&spec](std::uint8_t *first, std::ptrdiff_t stride,
-                                            int columns, int areaRows) {
-        CountsToIndices(spec, first, stride, columns, areaRows);
-    };
+    const AreaToIndices toIndices
+        = [&spec](std::uint8_t *first, std::ptrdiff_t stride, int columns, int areaRows) {
+              CountsToIndices(spec, first, stride, columns, areaRows);
+          };
     // Counts on all threads, then each piece's indices and encoding on all threads.
     // False once progress is cancelled: the file is then given up and the old one kept.
     const auto fill = [&](PictureSink &sink, Band &band, int offset) {
@@ -118,9 +118,8 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
         = SavePicture(path, *format, layout, [&](PictureSink &sink, QString &reason) {
               sink.PrepareParticipants(WorkerPool::MaxParticipants(settings.threads));
               const bool written
-                  = WriteBands(sink, width, rows.Rows(), bandRows, [&](Band &band, int offset) {
-                        return fill(sink, band, offset);
-                    });
+                  = WriteBands(sink, width, rows.Rows(), bandRows,
+                               [&](Band &band, int offset) { return fill(sink, band, offset); });
               if (!written && progress.Cancelled()) {
                   cancelled = true;
                   reason = QStringLiteral("%1: cancelled").arg(path);

@@ -240,8 +240,7 @@ std::vector<PieceArea> TiledTiffWriter::Pieces(int firstRow, int rows) const
 {
     const State &state = *m_state;
     // Only whole rows of tiles, and only after rows of tiles already written whole.
-    const bool wholeTileRows
-        = rows % kTileSide == 0 || firstRow + rows == state.height;
+    const bool wholeTileRows = rows % kTileSide == 0 || firstRow + rows == state.height;
     if (state.failed || state.rowsHeld != 0 || firstRow != state.rowsWritten
         || firstRow % kTileSide != 0 || !wholeTileRows)
         return {};
@@ -305,7 +304,8 @@ bool TiledTiffWriter::WriteEncoded(int rows, const std::vector<EncodedPiece> &pi
             state.Fail(QStringLiteral("out of memory"));
             return false;
         }
-        const auto top = std::uint32_t(state.rowsWritten + int(k / std::size_t(across)) * kTileSide);
+        const auto top
+            = std::uint32_t(state.rowsWritten + int(k / std::size_t(across)) * kTileSide);
         const auto left = std::uint32_t(int(k % std::size_t(across)) * kTileSide);
         const ttile_t index = TIFFComputeTile(state.tiff, left, top, 0, 0);
         if (TIFFWriteRawTile(state.tiff, index, const_cast<unsigned char *>(piece.bytes.data()),

@@ -123,6 +123,76 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
     }
 }
 
+// The rows of a file written the plain way: every band handed to the sink as rows, which
+// libpng deflates as one stream and libtiff tile by tile.
+QByteArray WrittenRowByRow(const QString &path, const PictureSpec &spec)
+{
+    const PictureLayout layout {spec.width, spec.height, PicturePalette(spec),
+                                PictureIdentity(spec, {})};
+    const QString error
+        = SavePicture(path, *StreamedFormatFor(path), layout, [&](PictureSink &sink, QString &) {
+              NoProgress progress;
+              const int bandRows = BandRows(spec.width, spec.height);
+              std::vector<std::uint8_t> band(std::size_t(bandRows) * std::size_t(spec.width));
+              for (int first = 0; first < spec.height; first += bandRows) {
+                  const int end = std::min(spec.height, first + bandRows);
+                  IndexRows(spec, first, end, band.data(), spec.width, progress,
+                            DefaultRenderSettings());
+                  if (!sink.WriteRows(band.data(), spec.width, end - first))
+                      return false;
+              }
+              return true;
+          });
+    EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files encoded in pieces on the render threads: the same bytes on every thread count,
+// the same pixels as a file written row by row (TIFF even the same bytes, deflated as
+// libtiff deflates), for sizes whose bands, pieces and tiles end unevenly.
+TEST_F(PictureFiles, FilesEncodedInPiecesAreThoseWrittenRowByRow)
+{
+    struct Case
+    {
+        const char *name;
+        PictureSpec spec;
+    };
+    const Case cases[] = {
+        {"uneven.png", Spec(1000, 1237, kSeahorse, false)}, // pieces of 65 rows in bands of 155
+        {"one_row.png", Spec(70001, 3, kDeep, true)}, // a piece a row, wider than a piece
+        {"narrow.png", Spec(1, 901, kSeahorse, true)},
+        {"uneven.tif", Spec(700, 777, kDeep, true)}, // bands of 256 rows, 9 left over
+        {"wide.tif", Spec(3000, 530, kSeahorse, false)},
+        {"small.tif", Spec(5, 3, kHomeLocation, false)},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        RenderSettings settings = DefaultRenderSettings();
+        settings.threads = 1;
+        Write(Path(name), c.spec, {}, settings);
+        const QByteArray oneThread = FileBytes(Path(name));
+        settings.threads = 7;
+        Write(Path(name), c.spec, {}, settings);
+        EXPECT_TRUE(FileBytes(Path(name)) == oneThread) << c.name;
+
+        const QByteArray rowByRow = WrittenRowByRow(Path("rows-" + name), c.spec);
+        if (name.endsWith(QLatin1String(".tif"))) {
+            EXPECT_TRUE(oneThread == rowByRow) << c.name;
+        }
+        const QImage pieces = Decoded(Path(name));
+        ASSERT_FALSE(pieces.isNull()) << c.name;
+        EXPECT_EQ(pieces, Decoded(Path("rows-" + name))) << c.name;
+        EXPECT_EQ(pieces, WholeRender(c.spec)) << c.name;
+    }
+}
+
 // A TIFF file names its picture as a PNG file does: the same "key: text" pairs, in its
 // description; a merged TIFF keeps its tiles' picture.
 TEST_F(PictureFiles, TiffFilesCarryThePictureIdentityAsPngFilesDo)
