@@ -2,6 +2,8 @@
 // 8-bit indexed PNG files written and read row by row with libpng.
 #include "indexed_png.h"
 
+#include "png_pieces.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
@@ -15,12 +17,6 @@ namespace {
 constexpr std::size_t kDeviceWriteBytes = std::size_t(1) << 20;
 // Largest IDAT chunk; fewer chunks cost fewer CRC and header writes.
 constexpr std::size_t kCompressionBufferBytes = std::size_t(256) << 10;
-
-// Rows are deflated in independent pieces of about this many bytes: small enough
-// that a band gives every thread several, large enough that the flush ending each
-// (5 bytes) and the window each starts without cost nothing measurable. Z_RLE looks
-// back one byte only, so the lost window costs no compression.
-constexpr std::size_t kPieceBytes = std::size_t(64) << 10;
 
 void IgnoreWarning(png_structp, png_const_charp) { }
 
@@ -108,30 +104,19 @@ struct IndexedPngWriter::State : PngState
     int rowsWritten = 0;
     PngCompression compression;
 
-    // Rows encoded in pieces: the zlib stream is put together here, the pieces'
-    // checksums combined, IDAT chunks cut as libpng cuts them.
+    // Rows encoded in pieces: the zlib stream is put together here and the pieces'
+    // checksums combined. Each piece goes in an IDAT chunk of its own, between one
+    // holding the zlib header and one holding the end, so that a reader that knows
+    // the layout can inflate the pieces apart (see png_pieces.h).
     std::vector<std::unique_ptr<PieceDeflater>> deflaters;
     bool piecesStarted = false;
     uLong adler = 1;
-    std::vector<unsigned char> idat;
 
-    int PieceRows() const
-    {
-        return int(std::max<std::size_t>(1, kPieceBytes / (std::size_t(width) + 1)));
-    }
+    int PieceRows() const { return PngPieceRows(width); }
 
-    // Writes the gathered stream as IDAT chunks of at most kCompressionBufferBytes, all
-    // when last, otherwise leaving a part chunk for later. Inside setjmp.
-    void WriteIdat(bool last)
+    void WriteIdat(const unsigned char *data, std::size_t length)
     {
-        std::size_t done = 0;
-        while (idat.size() - done >= kCompressionBufferBytes || (last && done < idat.size())) {
-            const std::size_t length = std::min(kCompressionBufferBytes, idat.size() - done);
-            png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data() + done,
-                            length);
-            done += length;
-        }
-        idat.erase(idat.begin(), idat.begin() + std::ptrdiff_t(done));
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data, length);
     }
 
     // Ends the stream (an empty final block, the Adler-32), its chunks and the file.
@@ -145,8 +130,7 @@ struct IndexedPngWriter::State : PngState
                                         static_cast<unsigned char>(adler >> 16),
                                         static_cast<unsigned char>(adler >> 8),
                                         static_cast<unsigned char>(adler)};
-        idat.insert(idat.end(), std::begin(ending), std::end(ending));
-        WriteIdat(true);
+        WriteIdat(ending, sizeof ending);
         png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
         return true;
     }
@@ -157,13 +141,13 @@ struct IndexedPngWriter::State : PngState
             return false;
         if (!piecesStarted) {
             // CMF: deflate with a 32 KiB window; FLG: the fastest level, check bits.
-            idat.insert(idat.end(), {0x78, 0x01});
+            const unsigned char header[] = {0x78, 0x01};
+            WriteIdat(header, sizeof header);
             piecesStarted = true;
         }
         for (const EncodedPiece &piece : pieces) {
-            idat.insert(idat.end(), piece.bytes.begin(), piece.bytes.end());
+            WriteIdat(piece.bytes.data(), piece.bytes.size());
             adler = adler32_combine(adler, piece.adler, z_off_t(piece.encodedBytes));
-            WriteIdat(false);
         }
         return true;
     }

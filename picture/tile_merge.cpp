@@ -8,10 +8,13 @@
 #include "engine/worker_pool.h"
 #include "indexed_png.h"
 #include "picture_files.h"
+#include "png_pieces.h"
 #include "streamed_render.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -204,6 +207,102 @@ QString PlanMerge(const QString &path, const QStringList &tiles, MergePlan &plan
     return {};
 }
 
+namespace {
+
+// The rows of tiles that Zorve wrote in pieces, inflated on all threads a band at a time.
+class PieceTileReader
+{
+public:
+    PieceTileReader(const MergePlan &plan, int threads)
+        : m_plan(plan)
+        , m_threads(threads)
+    {
+        const int count = int(plan.tiles.size());
+        for (int k = 0; k < count; ++k) {
+            m_rows.push_back(TileRows(plan.size.height(), {k + 1, count}));
+            m_tiles.push_back(std::make_unique<PngPieces>());
+        }
+        for (int k = 0; k < WorkerPool::MaxParticipants(threads); ++k)
+            m_inflaters.push_back(std::make_unique<PngPieceInflater>());
+    }
+
+    // Whether every tile is laid out in pieces; otherwise they are read row by row.
+    bool Usable()
+    {
+        for (std::size_t k = 0; k < m_tiles.size(); ++k) {
+            const bool laidOut = m_tiles[k]->Open(m_plan.tiles[qsizetype(k)], m_plan.size.width(),
+                                                  m_rows[k].Rows(), m_plan.palette);
+            m_tiles[k]->Close();
+            if (!laidOut)
+                return false;
+        }
+        return true;
+    }
+
+    // Rows offset to offset + rows - 1 of the picture into indices.
+    bool Read(std::uint8_t *indices, int offset, int rows, QString &error)
+    {
+        struct Job
+        {
+            std::size_t tile, piece;
+            int first, end, bandRow;
+        };
+        std::vector<Job> jobs;
+        const int end = offset + rows;
+        for (std::size_t k = 0; k < m_tiles.size(); ++k) {
+            const RowRange tile = m_rows[k];
+            if (tile.end <= offset || tile.first >= end || tile.Rows() == 0)
+                continue;
+            if (tile.first >= offset
+                && !m_tiles[k]->Open(m_plan.tiles[qsizetype(k)], m_plan.size.width(), tile.Rows(),
+                                     m_plan.palette))
+                return Fail(error, k, QStringLiteral("changed while being joined"));
+            const std::vector<PngPiece> &pieces = m_tiles[k]->Pieces();
+            for (std::size_t p = 0; p < pieces.size(); ++p) {
+                const int top = tile.first + pieces[p].firstRow;
+                const int from = std::max(top, offset), to = std::min(top + pieces[p].rows, end);
+                if (from < to)
+                    jobs.push_back({k, p, from - top, to - top, from - offset});
+            }
+        }
+        std::atomic<std::size_t> damaged {m_tiles.size()};
+        const int width = m_plan.size.width();
+        const std::function<void(int, int)> inflate = [&](int index, int participant) {
+            const Job &job = jobs[std::size_t(index)];
+            if (!m_tiles[job.tile]->Inflate(job.piece, job.first, job.end,
+                                            *m_inflaters[std::size_t(participant)],
+                                            indices + std::ptrdiff_t(job.bandRow) * width, width))
+                damaged = job.tile;
+        };
+        WorkerPool::Instance().RunRows(m_threads, int(jobs.size()), inflate, [] {});
+        if (damaged != m_tiles.size())
+            return Fail(error, damaged, QStringLiteral("damaged"));
+        for (std::size_t k = 0; k < m_tiles.size(); ++k) {
+            if (m_rows[k].end > offset && m_rows[k].end <= end) {
+                if (!m_tiles[k]->Whole())
+                    return Fail(error, k, QStringLiteral("damaged"));
+                m_tiles[k]->Close();
+            }
+        }
+        return true;
+    }
+
+private:
+    bool Fail(QString &error, std::size_t tile, const QString &reason)
+    {
+        error = QStringLiteral("%1: %2").arg(m_plan.tiles[qsizetype(tile)], reason);
+        return false;
+    }
+
+    const MergePlan &m_plan;
+    const int m_threads;
+    std::vector<RowRange> m_rows;
+    std::vector<std::unique_ptr<PngPieces>> m_tiles;
+    std::vector<std::unique_ptr<PngPieceInflater>> m_inflaters;
+};
+
+} // namespace
+
 QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
 {
     const int width = plan.size.width();
@@ -211,14 +310,20 @@ QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
     identity.append({"Zorve picture", plan.picture});
     const PictureLayout layout {width, plan.size.height(), plan.palette, identity};
     return SavePicture(plan.path, plan.format, layout, [&](PictureSink &sink, QString &error) {
-        TileReader tiles(plan);
-        // The tiles are read on this thread; their pieces are encoded on all threads.
+        // Tiles in pieces are inflated on all threads, others read on this one; the
+        // picture's pieces are encoded on all threads.
         const int threads = DefaultThreadCount();
+        TileReader tiles(plan);
+        PieceTileReader pieceTiles(plan, threads);
+        const bool inPieces = pieceTiles.Usable();
         sink.PrepareParticipants(WorkerPool::MaxParticipants(threads));
         const int height = plan.size.height();
         return WriteBands(sink, width, height, BandRowsFor(plan.format, width, height),
                           [&](Band &band, int offset) {
-                              if (!tiles.Read(band.indices.data(), band.rows, error))
+                              const bool read = inPieces
+                                  ? pieceTiles.Read(band.indices.data(), offset, band.rows, error)
+                                  : tiles.Read(band.indices.data(), band.rows, error);
+                              if (!read)
                                   return false;
                               EncodeBand(sink, band, width, offset, threads, {});
                               for (int k = 0; k < band.rows; ++k)

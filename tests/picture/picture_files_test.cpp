@@ -123,19 +123,21 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
     }
 }
 
-// The rows of a file written the plain way: every band handed to the sink as rows, which
-// libpng deflates as one stream and libtiff tile by tile.
-QByteArray WrittenRowByRow(const QString &path, const PictureSpec &spec)
+// The rows of a file (or tile) written the plain way: every band handed to the sink as
+// rows, which libpng deflates as one stream and libtiff tile by tile.
+QByteArray WrittenRowByRow(const QString &path, const PictureSpec &spec,
+                           std::optional<TileChoice> tile = {})
 {
-    const PictureLayout layout {spec.width, spec.height, PicturePalette(spec),
-                                PictureIdentity(spec, {})};
+    const RowRange rows = TileRows(spec.height, tile.value_or(TileChoice {}));
+    const PictureLayout layout {spec.width, rows.Rows(), PicturePalette(spec),
+                                PictureIdentity(spec, tile)};
     const QString error
         = SavePicture(path, *StreamedFormatFor(path), layout, [&](PictureSink &sink, QString &) {
               NoProgress progress;
-              const int bandRows = BandRows(spec.width, spec.height);
+              const int bandRows = BandRows(spec.width, rows.Rows());
               std::vector<std::uint8_t> band(std::size_t(bandRows) * std::size_t(spec.width));
-              for (int first = 0; first < spec.height; first += bandRows) {
-                  const int end = std::min(spec.height, first + bandRows);
+              for (int first = rows.first; first < rows.end; first += bandRows) {
+                  const int end = std::min(rows.end, first + bandRows);
                   IndexRows(spec, first, end, band.data(), spec.width, progress,
                             DefaultRenderSettings());
                   if (!sink.WriteRows(band.data(), spec.width, end - first))
@@ -283,6 +285,59 @@ TEST_F(PictureFiles, TilesHoldTheirRowsAndMergeIntoTheWholePicture)
         QFile merged(Path("merged.png"));
         ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
         EXPECT_TRUE(merged.readAll() == wholeBytes) << count;
+    }
+}
+
+// Tiles are inflated piece by piece on all threads where they were written so, row by
+// row where not (older tiles); either way the merge is the whole picture, byte for byte. A
+// damaged piece fails the merge naming its tile, and the previous file stays.
+TEST_F(PictureFiles, TilesInPiecesOrRowByRowMergeAlikeAndADamagedPieceIsNamed)
+{
+    // Pieces of 43 rows, bands of 114 and tiles of 302 or 303 rows: none ends with another.
+    const PictureSpec spec = Spec(1500, 907, kSeahorse, false);
+    Write(Path("whole.png"), spec);
+    const QByteArray whole = FileBytes(Path("whole.png"));
+    const auto tilePath = [&](int index) {
+        return Path(QStringLiteral("tile%1.png").arg(index));
+    };
+    const auto damage = [&](const QString &path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        qsizetype chunk = 0;
+        for (int k = 0; k < 4; ++k) // the third piece, past the zlib header's chunk
+            chunk = bytes.indexOf("IDAT", chunk + 1);
+        ASSERT_GT(chunk, 0);
+        bytes[chunk + 6] = char(bytes[chunk + 6] ^ 0x20);
+        file.seek(0);
+        file.write(bytes);
+    };
+    enum class Tile2 { InPieces, RowByRow, Damaged };
+    for (const Tile2 tile2 : {Tile2::InPieces, Tile2::RowByRow, Tile2::Damaged}) {
+        QStringList tiles;
+        for (int index = 1; index <= 3; ++index) {
+            if (index == 2 && tile2 == Tile2::RowByRow)
+                WrittenRowByRow(tilePath(index), spec, TileChoice {index, 3});
+            else
+                Write(tilePath(index), spec, TileChoice {index, 3});
+            tiles.append(tilePath(index));
+        }
+        if (tile2 == Tile2::Damaged)
+            damage(tilePath(2));
+        QFile previous(Path("merged.png"));
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        previous.write("the merge before");
+        previous.close();
+        MergePlan plan;
+        ASSERT_EQ(PlanMerge(Path("merged.png"), tiles, plan), QString());
+        const QString error = MergeTiles(plan, progress);
+        if (tile2 == Tile2::Damaged) {
+            EXPECT_TRUE(error.startsWith(tilePath(2) + ": ")) << qPrintable(error);
+            EXPECT_EQ(FileBytes(Path("merged.png")), QByteArray("the merge before"));
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_TRUE(FileBytes(Path("merged.png")) == whole) << int(tile2);
+        }
     }
 }
 
