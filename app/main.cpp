@@ -34,18 +34,20 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
     return job;
 }
 
-// The window module beside the program (a build folder), else where it is installed.
+// The window module beside the program (a build folder), else where it is installed
+// relative to the program.
 std::string WindowModulePath()
 {
     char program[4096];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length > 0) {
-        std::string beside(program, std::size_t(length));
-        beside = beside.substr(0, beside.rfind('/') + 1) + ZORVE_WINDOW_MODULE;
-        if (access(beside.c_str(), R_OK) == 0)
-            return beside;
-    }
-    return ZORVE_INSTALLED_WINDOW_MODULE;
+    if (length <= 0)
+        return ZORVE_WINDOW_MODULE;
+    std::string folder(program, std::size_t(length));
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    const std::string beside = folder + ZORVE_WINDOW_MODULE;
+    if (access(beside.c_str(), R_OK) == 0)
+        return beside;
+    return folder + ZORVE_INSTALLED_WINDOW_FOLDER "/" ZORVE_WINDOW_MODULE;
 }
 
 // Widgets, printing and the network load only here, for the window and for printing:
