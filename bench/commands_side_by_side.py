@@ -51,16 +51,20 @@ def main():
     print("%d hardware threads, %d runs each, medians in seconds" % (cores, runs))
 
     spiral = {}
+    counts = sorted({1, min(4, cores), min(8, cores), cores})
     for build, program in builds.items():
-        for threads in (1, cores):
+        for threads in counts:
             spiral["%s %d" % (build, threads)] = (
                 [program, "--render", out(build + "-spiral.png"), "--size", "7680x4320",
                  "--location", SPIRAL, "--quiet"], threads)
     m = medians(spiral, runs)
-    print("\n7680x4320 deep spiral PNG   1 thread  %2d threads  speed-up" % cores)
+    print("\n7680x4320 deep spiral PNG, seconds (speed-up over 1 thread of the same build)")
+    print("  %-8s" % "threads" + "".join("%18d" % threads for threads in counts))
     for build in builds:
-        one, all_ = m["%s 1" % build], m["%s %d" % (build, cores)]
-        print("  %-24s %8.3f  %10.3f  %7.2fx" % (build, one, all_, one / all_))
+        one = m["%s 1" % build]
+        print("  %-8s" % build + "".join(
+            "%10.3f (%4.1fx)" % (m["%s %d" % (build, t)], one / m["%s %d" % (build, t)])
+            for t in counts))
 
     poster = {}
     for build, program in builds.items():

@@ -137,6 +137,11 @@ bool PngPieces::Open(const QString &path, int width, int height,
     for (std::size_t k = 0, row = 0; k < pieces.size(); row += std::size_t(rowCounts[k]), ++k) {
         pieces[k].firstRow = int(row);
         pieces[k].rows = rowCounts[k];
+        // No piece of ours is larger than deflate's worst case: a larger one is no
+        // such piece, and is not given memory.
+        const uLong rawBytes = uLong(width + 1) * uLong(rowCounts[k]);
+        if (pieces[k].length > compressBound(rawBytes) + 64)
+            return false;
     }
     // Opened again to read on: the file must be the one learnt.
     if (known)
