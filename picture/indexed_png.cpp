@@ -284,10 +284,8 @@ bool IndexedPngWriter::Finish()
 
 std::vector<PieceArea> IndexedPngWriter::Pieces(int, int rows) const
 {
+    // Called while the writer thread writes: reads nothing that writing changes.
     const State &state = *m_state;
-    // Pieces only from the first row on: libpng's own stream cannot be continued.
-    if (state.failed || (state.rowsWritten > 0 && !state.piecesStarted))
-        return {};
     std::vector<PieceArea> areas;
     const int pieceRows = state.PieceRows();
     for (int top = 0; top < rows; top += pieceRows)

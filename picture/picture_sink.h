@@ -59,7 +59,9 @@ public:
     // firstRow rows into the picture into pieces (none: the band goes through
     // WriteRows); EncodePiece encodes one from any thread, one call at a time for each
     // participant below the count given to PrepareParticipants; WriteEncoded writes a
-    // band's pieces in order. The bytes never depend on the thread count.
+    // band's pieces in order. The bytes never depend on the thread count. Pieces and
+    // EncodePiece run while WriteEncoded writes an earlier band on another thread, so
+    // they read only what writing never changes.
     virtual std::vector<PieceArea> Pieces(int firstRow, int rows) const
     {
         (void)firstRow;

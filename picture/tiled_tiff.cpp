@@ -238,11 +238,11 @@ bool TiledTiffWriter::Finish()
 
 std::vector<PieceArea> TiledTiffWriter::Pieces(int firstRow, int rows) const
 {
+    // Called while the writer thread writes: reads nothing that writing changes. Only
+    // whole rows of tiles; WriteEncoded refuses them after a part row of tiles.
     const State &state = *m_state;
-    // Only whole rows of tiles, and only after rows of tiles already written whole.
     const bool wholeTileRows = rows % kTileSide == 0 || firstRow + rows == state.height;
-    if (state.failed || state.rowsHeld != 0 || firstRow != state.rowsWritten
-        || firstRow % kTileSide != 0 || !wholeTileRows)
+    if (firstRow % kTileSide != 0 || !wholeTileRows)
         return {};
     std::vector<PieceArea> areas;
     for (int top = 0; top < rows; top += kTileSide)
