@@ -242,6 +242,22 @@ TEST_F(Export, TheProgramWritesTheFilesThePictureWriterWrites)
     EXPECT_TRUE(bytes(Path("merged.png")) == bytes(Path("writer.png")));
 }
 
+// The program itself loads no window libraries: they come with its window module, only
+// for the window and printing.
+TEST(CommandLine, TheProgramLoadsNoWindowLibraries)
+{
+    QProcess loader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(environment);
+    loader.start(QStringLiteral(ZORVE_EXECUTABLE), {});
+    ASSERT_TRUE(loader.waitForFinished(60000));
+    const QByteArray loaded = loader.readAllStandardOutput();
+    EXPECT_TRUE(loaded.contains("libQt6Core")) << loaded.constData();
+    for (const char *library : {"libQt6Widgets", "libQt6PrintSupport", "libQt6Network"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
+}
+
 // The real program on a file system that refuses the bytes (`ulimit -f`): every
 // format fails with the system's reason and a non-zero exit, and the old file stays.
 TEST_F(Export, AFullFileSystemFailsTheExportAndKeepsThePreviousFile)
