@@ -13,7 +13,8 @@ cd "$(dirname "$0")"
 
 build_dir=${ZORVE_BUILD_DIR:-build}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev
-          libpng-dev libtiff-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
+          libpng-dev libtiff-dev libdeflate-dev zlib1g-dev libgtest-dev libgmock-dev
+          libbenchmark-dev clang-format
           poppler-utils libmpfr-dev libgmp-dev)
 
 install_missing() {

@@ -1,47 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The program: the command line's work without a display, or the window.
+// The program: the command line's work without a display, or the window from its module.
+#include "app/app_identity.h"
 #include "app/command_line.h"
-#include "app/shell_open.h"
-#include "app/zorve_app.h"
-#include "engine/picture.h"
+#include "app/window_entry.h"
 #include "framework/base/profile.h"
-#include "framework/ui/message_box.h"
 #include "picture/render_command.h"
 #include "view/view_settings.h"
 
-#include <QApplication>
 #include <QByteArrayView>
 #include <QStringList>
 #include <cstdio>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
-
-// The offscreen platform says what a window cannot do there; no window shows here.
-void DropPlatformNotices(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (text.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-}
-
-// Prints without any window: on the offscreen platform, so no display is needed and
-// nothing shows; what the program would say in message boxes goes to stderr, one
-// line each. The document is not handed to a program already running.
-int PrintFromCommandLine(int argc, char *argv[], const CommandLineRequest &request)
-{
-    WarmUpRenderThreads(); // they start while Qt and the document load
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(DropPlatformNotices);
-    QApplication application(argc, argv);
-    setMessageBoxHook([](const QString &text, UINT) {
-        std::fprintf(stderr, "zorve: %s\n", qPrintable(QString(text).replace('\n', ' ')));
-        return IDOK;
-    });
-    CZorveApp theApp;
-    theApp.SetCommandLineDocument(request.documentPath);
-    theApp.SetCommandLinePrint(request.printerName, request.limit);
-    return theApp.Run();
-}
 
 // The job of a Render request: what the command line leaves out comes from where the
 // view was last left.
@@ -60,6 +33,41 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
     job.frame = request.frame;
     job.quiet = request.quiet;
     return job;
+}
+
+// The window module beside the program (a build folder), else where it is installed
+// relative to the program.
+std::string WindowModulePath()
+{
+    char program[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+        return ZORVE_WINDOW_MODULE;
+    std::string folder(program, std::size_t(length));
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    const std::string beside = folder + ZORVE_WINDOW_MODULE;
+    if (access(beside.c_str(), R_OK) == 0)
+        return beside;
+    return folder + ZORVE_INSTALLED_WINDOW_FOLDER "/" ZORVE_WINDOW_MODULE;
+}
+
+// Widgets, printing and the network load only here, for the window and for printing:
+// the other commands start without relocating them.
+int RunWindowModule(int &argc, char **argv, const CommandLineRequest &request)
+{
+    const std::string path = WindowModulePath();
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        std::fprintf(stderr, "zorve: the window's library could not be loaded: %s\n", dlerror());
+        return 1;
+    }
+    const auto entry = reinterpret_cast<WindowEntry>(dlsym(module, kWindowEntryName));
+    if (entry == nullptr) {
+        std::fprintf(stderr, "zorve: %s holds no window\n", path.c_str());
+        return 1;
+    }
+    // The module stays loaded until the process exits: Qt's objects may outlive the call.
+    return entry(argc, argv, request);
 }
 
 } // namespace
@@ -100,17 +108,8 @@ int main(int argc, char *argv[])
     case CommandLineRequest::Action::Merge:
         return RunMergeCommand({request.outputPath, request.tilePaths, request.quiet});
     case CommandLineRequest::Action::Print:
-        return PrintFromCommandLine(argc, argv, request);
     case CommandLineRequest::Action::StartWindow:
         break;
     }
-    // Only the window needs a display; everything above runs without one.
-    QApplication application(argc, argv);
-    ShellOpenChannel shellOpen(ShellOpenChannel::ServerNameForSession());
-    if (shellOpen.Begin(request.documentPath) == ShellOpenChannel::Start::HandedOver)
-        return 0;
-    CZorveApp theApp;
-    theApp.SetCommandLineDocument(request.documentPath);
-    theApp.SetShellOpenChannel(&shellOpen);
-    return theApp.Run();
+    return RunWindowModule(argc, argv, request);
 }

@@ -2,15 +2,12 @@
 // The Zorve application object and where its settings live.
 #pragma once
 
+#include "app/app_identity.h"
 #include "app/zorve_help.h"
 #include "framework/ui/win_app.h"
 
 #include <QString>
 #include <optional>
-
-// Where the settings live: ~/.config/<key>/<name>.conf.
-inline constexpr const char *kZorveRegistryKey = "Orlent Software";
-inline constexpr const char *kZorveAppName = "Zorve";
 
 class ShellOpenChannel;
 

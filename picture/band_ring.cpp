@@ -10,6 +10,8 @@
 
 namespace {
 
+bool WriteBand(PictureSink &sink, const Band &band, int width);
+
 // Bands go round a ring: the filler fills them in order, the writer empties them in
 // the same order, and neither gets more than kBandsInFlight ahead of the other.
 class BandRing
@@ -58,7 +60,7 @@ public:
                     return;
                 band = &m_bands[std::size_t(m_written % kBandsInFlight)];
             }
-            const bool ok = m_sink.WriteRows(band->indices.data(), m_width, band->rows);
+            const bool ok = WriteBand(m_sink, *band, m_width);
             {
                 std::lock_guard lock(m_mutex);
                 ++m_written;
@@ -88,10 +90,18 @@ private:
     bool m_failed = false;
 };
 
+bool WriteBand(PictureSink &sink, const Band &band, int width)
+{
+    if (!band.pieces.empty())
+        return sink.WriteEncoded(band.rows, band.pieces);
+    return sink.WriteRows(band.indices.data(), width, band.rows);
+}
+
 void Prepare(Band &band, int width, int rows, int bandRows, int offset)
 {
     band.rows = std::min(bandRows, rows - offset);
     band.indices.resize(std::size_t(bandRows) * std::size_t(width));
+    band.pieces.clear();
 }
 
 } // namespace
@@ -106,7 +116,7 @@ bool WriteBands(PictureSink &sink, int width, int rows, int bandRows, const Band
         Band band;
         for (int offset = 0; offset < rows; offset += bandRows) {
             Prepare(band, width, rows, bandRows, offset);
-            if (!fill(band, offset) || !sink.WriteRows(band.indices.data(), width, band.rows))
+            if (!fill(band, offset) || !WriteBand(sink, band, width))
                 return false;
         }
         return true;

@@ -2,8 +2,13 @@
 // 8-bit indexed PNG files written and read row by row with libpng.
 #include "indexed_png.h"
 
+#include "png_pieces.h"
+
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -14,6 +19,36 @@ constexpr std::size_t kDeviceWriteBytes = std::size_t(1) << 20;
 constexpr std::size_t kCompressionBufferBytes = std::size_t(256) << 10;
 
 void IgnoreWarning(png_structp, png_const_charp) { }
+
+// A raw deflate stream (no zlib header) of one participant, reset for each piece.
+struct PieceDeflater
+{
+    z_stream stream {};
+    bool ready = false;
+    bool broken = false;
+    std::vector<unsigned char> raw; // the piece's rows, each after its filter byte
+    std::vector<unsigned char> out; // room for the worst case; the piece keeps what it needs
+
+    PieceDeflater() = default;
+    PieceDeflater(const PieceDeflater &) = delete;
+    PieceDeflater &operator=(const PieceDeflater &) = delete;
+    ~PieceDeflater()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+
+    bool Ready(PngCompression compression)
+    {
+        if (!ready && !broken) {
+            broken
+                = deflateInit2(&stream, compression.level, Z_DEFLATED, -15, 8, compression.strategy)
+                != Z_OK;
+            ready = !broken;
+        }
+        return ready;
+    }
+};
 
 // What reading and writing share: the device, libpng's structures and the first error.
 struct PngState
@@ -67,6 +102,55 @@ struct IndexedPngWriter::State : PngState
     using PngState::PngState;
     std::vector<unsigned char> pending;
     int rowsWritten = 0;
+    PngCompression compression;
+
+    // Rows encoded in pieces: the zlib stream is put together here and the pieces'
+    // checksums combined. Each piece goes in an IDAT chunk of its own, between one
+    // holding the zlib header and one holding the end, so that a reader that knows
+    // the layout can inflate the pieces apart (see png_pieces.h).
+    std::vector<std::unique_ptr<PieceDeflater>> deflaters;
+    bool piecesStarted = false;
+    uLong adler = 1;
+
+    int PieceRows() const { return PngPieceRows(width); }
+
+    void WriteIdat(const unsigned char *data, std::size_t length)
+    {
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data, length);
+    }
+
+    // Ends the stream (an empty final block, the Adler-32), its chunks and the file.
+    bool FinishPieces()
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        const unsigned char ending[] = {0x03,
+                                        0x00, // a final fixed-Huffman block, empty
+                                        static_cast<unsigned char>(adler >> 24),
+                                        static_cast<unsigned char>(adler >> 16),
+                                        static_cast<unsigned char>(adler >> 8),
+                                        static_cast<unsigned char>(adler)};
+        WriteIdat(ending, sizeof ending);
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+        return true;
+    }
+
+    bool WritePieces(const std::vector<EncodedPiece> &pieces)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        if (!piecesStarted) {
+            // CMF: deflate with a 32 KiB window; FLG: the fastest level, check bits.
+            const unsigned char header[] = {0x78, 0x01};
+            WriteIdat(header, sizeof header);
+            piecesStarted = true;
+        }
+        for (const EncodedPiece &piece : pieces) {
+            WriteIdat(piece.bytes.data(), piece.bytes.size());
+            adler = adler32_combine(adler, piece.adler, z_off_t(piece.encodedBytes));
+        }
+        return true;
+    }
 
     bool Drain()
     {
@@ -98,7 +182,7 @@ struct IndexedPngWriter::State : PngState
     // Everything before the pixels. Holds no object with a destructor: libpng leaves
     // through longjmp on failure.
     bool StartFile(png_colorp colors, int colorCount, png_textp texts, int textCount,
-                   PngCompression compression)
+                   PngCompression deflateSettings)
     {
         if (setjmp(png_jmpbuf(png)))
             return false;
@@ -111,8 +195,8 @@ struct IndexedPngWriter::State : PngState
             png_set_text(png, info, texts, textCount);
         // Filters only help photographs; on indices they cost time and bytes.
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_compression_level(png, compression.level);
-        png_set_compression_strategy(png, compression.strategy);
+        png_set_compression_level(png, deflateSettings.level);
+        png_set_compression_strategy(png, deflateSettings.strategy);
         png_set_compression_buffer_size(png, kCompressionBufferBytes);
         png_write_info(png, info);
         return true;
@@ -142,6 +226,7 @@ IndexedPngWriter::IndexedPngWriter(QIODevice &device, const PictureLayout &layou
         texts[k].text = const_cast<char *>(layout.texts[qsizetype(k)].second.constData());
         texts[k].text_length = std::size_t(layout.texts[qsizetype(k)].second.size());
     }
+    state.compression = compression;
     state.failed = !state.StartFile(colors.data(), int(colors.size()), texts.data(),
                                     int(texts.size()), compression);
 }
@@ -163,6 +248,8 @@ bool IndexedPngWriter::WriteRows(const std::uint8_t *indices, std::ptrdiff_t str
         return false;
     if (rows > state.height - state.rowsWritten)
         return state.Refuse(QStringLiteral("more rows than the picture holds"));
+    if (state.piecesStarted)
+        return state.Refuse(QStringLiteral("rows given both whole and in pieces"));
     if (setjmp(png_jmpbuf(state.png))) {
         state.failed = true;
         return false;
@@ -184,8 +271,88 @@ bool IndexedPngWriter::Finish()
         state.failed = true;
         return false;
     }
-    png_write_end(state.png, state.info);
+    if (state.piecesStarted) {
+        if (!state.FinishPieces()) {
+            state.failed = true;
+            return false;
+        }
+    } else {
+        png_write_end(state.png, state.info);
+    }
     return state.Drain() || state.Refuse({});
+}
+
+std::vector<PieceArea> IndexedPngWriter::Pieces(int, int rows) const
+{
+    // Called while the writer thread writes: reads nothing that writing changes.
+    const State &state = *m_state;
+    std::vector<PieceArea> areas;
+    const int pieceRows = state.PieceRows();
+    for (int top = 0; top < rows; top += pieceRows)
+        areas.push_back({0, top, state.width, std::min(pieceRows, rows - top)});
+    return areas;
+}
+
+void IndexedPngWriter::PrepareParticipants(int participants)
+{
+    State &state = *m_state;
+    while (int(state.deflaters.size()) < participants)
+        state.deflaters.push_back(std::make_unique<PieceDeflater>());
+}
+
+void IndexedPngWriter::EncodePiece(const std::uint8_t *band, std::ptrdiff_t stride,
+                                   const PieceArea &area, int participant, EncodedPiece &piece)
+{
+    State &state = *m_state;
+    piece.bytes.clear();
+    piece.encodedBytes = 0;
+    if (participant < 0 || std::size_t(participant) >= state.deflaters.size())
+        return;
+    PieceDeflater &deflater = *state.deflaters[std::size_t(participant)];
+    if (!deflater.Ready(state.compression))
+        return;
+    const std::size_t rowBytes = std::size_t(state.width) + 1;
+    deflater.raw.resize(rowBytes * std::size_t(area.rows));
+    for (int row = 0; row < area.rows; ++row) {
+        unsigned char *line = deflater.raw.data() + rowBytes * std::size_t(row);
+        line[0] = 0; // the filter "none"
+        std::memcpy(line + 1, band + stride * (area.top + row), std::size_t(state.width));
+    }
+    const auto rawBytes = uInt(deflater.raw.size());
+    deflater.out.resize(deflateBound(&deflater.stream, rawBytes) + 16);
+    z_stream &stream = deflater.stream;
+    deflateReset(&stream);
+    stream.next_in = deflater.raw.data();
+    stream.avail_in = rawBytes;
+    stream.next_out = deflater.out.data();
+    stream.avail_out = uInt(deflater.out.size());
+    // A sync flush ends the piece on a byte boundary with no final block: the pieces
+    // then follow one another as one deflate stream.
+    if (deflate(&stream, Z_SYNC_FLUSH) != Z_OK || stream.avail_in != 0 || stream.avail_out == 0)
+        return;
+    piece.bytes.assign(deflater.out.data(), stream.next_out);
+    piece.adler = uInt(adler32(1, deflater.raw.data(), rawBytes));
+    piece.encodedBytes = rawBytes;
+}
+
+bool IndexedPngWriter::WriteEncoded(int rows, const std::vector<EncodedPiece> &pieces)
+{
+    State &state = *m_state;
+    if (state.failed)
+        return false;
+    if (rows > state.height - state.rowsWritten)
+        return state.Refuse(QStringLiteral("more rows than the picture holds"));
+    if (state.rowsWritten > 0 && !state.piecesStarted)
+        return state.Refuse(QStringLiteral("rows given both whole and in pieces"));
+    for (const EncodedPiece &piece : pieces)
+        if (piece.encodedBytes == 0)
+            return state.Refuse(QStringLiteral("out of memory"));
+    if (!state.WritePieces(pieces)) {
+        state.failed = true;
+        return false;
+    }
+    state.rowsWritten += rows;
+    return true;
 }
 
 QString IndexedPngWriter::ErrorString() const

@@ -28,6 +28,16 @@ public:
     bool Finish() override;
     QString ErrorString() const override;
 
+    // Bands cut into pieces of whole rows, each deflated on its own and ended with a
+    // sync flush; the pieces make one zlib stream with their checksums combined. A
+    // file takes its rows one way only: whole from the first WriteRows, in pieces
+    // from the first WriteEncoded.
+    std::vector<PieceArea> Pieces(int firstRow, int rows) const override;
+    void PrepareParticipants(int participants) override;
+    void EncodePiece(const std::uint8_t *band, std::ptrdiff_t stride, const PieceArea &area,
+                     int participant, EncodedPiece &piece) override;
+    bool WriteEncoded(int rows, const std::vector<EncodedPiece> &pieces) override;
+
 private:
     struct State;
     std::unique_ptr<State> m_state;

@@ -3,10 +3,13 @@
 // one before.
 #include "streamed_render.h"
 
+#include "band_encoding.h"
 #include "band_ring.h"
 #include "engine/colouring.h"
 #include "engine/row_band.h"
+#include "engine/worker_pool.h"
 #include "picture_files.h"
+#include "tiled_tiff.h"
 
 #include <algorithm>
 #include <vector>
@@ -25,6 +28,16 @@ int BandRows(int width, int rows)
         = int(std::max<std::size_t>(1, kBandBytes / std::size_t(std::max(width, 1))));
     const int byShare = std::max(1, (rows + kBandsAPicture - 1) / kBandsAPicture);
     return std::min(byMemory, byShare);
+}
+
+int BandRowsFor(StreamedFormat format, int width, int rows)
+{
+    const int bandRows = BandRows(width, rows);
+    constexpr int side = TiledTiffWriter::kTileSide;
+    if (format != StreamedFormat::Tiff
+        || std::size_t(side) * std::size_t(std::max(width, 1)) > 4 * kBandBytes)
+        return bandRows;
+    return std::max(1, bandRows / side) * side;
 }
 
 PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> tile)
@@ -68,20 +81,26 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
 
     const PictureLayout layout {width, rows.Rows(), PicturePalette(spec),
                                 PictureIdentity(spec, tile)};
-    const int bandRows = BandRows(width, rows.Rows());
-    // False once progress is cancelled: the file is then given up and the old one kept.
-    const auto fill = [&](Band &band, int first) {
+    const int bandRows = BandRowsFor(*format, width, rows.Rows());
+    // Indices on all threads (each row mapped by the thread that counted it), then each
+    // piece's encoding on all threads. False once progress is cancelled: the file is then
+    // given up and the old one kept.
+    const auto fill = [&](PictureSink &sink, Band &band, int offset) {
+        const int first = rows.first + offset;
         IndexRows(spec, first, first + band.rows, band.indices.data(), width, progress, settings);
-        return !progress.Cancelled();
+        if (progress.Cancelled())
+            return false;
+        EncodeBand(sink, band, width, offset, settings.threads, AreaToIndices());
+        return true;
     };
 
     bool cancelled = false;
     const QString error
         = SavePicture(path, *format, layout, [&](PictureSink &sink, QString &reason) {
+              sink.PrepareParticipants(WorkerPool::MaxParticipants(settings.threads));
               const bool written
-                  = WriteBands(sink, width, rows.Rows(), bandRows, [&](Band &band, int offset) {
-                        return fill(band, rows.first + offset);
-                    });
+                  = WriteBands(sink, width, rows.Rows(), bandRows,
+                               [&](Band &band, int offset) { return fill(sink, band, offset); });
               if (!written && progress.Cancelled()) {
                   cancelled = true;
                   reason = QStringLiteral("%1: cancelled").arg(path);

@@ -47,6 +47,10 @@ inline constexpr std::size_t kBandBytes = std::size_t(4) << 20;
 inline constexpr int kBandsAPicture = 8;
 // The rows of each band (the last may hold fewer) of a picture of width x rows.
 int BandRows(int width, int rows);
+// The same for a file of the format: TIFF bands hold whole rows of tiles, so that
+// their tiles are deflated on the render threads, where a row of tiles is small
+// enough to hold kBandsInFlight of.
+int BandRowsFor(StreamedFormat format, int width, int rows);
 
 // The texts that say which picture a file shows, and which tile of it.
 PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> tile);

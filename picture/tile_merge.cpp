@@ -2,14 +2,20 @@
 // Joining the row tiles of one picture into the whole picture.
 #include "tile_merge.h"
 
+#include "band_encoding.h"
 #include "band_ring.h"
+#include "engine/render_settings.h"
+#include "engine/worker_pool.h"
 #include "indexed_png.h"
 #include "picture_files.h"
+#include "png_pieces.h"
 #include "streamed_render.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -105,6 +111,23 @@ QString Mismatch(const QString &path, const TileHeader &tile, const TileHeader &
     return {};
 }
 
+// Empty when every index of first to end lies within a palette of `colours` entries.
+QString IndexBeyondPalette(const std::uint8_t *first, const std::uint8_t *end, std::size_t colours)
+{
+    // The largest first, in a loop the compiler makes wide: the check costs little
+    // beside decoding.
+    std::uint8_t largest = 0;
+    for (const std::uint8_t *index = first; index != end; ++index)
+        largest = std::max(largest, *index);
+    if (std::size_t(largest) < colours)
+        return {};
+    const auto *beyond = std::find_if(
+        first, end, [colours](std::uint8_t index) { return std::size_t(index) >= colours; });
+    return QStringLiteral("pixel index %1 lies beyond the palette of %2 colours")
+        .arg(int(*beyond))
+        .arg(colours);
+}
+
 // The rows of the plan's tiles, one tile after another, each file opened when its
 // first row is wanted.
 class TileReader
@@ -132,7 +155,8 @@ public:
             // very end, and blamed on the output.
             const std::uint8_t *first = indices + std::size_t(done) * std::size_t(width);
             const std::uint8_t *end = first + std::size_t(part) * std::size_t(width);
-            if (const QString beyond = IndexBeyondPalette(first, end); !beyond.isEmpty()) {
+            if (const QString beyond = IndexBeyondPalette(first, end, m_plan.palette.size());
+                !beyond.isEmpty()) {
                 error = QStringLiteral("%1: %2").arg(Current(), beyond);
                 return false;
             }
@@ -144,24 +168,6 @@ public:
 
 private:
     QString Current() const { return m_plan.tiles[m_current]; }
-
-    // Empty when every index lies within the palette.
-    QString IndexBeyondPalette(const std::uint8_t *first, const std::uint8_t *end) const
-    {
-        // The largest first, in a loop the compiler makes wide: the check costs little
-        // beside decoding.
-        std::uint8_t largest = 0;
-        for (const std::uint8_t *index = first; index != end; ++index)
-            largest = std::max(largest, *index);
-        const std::size_t colours = m_plan.palette.size();
-        if (std::size_t(largest) < colours)
-            return {};
-        const auto *beyond = std::find_if(
-            first, end, [colours](std::uint8_t index) { return std::size_t(index) >= colours; });
-        return QStringLiteral("pixel index %1 lies beyond the palette of %2 colours")
-            .arg(int(*beyond))
-            .arg(colours);
-    }
 
     bool OpenNext(QString &error)
     {
@@ -228,6 +234,119 @@ QString PlanMerge(const QString &path, const QStringList &tiles, MergePlan &plan
     return {};
 }
 
+namespace {
+
+// The rows of tiles that Zorve wrote in pieces, inflated on all threads a band at a time.
+class PieceTileReader
+{
+public:
+    PieceTileReader(const MergePlan &plan, int threads)
+        : m_plan(plan)
+        , m_threads(threads)
+    {
+        const int count = int(plan.tiles.size());
+        for (int k = 0; k < count; ++k) {
+            m_rows.push_back(TileRows(plan.size.height(), {k + 1, count}));
+            m_tiles.push_back(std::make_unique<PngPieces>());
+        }
+        for (int k = 0; k < WorkerPool::MaxParticipants(threads); ++k)
+            m_inflaters.push_back(std::make_unique<PngPieceInflater>());
+    }
+
+    // Whether every tile is laid out in pieces; otherwise they are read row by row.
+    bool Usable()
+    {
+        for (std::size_t k = 0; k < m_tiles.size(); ++k) {
+            const bool laidOut = m_tiles[k]->Open(m_plan.tiles[qsizetype(k)], m_plan.size.width(),
+                                                  m_rows[k].Rows(), m_plan.palette);
+            m_tiles[k]->Close();
+            if (!laidOut)
+                return false;
+        }
+        return true;
+    }
+
+    // Rows offset to offset + rows - 1 of the picture into indices.
+    bool Read(std::uint8_t *indices, int offset, int rows, QString &error)
+    {
+        struct Job
+        {
+            std::size_t tile, piece;
+            int first, end, bandRow;
+        };
+        std::vector<Job> jobs;
+        const int end = offset + rows;
+        for (std::size_t k = 0; k < m_tiles.size(); ++k) {
+            const RowRange tile = m_rows[k];
+            if (tile.end <= offset || tile.first >= end || tile.Rows() == 0)
+                continue;
+            if (tile.first >= offset
+                && !m_tiles[k]->Open(m_plan.tiles[qsizetype(k)], m_plan.size.width(), tile.Rows(),
+                                     m_plan.palette))
+                return Fail(error, k, QStringLiteral("changed while being joined"));
+            const std::vector<PngPiece> &pieces = m_tiles[k]->Pieces();
+            for (std::size_t p = 0; p < pieces.size(); ++p) {
+                const int top = tile.first + pieces[p].firstRow;
+                const int from = std::max(top, offset), to = std::min(top + pieces[p].rows, end);
+                if (from < to)
+                    jobs.push_back({k, p, from - top, to - top, from - offset});
+            }
+        }
+        std::atomic<std::size_t> damaged {m_tiles.size()};
+        // An index past the palette would be found by the writer only at the very end,
+        // and blamed on the output: the first job that finds one names its tile.
+        std::atomic<int> beyondJob {-1};
+        const int width = m_plan.size.width();
+        const std::function<void(int, int)> inflate = [&](int index, int participant) {
+            const Job &job = jobs[std::size_t(index)];
+            std::uint8_t *const first = indices + std::ptrdiff_t(job.bandRow) * width;
+            if (!m_tiles[job.tile]->Inflate(job.piece, job.first, job.end,
+                                            *m_inflaters[std::size_t(participant)], first, width)) {
+                damaged = job.tile;
+                return;
+            }
+            const std::uint8_t *const last = first + std::ptrdiff_t(job.end - job.first) * width;
+            int none = -1;
+            if (!IndexBeyondPalette(first, last, m_plan.palette.size()).isEmpty())
+                beyondJob.compare_exchange_strong(none, index);
+        };
+        WorkerPool::Instance().RunRows(m_threads, int(jobs.size()), inflate, [] {});
+        if (damaged != m_tiles.size())
+            return Fail(error, damaged, QStringLiteral("damaged"));
+        if (const int job = beyondJob.load(); job >= 0) {
+            const Job &found = jobs[std::size_t(job)];
+            const std::uint8_t *const first = indices + std::ptrdiff_t(found.bandRow) * width;
+            return Fail(error, found.tile,
+                        IndexBeyondPalette(first,
+                                           first + std::ptrdiff_t(found.end - found.first) * width,
+                                           m_plan.palette.size()));
+        }
+        for (std::size_t k = 0; k < m_tiles.size(); ++k) {
+            if (m_rows[k].end > offset && m_rows[k].end <= end) {
+                if (!m_tiles[k]->Whole())
+                    return Fail(error, k, QStringLiteral("damaged"));
+                m_tiles[k]->Close();
+            }
+        }
+        return true;
+    }
+
+private:
+    bool Fail(QString &error, std::size_t tile, const QString &reason)
+    {
+        error = QStringLiteral("%1: %2").arg(m_plan.tiles[qsizetype(tile)], reason);
+        return false;
+    }
+
+    const MergePlan &m_plan;
+    const int m_threads;
+    std::vector<RowRange> m_rows;
+    std::vector<std::unique_ptr<PngPieces>> m_tiles;
+    std::vector<std::unique_ptr<PngPieceInflater>> m_inflaters;
+};
+
+} // namespace
+
 QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
 {
     const int width = plan.size.width();
@@ -235,15 +354,26 @@ QString MergeTiles(const MergePlan &plan, RenderProgress &progress)
     identity.append({"Zorve picture", plan.picture});
     const PictureLayout layout {width, plan.size.height(), plan.palette, identity};
     return SavePicture(plan.path, plan.format, layout, [&](PictureSink &sink, QString &error) {
+        // Tiles in pieces are inflated on all threads, others read on this one; the
+        // picture's pieces are encoded on all threads.
+        const int threads = DefaultThreadCount();
         TileReader tiles(plan);
-        return WriteBands(sink, width, plan.size.height(), BandRows(width, plan.size.height()),
-                          [&](Band &band, int) {
+        PieceTileReader pieceTiles(plan, threads);
+        const bool inPieces = pieceTiles.Usable();
+        sink.PrepareParticipants(WorkerPool::MaxParticipants(threads));
+        const int height = plan.size.height();
+        return WriteBands(sink, width, height, BandRowsFor(plan.format, width, height),
+                          [&](Band &band, int offset) {
                               if (progress.Cancelled()) {
                                   error = QStringLiteral("%1: cancelled").arg(plan.path);
                                   return false;
                               }
-                              if (!tiles.Read(band.indices.data(), band.rows, error))
+                              const bool read = inPieces
+                                  ? pieceTiles.Read(band.indices.data(), offset, band.rows, error)
+                                  : tiles.Read(band.indices.data(), band.rows, error);
+                              if (!read)
                                   return false;
+                              EncodeBand(sink, band, width, offset, threads, {});
                               for (int k = 0; k < band.rows; ++k)
                                   progress.StepIt();
                               return true;

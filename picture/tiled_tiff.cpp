@@ -7,7 +7,32 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <libdeflate.h>
 #include <tiffio.h>
+
+namespace {
+
+// One participant's tile and compressor; libtiff deflates with libdeflate at this
+// level, so tiles deflated here are the bytes it would write.
+constexpr int kDeflateLevel = 1;
+
+struct TileDeflater
+{
+    libdeflate_compressor *compressor = libdeflate_alloc_compressor(kDeflateLevel);
+    std::vector<std::uint8_t> tile;
+    std::vector<unsigned char> out; // room for the worst case; the piece keeps what it needs
+
+    TileDeflater() = default;
+    TileDeflater(const TileDeflater &) = delete;
+    TileDeflater &operator=(const TileDeflater &) = delete;
+    ~TileDeflater()
+    {
+        if (compressor != nullptr)
+            libdeflate_free_compressor(compressor);
+    }
+};
+
+} // namespace
 
 struct TiledTiffWriter::State
 {
@@ -24,6 +49,7 @@ struct TiledTiffWriter::State
     int rowsHeld = 0; // rows of the current row of tiles already in `held`
     std::vector<std::uint8_t> held; // one row of tiles: kTileSide rows of `width` indices
     std::vector<std::uint8_t> tile; // one tile, cut out of `held`
+    std::vector<std::unique_ptr<TileDeflater>> deflaters;
 
     void Fail(const QString &reason)
     {
@@ -145,7 +171,7 @@ TiledTiffWriter::TiledTiffWriter(QIODevice &device, const PictureLayout &layout,
     TIFFSetField(tiff, TIFFTAG_TILEWIDTH, std::uint32_t(kTileSide));
     TIFFSetField(tiff, TIFFTAG_TILELENGTH, std::uint32_t(kTileSide));
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
+    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, kDeflateLevel);
     // TIFF has one free text: the texts go in it a line each, "key: text", as PNG keeps
     // them in text chunks.
     if (!layout.texts.isEmpty()) {
@@ -208,6 +234,89 @@ bool TiledTiffWriter::Finish()
     TIFFCleanup(state.tiff);
     state.tiff = nullptr;
     return !state.failed && state.error.isEmpty();
+}
+
+std::vector<PieceArea> TiledTiffWriter::Pieces(int firstRow, int rows) const
+{
+    // Called while the writer thread writes: reads nothing that writing changes. Only
+    // whole rows of tiles; WriteEncoded refuses them after a part row of tiles.
+    const State &state = *m_state;
+    const bool wholeTileRows = rows % kTileSide == 0 || firstRow + rows == state.height;
+    if (firstRow % kTileSide != 0 || !wholeTileRows)
+        return {};
+    std::vector<PieceArea> areas;
+    for (int top = 0; top < rows; top += kTileSide)
+        for (int left = 0; left < state.width; left += kTileSide)
+            areas.push_back({left, top, std::min(kTileSide, state.width - left),
+                             std::min(kTileSide, rows - top)});
+    return areas;
+}
+
+void TiledTiffWriter::PrepareParticipants(int participants)
+{
+    State &state = *m_state;
+    while (int(state.deflaters.size()) < participants)
+        state.deflaters.push_back(std::make_unique<TileDeflater>());
+}
+
+void TiledTiffWriter::EncodePiece(const std::uint8_t *band, std::ptrdiff_t stride,
+                                  const PieceArea &area, int participant, EncodedPiece &piece)
+{
+    State &state = *m_state;
+    piece.bytes.clear();
+    piece.encodedBytes = 0;
+    if (participant < 0 || std::size_t(participant) >= state.deflaters.size())
+        return;
+    TileDeflater &deflater = *state.deflaters[std::size_t(participant)];
+    if (deflater.compressor == nullptr)
+        return;
+    // Tiles past the picture's edge are padded with index 0, as whole tiles are.
+    deflater.tile.assign(std::size_t(kTileSide) * kTileSide, std::uint8_t(0));
+    for (int row = 0; row < area.rows; ++row)
+        std::memcpy(deflater.tile.data() + std::size_t(row) * kTileSide,
+                    band + stride * (area.top + row) + area.left, std::size_t(area.columns));
+    deflater.out.resize(libdeflate_zlib_compress_bound(deflater.compressor, deflater.tile.size()));
+    const std::size_t written
+        = libdeflate_zlib_compress(deflater.compressor, deflater.tile.data(), deflater.tile.size(),
+                                   deflater.out.data(), deflater.out.size());
+    piece.bytes.assign(deflater.out.data(), deflater.out.data() + written);
+    piece.encodedBytes = written == 0 ? 0 : deflater.tile.size();
+}
+
+bool TiledTiffWriter::WriteEncoded(int rows, const std::vector<EncodedPiece> &pieces)
+{
+    State &state = *m_state;
+    if (state.failed)
+        return false;
+    if (rows > state.height - state.rowsWritten || state.rowsHeld != 0) {
+        state.Fail(QStringLiteral("rows given out of order"));
+        return false;
+    }
+    const int across = (state.width + kTileSide - 1) / kTileSide;
+    const int tileRows = (rows + kTileSide - 1) / kTileSide;
+    if (pieces.size() != std::size_t(across) * std::size_t(tileRows)) {
+        state.Fail(QStringLiteral("rows given out of order"));
+        return false;
+    }
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const EncodedPiece &piece = pieces[k];
+        if (piece.encodedBytes == 0) {
+            state.Fail(QStringLiteral("out of memory"));
+            return false;
+        }
+        const auto top
+            = std::uint32_t(state.rowsWritten + int(k / std::size_t(across)) * kTileSide);
+        const auto left = std::uint32_t(int(k % std::size_t(across)) * kTileSide);
+        const ttile_t index = TIFFComputeTile(state.tiff, left, top, 0, 0);
+        if (TIFFWriteRawTile(state.tiff, index, const_cast<unsigned char *>(piece.bytes.data()),
+                             tmsize_t(piece.bytes.size()))
+            < 0) {
+            state.Fail(QStringLiteral("the picture could not be written"));
+            return false;
+        }
+    }
+    state.rowsWritten += rows;
+    return true;
 }
 
 QString TiledTiffWriter::ErrorString() const

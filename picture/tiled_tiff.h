@@ -26,6 +26,14 @@ public:
     bool Finish() override;
     QString ErrorString() const override;
 
+    // Bands of whole rows of tiles (the last may end early) cut into tiles, each
+    // deflated as libtiff would; other bands go through WriteRows.
+    std::vector<PieceArea> Pieces(int firstRow, int rows) const override;
+    void PrepareParticipants(int participants) override;
+    void EncodePiece(const std::uint8_t *band, std::ptrdiff_t stride, const PieceArea &area,
+                     int participant, EncodedPiece &piece) override;
+    bool WriteEncoded(int rows, const std::vector<EncodedPiece> &pieces) override;
+
     // Whether a picture of this size is written as BigTIFF: its file could pass the
     // 4 GB that classic TIFF's 32-bit offsets reach.
     static bool NeedsBigTiff(int width, int height);

@@ -260,6 +260,54 @@ TEST_F(Export, AnOutputNameThatIsNoTextIsRefused)
     }
 }
 
+// The program's own start (no window's libraries loaded) makes the very files Export
+// Picture makes, in every format, tiles and a merge included.
+TEST_F(Export, TheProgramWritesTheFilesThePictureWriterWrites)
+{
+    const Location seahorse {-0.7453, 0.1127, 650.0};
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto run = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral(ZORVE_EXECUTABLE), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    };
+    for (const char *suffix : {"png", "tif", "bmp", "ppm"}) {
+        const QString program = Path("program.") + QLatin1String(suffix);
+        const QString writer = Path("writer.") + QLatin1String(suffix);
+        run({"--render", program, "--size", "301x203", "--location", "-0.7453,0.1127,650",
+             "--bounded", "--quiet"});
+        ASSERT_EQ(Write(writer, QSize(301, 203), seahorse, true), QString());
+        EXPECT_FALSE(bytes(program).isEmpty()) << suffix;
+        EXPECT_TRUE(bytes(program) == bytes(writer)) << suffix;
+    }
+    run({"--render", Path("tile1.png"), "--size", "301x203", "--location", "-0.7453,0.1127,650",
+         "--bounded", "--tile", "1/2", "--quiet"});
+    run({"--render", Path("tile2.png"), "--size", "301x203", "--location", "-0.7453,0.1127,650",
+         "--bounded", "--tile", "2/2", "--quiet"});
+    run({"--merge", Path("merged.png"), Path("tile1.png"), Path("tile2.png"), "--quiet"});
+    EXPECT_TRUE(bytes(Path("merged.png")) == bytes(Path("writer.png")));
+}
+
+// The program itself loads no window libraries: they come with its window module, only
+// for the window and printing.
+TEST(CommandLine, TheProgramLoadsNoWindowLibraries)
+{
+    QProcess loader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(environment);
+    loader.start(QStringLiteral(ZORVE_EXECUTABLE), {});
+    ASSERT_TRUE(loader.waitForFinished(60000));
+    const QByteArray loaded = loader.readAllStandardOutput();
+    EXPECT_TRUE(loaded.contains("libQt6Core")) << loaded.constData();
+    for (const char *library : {"libQt6Widgets", "libQt6PrintSupport", "libQt6Network"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
+}
+
 // The real program on a file system that refuses the bytes (`ulimit -f`): every
 // format fails with the system's reason and a non-zero exit, and the old file stays.
 TEST_F(Export, AFullFileSystemFailsTheExportAndKeepsThePreviousFile)

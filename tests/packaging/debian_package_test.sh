@@ -41,6 +41,13 @@ done
 shown=$(/usr/bin/zorve --version)
 echo "installed zorve --version: $shown"
 [ "$shown" = "Zorve $version" ] || { echo "expected Zorve $version"; exit 1; }
+# The window and printing are a module the installed program must find.
+dpkg -L zorve | grep -q '/zorve/zorve_window.so$' || { echo "the window module is not installed"; exit 1; }
+printed=$(QT_QPA_PLATFORM=offscreen /usr/bin/zorve --print-to zorve-no-such-printer "$work/none.zvr" 2>&1) || true
+if grep -q "window's library" <<<"$printed"; then
+    echo "the installed program cannot load its window: $printed"
+    exit 1
+fi
 
 remove
 [ ! -e /usr/bin/zorve ] || { echo "/usr/bin/zorve left after removal"; exit 1; }

@@ -19,8 +19,37 @@
 #include <png.h>
 #include <sys/resource.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 namespace {
+
+// Copies a PNG file with its palette cut to `entries` colours (the chunk's length and CRC
+// made right again): what a forger's tile looks like to a reader.
+bool WithPaletteCut(const QString &from, const QString &to, int entries)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = source.readAll();
+    const qsizetype type = bytes.indexOf("PLTE");
+    if (type < 4)
+        return false;
+    const qsizetype start = type - 4;
+    const auto length = qsizetype((uchar(bytes[start]) << 24) | (uchar(bytes[start + 1]) << 16)
+                                  | (uchar(bytes[start + 2]) << 8) | uchar(bytes[start + 3]));
+    QByteArray chunk = bytes.mid(type, 4) + bytes.mid(type + 4, 3 * entries);
+    const uLong crc
+        = crc32(0, reinterpret_cast<const Bytef *>(chunk.constData()), uInt(chunk.size()));
+    QByteArray replaced;
+    for (const int shift : {24, 16, 8, 0})
+        replaced.append(char((3 * entries >> shift) & 0xFF));
+    replaced.append(chunk);
+    for (const int shift : {24, 16, 8, 0})
+        replaced.append(char((crc >> shift) & 0xFF));
+    bytes.replace(start, 4 + 4 + length + 4, replaced);
+    QFile target(to);
+    return target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size();
+}
 
 const Location kSeahorse {-0.7453, 0.1127, 650.0};
 const Location kDeep {-0.743643887037151, 0.131825904205330, 2.0e5};
@@ -164,6 +193,78 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
     }
 }
 
+// The rows of a file (or tile) written the plain way: every band handed to the sink as
+// rows, which libpng deflates as one stream and libtiff tile by tile.
+QByteArray WrittenRowByRow(const QString &path, const PictureSpec &spec,
+                           std::optional<TileChoice> tile = {})
+{
+    const RowRange rows = TileRows(spec.height, tile.value_or(TileChoice {}));
+    const PictureLayout layout {spec.width, rows.Rows(), PicturePalette(spec),
+                                PictureIdentity(spec, tile)};
+    const QString error
+        = SavePicture(path, *StreamedFormatFor(path), layout, [&](PictureSink &sink, QString &) {
+              NoProgress progress;
+              const int bandRows = BandRows(spec.width, rows.Rows());
+              std::vector<std::uint8_t> band(std::size_t(bandRows) * std::size_t(spec.width));
+              for (int first = rows.first; first < rows.end; first += bandRows) {
+                  const int end = std::min(rows.end, first + bandRows);
+                  IndexRows(spec, first, end, band.data(), spec.width, progress,
+                            DefaultRenderSettings());
+                  if (!sink.WriteRows(band.data(), spec.width, end - first))
+                      return false;
+              }
+              return true;
+          });
+    EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files encoded in pieces on the render threads: the same bytes on every thread count,
+// the same pixels as a file written row by row (TIFF even the same bytes, deflated as
+// libtiff deflates), for sizes whose bands, pieces and tiles end unevenly.
+TEST_F(PictureFiles, FilesEncodedInPiecesAreThoseWrittenRowByRow)
+{
+    struct Case
+    {
+        const char *name;
+        PictureSpec spec;
+    };
+    const Case cases[] = {
+        {"uneven.png", Spec(1000, 1237, kSeahorse, false)}, // pieces of 65 rows in bands of 155
+        {"one_row.png", Spec(70001, 3, kDeep, true)}, // a piece a row, wider than a piece
+        {"narrow.png", Spec(1, 901, kSeahorse, true)},
+        {"uneven.tif", Spec(700, 777, kDeep, true)}, // bands of 256 rows, 9 left over
+        {"wide.tif", Spec(3000, 530, kSeahorse, false)},
+        {"small.tif", Spec(5, 3, kHomeLocation, false)},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        RenderSettings settings = DefaultRenderSettings();
+        settings.threads = 1;
+        Write(Path(name), c.spec, {}, settings);
+        const QByteArray oneThread = FileBytes(Path(name));
+        settings.threads = 7;
+        Write(Path(name), c.spec, {}, settings);
+        EXPECT_TRUE(FileBytes(Path(name)) == oneThread) << c.name;
+
+        const QByteArray rowByRow = WrittenRowByRow(Path("rows-" + name), c.spec);
+        if (name.endsWith(QLatin1String(".tif"))) {
+            EXPECT_TRUE(oneThread == rowByRow) << c.name;
+        }
+        const QImage pieces = Decoded(Path(name));
+        ASSERT_FALSE(pieces.isNull()) << c.name;
+        EXPECT_EQ(pieces, Decoded(Path("rows-" + name))) << c.name;
+        EXPECT_EQ(pieces, WholeRender(c.spec)) << c.name;
+    }
+}
+
 // A TIFF file names its picture as a PNG file does: the same "key: text" pairs, in its
 // description; a merged TIFF keeps its tiles' picture.
 TEST_F(PictureFiles, TiffFilesCarryThePictureIdentityAsPngFilesDo)
@@ -257,6 +358,59 @@ TEST_F(PictureFiles, TilesHoldTheirRowsAndMergeIntoTheWholePicture)
     }
 }
 
+// Tiles are inflated piece by piece on all threads where they were written so, row by
+// row where not (older tiles); either way the merge is the whole picture, byte for byte. A
+// damaged piece fails the merge naming its tile, and the previous file stays.
+TEST_F(PictureFiles, TilesInPiecesOrRowByRowMergeAlikeAndADamagedPieceIsNamed)
+{
+    // Pieces of 43 rows, bands of 114 and tiles of 302 or 303 rows: none ends with another.
+    const PictureSpec spec = Spec(1500, 907, kSeahorse, false);
+    Write(Path("whole.png"), spec);
+    const QByteArray whole = FileBytes(Path("whole.png"));
+    const auto tilePath = [&](int index) {
+        return Path(QStringLiteral("tile%1.png").arg(index));
+    };
+    const auto damage = [&](const QString &path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        qsizetype chunk = 0;
+        for (int k = 0; k < 4; ++k) // the third piece, past the zlib header's chunk
+            chunk = bytes.indexOf("IDAT", chunk + 1);
+        ASSERT_GT(chunk, 0);
+        bytes[chunk + 6] = char(bytes[chunk + 6] ^ 0x20);
+        file.seek(0);
+        file.write(bytes);
+    };
+    enum class Tile2 { InPieces, RowByRow, Damaged };
+    for (const Tile2 tile2 : {Tile2::InPieces, Tile2::RowByRow, Tile2::Damaged}) {
+        QStringList tiles;
+        for (int index = 1; index <= 3; ++index) {
+            if (index == 2 && tile2 == Tile2::RowByRow)
+                WrittenRowByRow(tilePath(index), spec, TileChoice {index, 3});
+            else
+                Write(tilePath(index), spec, TileChoice {index, 3});
+            tiles.append(tilePath(index));
+        }
+        if (tile2 == Tile2::Damaged)
+            damage(tilePath(2));
+        QFile previous(Path("merged.png"));
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        previous.write("the merge before");
+        previous.close();
+        MergePlan plan;
+        ASSERT_EQ(PlanMerge(Path("merged.png"), tiles, plan), QString());
+        const QString error = MergeTiles(plan, progress);
+        if (tile2 == Tile2::Damaged) {
+            EXPECT_TRUE(error.startsWith(tilePath(2) + ": ")) << qPrintable(error);
+            EXPECT_EQ(FileBytes(Path("merged.png")), QByteArray("the merge before"));
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_TRUE(FileBytes(Path("merged.png")) == whole) << int(tile2);
+        }
+    }
+}
+
 TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
 {
     const PictureSpec picture = Spec(97, 61, kSeahorse, false);
@@ -316,7 +470,7 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         QString culprit;
         const char *reason;
     };
-    const QList<Case> cases = {
+    QList<Case> cases = {
         {{a1, a3, a2}, a3, "stands in place 2"},
         {{a1, a2}, a1, "2 tiles were given"},
         {{a1, a2, a3, a3}, a1, "4 tiles were given"},
@@ -332,6 +486,15 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         {{a1, Path("cut.png"), a3}, Path("cut.png"), ""},
         {{a1, Path("beyond.png"), a3}, Path("beyond.png"), "index 200 lies beyond the palette"},
     };
+    // Tiles laid out in pieces (as ours are), whose palettes a forger cut to 10 entries
+    // while their pixels still use 14.
+    QStringList shrunk;
+    for (const QString &tilePath : {a1, a2, a3}) {
+        const QString copy = tilePath + QStringLiteral(".shrunk.png");
+        ASSERT_TRUE(WithPaletteCut(tilePath, copy, 10));
+        shrunk.append(copy);
+    }
+    cases.append({shrunk, shrunk[0], "lies beyond the palette of 10 colours"});
     const QByteArray previous = "the merge before";
     for (const Case &c : cases) {
         QFile out(Path("out.png"));
