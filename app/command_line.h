@@ -31,7 +31,7 @@ struct CommandLineRequest
     // Render and Print: the iteration limit; the stored one when left out.
     std::optional<int> limit;
     // Render: the palette (a built-in name or a .map file), density and offset;
-    // the default colouring's when left out.
+    // the stored ones when left out.
     std::optional<QString> palette;
     std::optional<double> density;
     std::optional<int> offset;

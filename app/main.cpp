@@ -50,6 +50,7 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
                        QString &error)
 {
     RenderJob job;
+    job.spec.colouring = initial.colouring;
     if (request.palette) {
         const FoundPalette palette = FindPalette(*request.palette);
         if (!palette.error.isEmpty()) {

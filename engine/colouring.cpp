@@ -56,7 +56,8 @@ std::string Colouring::Identity() const
         return {};
     char checksum[9];
     std::snprintf(checksum, sizeof checksum, "%08x", unsigned(EntriesChecksum(entries)));
-    return "palette " + paletteName + " (" + std::to_string(entries.size()) + " entries " + checksum
+    const std::string shownName = paletteName.substr(paletteName.find_last_of('/') + 1);
+    return "palette " + shownName + " (" + std::to_string(entries.size()) + " entries " + checksum
         + ") density "
         + QByteArray::number(density, 'g', QLocale::FloatingPointShortest).toStdString()
         + " offset " + std::to_string(offset);

@@ -27,7 +27,8 @@ inline constexpr std::array<COLORREF, 14> kPalette = {
 // bounded switch is on; every field's default keeps today's picture.
 struct Colouring
 {
-    // The palette's name: a built-in one, or the .map file it was read from.
+    // The palette's name: a built-in one, or the path of the .map file it was read
+    // from (the identity names the file alone, wherever it lies).
     std::string paletteName = "Classic";
     // Its entries, from 1 to 256.
     std::vector<COLORREF> entries {kPalette.begin(), kPalette.end()};

@@ -5,7 +5,6 @@
 #include "engine/palettes.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -22,7 +21,6 @@ FoundPalette FindPalette(const QString &nameOrPath)
         found.entries = builtIn->entries;
         return found;
     }
-    const QString shown = QFileInfo(nameOrPath).fileName();
     if (!nameOrPath.endsWith(QLatin1String(".map"), Qt::CaseInsensitive)) {
         QStringList names;
         for (const NamedPalette &palette : BuiltInPalettes())
@@ -46,7 +44,7 @@ FoundPalette FindPalette(const QString &nameOrPath)
         found.error = QStringLiteral("%1: %2").arg(nameOrPath, QString::fromStdString(read.error));
         return found;
     }
-    found.name = shown.toStdString();
+    found.name = nameOrPath.toStdString();
     found.entries = read.entries;
     return found;
 }

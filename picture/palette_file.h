@@ -8,7 +8,7 @@
 
 struct FoundPalette
 {
-    std::string name; // the built-in name, or the file's name without its folder
+    std::string name; // the built-in name, or the file's path as given
     std::vector<COLORREF> entries;
     QString error; // empty when found
 };
