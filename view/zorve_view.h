@@ -68,6 +68,7 @@ public:
     void OnBounded();
     void OnUpdateBounded(CCmdUI *ui);
     void OnIterationLimit();
+    void OnColours();
     void OnHome();
     void OnFavorite();
     void OnSmallWindow();
