@@ -73,6 +73,9 @@ CountColours::CountColours(const Colouring &colouring, int limit, bool bounded)
     if (m_palette.size() > 256)
         m_palette.resize(256);
     m_entryCount = std::uint32_t(m_palette.size());
+    // Lemire's fast modulo: a multiply in place of the division by a divisor known
+    // only at run time (wraps to 0 for one entry, which gives 0 as it should).
+    m_modulo = ~std::uint64_t(0) / m_entryCount + 1;
     m_density = std::isfinite(colouring.density) && colouring.density > 0 ? colouring.density : 1.0;
     const long long reduced = colouring.offset % (long long)(m_entryCount);
     m_offset = std::uint32_t(reduced < 0 ? reduced + m_entryCount : reduced);
@@ -101,7 +104,7 @@ std::uint8_t CountColours::ComputedIndex(Count count) const
     if (m_bounded && count == m_limit)
         return m_boundedIndex;
     if (m_density == 1.0)
-        return std::uint8_t((count % m_entryCount + m_offset) % m_entryCount);
+        return CycleOf(count);
     const auto step = std::uint64_t(std::floor(double(count) * m_density));
     return std::uint8_t((step % m_entryCount + m_offset) % m_entryCount);
 }
@@ -115,6 +118,11 @@ void CountColours::IndexRow(const Count *counts, int width, std::uint8_t *indice
             indices[column] = m_indexOf[counts[column] & (kTabled - 1)];
         return;
     }
+    if (m_density == 1.0) {
+        for (int column = 0; column < width; ++column)
+            indices[column] = CycleIndex(counts[column]);
+        return;
+    }
     for (int column = 0; column < width; ++column)
         indices[column] = Index(counts[column]);
 }
@@ -124,6 +132,11 @@ void CountColours::ArgbRow(const Count *counts, int width, std::uint32_t *pixels
     if (m_limit < kTabled) {
         for (int column = 0; column < width; ++column)
             pixels[column] = m_argbOf[counts[column] & (kTabled - 1)];
+        return;
+    }
+    if (m_density == 1.0) {
+        for (int column = 0; column < width; ++column)
+            pixels[column] = m_argbPalette[CycleIndex(counts[column])];
         return;
     }
     for (int column = 0; column < width; ++column)

@@ -85,11 +85,29 @@ private:
     static_assert((kTabled & (kTabled - 1)) == 0, "rows mask counts into the tables");
 
     std::uint8_t ComputedIndex(Count count) const;
+    // The index at density 1, inline for the rows' loops.
+    std::uint8_t CycleIndex(Count count) const
+    {
+        return count < kTabled ? m_indexOf[count] : CycleOf(count);
+    }
+    std::uint8_t CycleOf(Count count) const
+    {
+        if (m_bounded && count == m_limit)
+            return m_boundedIndex;
+        const std::uint32_t shifted = Modulo(count) + m_offset;
+        return std::uint8_t(shifted < m_entryCount ? shifted : shifted - m_entryCount);
+    }
+    std::uint32_t Modulo(Count count) const
+    {
+        __extension__ using Wide = unsigned __int128;
+        return std::uint32_t((Wide(m_modulo * std::uint64_t(count)) * m_entryCount) >> 64);
+    }
 
     Count m_limit;
     bool m_bounded;
     std::uint8_t m_boundedIndex = 0;
     std::uint32_t m_entryCount;
+    std::uint64_t m_modulo;
     double m_density;
     std::uint32_t m_offset; // reduced modulo the entries
     std::vector<COLORREF> m_palette;
