@@ -76,7 +76,9 @@ CColoursDlg::CColoursDlg(const Colouring &current, std::function<void(const Colo
     form->addRow(tr("&Offset:"), m_offset);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("&Palette:"), this));
+    auto *listLabel = new QLabel(tr("&Palette:"), this);
+    listLabel->setBuddy(m_palettes);
+    layout->addWidget(listLabel);
     layout->addWidget(m_palettes);
     layout->addWidget(m_load);
     layout->addLayout(form);
