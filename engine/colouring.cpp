@@ -56,7 +56,11 @@ std::string Colouring::Identity() const
         return {};
     char checksum[9];
     std::snprintf(checksum, sizeof checksum, "%08x", unsigned(EntriesChecksum(entries)));
-    const std::string shownName = paletteName.substr(paletteName.find_last_of('/') + 1);
+    std::string shownName = paletteName.substr(paletteName.find_last_of('/') + 1);
+    // Picture files keep the identity as Latin-1 text on one line.
+    for (char &c : shownName)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            c = '?';
     return "palette " + shownName + " (" + std::to_string(entries.size()) + " entries " + checksum
         + ") density "
         + QByteArray::number(density, 'g', QLocale::FloatingPointShortest).toStdString()

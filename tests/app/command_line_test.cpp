@@ -230,6 +230,9 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
         QFile bad(Path("bad.map"));
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
         bad.write("0 0 0\n0 0 300\n");
+        QFile huge(Path("huge.map"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(QByteArray(2 << 20, ' '));
     }
     for (const char *pipe : {"pipe.png", "pipe.tif", "pipe.jpg"})
         ASSERT_EQ(mkfifo(QFile::encodeName(Path(pipe)).constData(), 0600), 0);
@@ -248,6 +251,7 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
         {{"--render", target, "--palette", "Nonesuch"}, 2, "neither a palette"},
         {{"--render", target, "--palette", Path("bad.map")}, 2, "bad.map: line 2: "},
         {{"--render", target, "--palette", Path("missing.map")}, 2, "missing.map: "},
+        {{"--render", target, "--palette", Path("huge.map")}, 2, "too large for a palette"},
     };
     for (const Run &run : runs) {
         QProcess process;

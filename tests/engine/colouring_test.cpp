@@ -113,6 +113,10 @@ TEST(ColouringTest, IdentityTellsPaletteDensityAndOffsetApart)
 {
     const Colouring ramp = WithEntries(Ramp(3));
     EXPECT_EQ(ramp.Identity(), "palette test.map (3 entries fe7f0f9b) density 1 offset 0");
+    // The file alone, in printable text.
+    Colouring elsewhere = ramp;
+    elsewhere.paletteName = "/maps/caf\xc3\xa9\nx.map";
+    EXPECT_EQ(elsewhere.Identity(), "palette caf???x.map (3 entries fe7f0f9b) density 1 offset 0");
     const Colouring others[]
         = {WithEntries(Ramp(4)), WithEntries(Ramp(3), 0.5), WithEntries(Ramp(3), 1.0, 1),
            WithEntries({RGB(0, 255, 1), RGB(1, 254, 0), RGB(2, 253, 1)})};
