@@ -236,7 +236,7 @@ const std::vector<OptionEntry> &Options()
         {{"palette"},
          "NAME",
          "--palette NAME|FILE.map",
-         "the palette: Classic (the default), Sunset, Fire, Ocean,\nGrey, or a .map file of "
+         "the palette: Classic, Sunset, Fire, Ocean, Grey,\nor a .map file of "
          "one \"R G B\" line per entry\n(default: as last chosen, at first Classic)",
          "--palette needs a palette's name or a .map file",
          Group::Colours,
