@@ -110,6 +110,7 @@ enum class Group {
     Picture, // what --render draws
     RenderJob, // what --render makes of it
     Limit, // the picture of --render, --print and --print-to
+    Colours, // the colours of --render
 };
 
 // One option: its names, its value, its line of help, what it goes with and how its
@@ -148,6 +149,23 @@ std::optional<int> ParseFrames(const QString &text)
 std::optional<int> ParseFrameNumber(const QString &text)
 {
     return ParseCount(text, 0);
+}
+
+std::optional<double> ParseDensity(const QString &text)
+{
+    const std::optional<double> density = ParseFiniteDouble(text);
+    if (!density || *density < kMinDensity || *density > kMaxDensity)
+        return std::nullopt;
+    return density;
+}
+
+std::optional<int> ParseOffset(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<QString> ParseName(const QString &text)
@@ -215,6 +233,30 @@ const std::vector<OptionEntry> &Options()
          Group::Limit,
          Taking(&ParseIterationLimit,
                 [](Parse &state, int limit) { state.request.limit = limit; })},
+        {{"palette"},
+         "NAME",
+         "--palette NAME|FILE.map",
+         "the palette: Classic, Sunset, Fire, Ocean, Grey,\nor a .map file of "
+         "one \"R G B\" line per entry\n(default: as last chosen, at first Classic)",
+         "--palette needs a palette's name or a .map file",
+         Group::Colours,
+         Taking(&ParseName,
+                [](Parse &state, const QString &palette) { state.request.palette = palette; })},
+        {{"density"},
+         "D",
+         "--density D",
+         "palette entries per iteration, from 0.01 to 100\n(default: as last chosen, at first 1)",
+         "--density needs a number from 0.01 to 100, as in 0.25",
+         Group::Colours,
+         Taking(&ParseDensity,
+                [](Parse &state, double density) { state.request.density = density; })},
+        {{"offset"},
+         "N",
+         "--offset N",
+         "start the palette N entries on\n(default: as last chosen, at first 0)",
+         "--offset needs a whole number, as in 3",
+         Group::Colours,
+         Taking(&ParseOffset, [](Parse &state, int offset) { state.request.offset = offset; })},
         {{"tile"},
          "I/N",
          "--tile I/N",
@@ -433,9 +475,12 @@ QString CombinationRefusal(const Parse &state)
     const CommandLineRequest &request = state.request;
     const bool pictureGiven = state.sizeGiven || request.location || request.bounded;
     const bool jobGiven = request.tile || state.FramesAsked() || request.quiet;
+    const bool coloursGiven = request.palette || request.density || request.offset;
     if (state.print) {
         if (state.render || state.merge)
             return QStringLiteral("--print and --print-to go without --render and --merge");
+        if (coloursGiven)
+            return GroupRefusal(Group::Colours);
         if (request.documentPath.isEmpty())
             return QStringLiteral("--print and --print-to need the document to print");
     }
@@ -444,7 +489,7 @@ QString CombinationRefusal(const Parse &state)
             return QStringLiteral("--merge and --render do not go together");
         if (!request.documentPath.isEmpty())
             return QStringLiteral("--merge takes no document");
-        if (pictureGiven || request.limit || request.tile || state.FramesAsked())
+        if (pictureGiven || coloursGiven || request.limit || request.tile || state.FramesAsked())
             return QStringLiteral("--merge takes its picture from the tiles alone");
         return {};
     }
@@ -454,6 +499,8 @@ QString CombinationRefusal(const Parse &state)
         return GroupRefusal(Group::Picture);
     if (jobGiven)
         return GroupRefusal(Group::RenderJob);
+    if (coloursGiven)
+        return GroupRefusal(Group::Colours);
     if (request.limit && !state.print)
         return GroupRefusal(Group::Limit);
     return {};
@@ -508,7 +555,8 @@ QString CommandLineHelpText()
     QString text = QStringLiteral(
         "Usage: zorve [DOCUMENT.zvr]\n"
         "       zorve --render FILE [--size WxH] [--location X,Y,SCALE] [--bounded]\n"
-        "             [--limit N] [--tile I/N | --zoom-to X,Y,SCALE --frames N [--frame K]]\n"
+        "             [--limit N] [--palette NAME|FILE.map] [--density D] [--offset N]\n"
+        "             [--tile I/N | --zoom-to X,Y,SCALE --frames N [--frame K]]\n"
         "             [--quiet]\n"
         "       zorve --merge FILE TILE... [--quiet]\n"
         "       zorve --print DOCUMENT.zvr | --print-to PRINTER DOCUMENT.zvr [--limit N]\n"

@@ -40,6 +40,7 @@ std::vector<HelpContextTopic> BuildTable()
         {Command(ID_SMALL_WINDOW), "view_menu.html#small-window"},
         {Command(ID_BOUNDED), "view_menu.html#bounded"},
         {Command(ID_ITERATION_LIMIT), "view_menu.html#iteration-limit"},
+        {Command(ID_COLOURS), "colours.html#dialog"},
         {Command(ID_CROSSHAIR), "view_menu.html#cross-hair"},
         {Command(ID_HOME), "view_menu.html#home"},
         {Command(ID_HELP_FINDER), "help_menu.html#help-topics"},

@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/window_entry.h"
 #include "framework/base/profile.h"
+#include "picture/palette_file.h"
 #include "picture/render_command.h"
 #include "view/view_settings.h"
 
@@ -17,10 +18,23 @@
 namespace {
 
 // The job of a Render request: what the command line leaves out comes from where the
-// view was last left.
-RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &initial)
+// view was last left. A palette that cannot be found or read leaves error set.
+RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &initial,
+                       QString &error)
 {
     RenderJob job;
+    job.spec.colouring = initial.colouring;
+    if (request.palette) {
+        const FoundPalette palette = FindPalette(*request.palette);
+        if (!palette.error.isEmpty()) {
+            error = palette.error;
+            return job;
+        }
+        job.spec.colouring.paletteName = palette.name;
+        job.spec.colouring.entries = palette.entries;
+    }
+    job.spec.colouring.density = request.density.value_or(job.spec.colouring.density);
+    job.spec.colouring.offset = request.offset.value_or(job.spec.colouring.offset);
     job.outputPath = request.outputPath;
     job.spec.location = request.location.value_or(initial.location);
     job.spec.width = request.size.width();
@@ -103,7 +117,13 @@ int main(int argc, char *argv[])
         PrepareRenderCommand(request.outputPath, request.size.width(), request.size.height());
         const Profile settings(QString::fromLatin1(kZorveRegistryKey),
                                QString::fromLatin1(kZorveAppName));
-        return RunRenderCommand(RenderJobFor(request, ReadInitialView(settings)));
+        QString error;
+        const RenderJob job = RenderJobFor(request, ReadInitialView(settings), error);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "zorve: %s\n", qPrintable(error));
+            return 2;
+        }
+        return RunRenderCommand(job);
     }
     case CommandLineRequest::Action::Merge:
         return RunMergeCommand({request.outputPath, request.tilePaths, request.quiet});

@@ -1,23 +1,96 @@
 // SPDX-License-Identifier: MIT
-// The default colouring: the 14-colour cycle with the bounded colour.
+// The colouring: a palette's cycle with density and offset, and the bounded colour.
 #include "colouring.h"
 
 #include "picture_spec.h"
 
+#include <QByteArray>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace {
 
-// The index of the bounded colour, after the cycle's colours.
-constexpr std::uint8_t kBoundedIndex = std::uint8_t(kPalette.size());
+std::uint32_t EntriesChecksum(const std::vector<COLORREF> &entries)
+{
+    // FNV-1a over the entries' bytes: the same colours, the same text on any machine.
+    std::uint32_t hash = 2166136261u;
+    for (const COLORREF colour : entries)
+        for (int shift = 0; shift < 24; shift += 8) {
+            hash ^= (colour >> shift) & 0xFFu;
+            hash *= 16777619u;
+        }
+    return hash;
+}
+
+// The entry whose colour lies nearest (squared distance in RGB), the first of equals.
+std::uint8_t NearestEntry(const std::vector<COLORREF> &entries, COLORREF colour)
+{
+    std::size_t best = 0;
+    long bestDistance = -1;
+    for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+        const long dr = GetRValue(entries[entry]) - GetRValue(colour);
+        const long dg = GetGValue(entries[entry]) - GetGValue(colour);
+        const long db = GetBValue(entries[entry]) - GetBValue(colour);
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = entry;
+            bestDistance = distance;
+        }
+    }
+    return std::uint8_t(best);
+}
 
 } // namespace
 
-CountColours::CountColours(const Colouring &, int limit, bool bounded)
+bool Colouring::IsDefault() const
+{
+    return std::equal(entries.begin(), entries.end(), kPalette.begin(), kPalette.end())
+        && density == 1.0 && offset == 0;
+}
+
+std::string Colouring::Identity() const
+{
+    if (IsDefault())
+        return {};
+    char checksum[9];
+    std::snprintf(checksum, sizeof checksum, "%08x", unsigned(EntriesChecksum(entries)));
+    std::string shownName = paletteName.substr(paletteName.find_last_of('/') + 1);
+    // Picture files keep the identity as Latin-1 text on one line.
+    for (char &c : shownName)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            c = '?';
+    return "palette " + shownName + " (" + std::to_string(entries.size()) + " entries " + checksum
+        + ") density "
+        + QByteArray::number(density, 'g', QLocale::FloatingPointShortest).toStdString()
+        + " offset " + std::to_string(offset);
+}
+
+CountColours::CountColours(const Colouring &colouring, int limit, bool bounded)
     : m_limit(Count(LoopLimit(limit)))
     , m_bounded(bounded)
-    , m_palette(kPalette.begin(), kPalette.end())
+    , m_palette(colouring.entries)
 {
-    if (m_bounded)
-        m_palette.push_back(kBoundedColor);
+    if (m_palette.empty())
+        m_palette.assign(kPalette.begin(), kPalette.end());
+    if (m_palette.size() > 256)
+        m_palette.resize(256);
+    m_entryCount = std::uint32_t(m_palette.size());
+    // Lemire's fast modulo: a multiply in place of the division by a divisor known
+    // only at run time (wraps to 0 for one entry, which gives 0 as it should).
+    m_modulo = ~std::uint64_t(0) / m_entryCount + 1;
+    m_density = std::isfinite(colouring.density) && colouring.density > 0 ? colouring.density : 1.0;
+    const long long reduced = colouring.offset % (long long)(m_entryCount);
+    m_offset = std::uint32_t(reduced < 0 ? reduced + m_entryCount : reduced);
+    if (m_bounded) {
+        if (m_palette.size() < 256) {
+            m_boundedIndex = std::uint8_t(m_palette.size());
+            m_palette.push_back(kBoundedColor);
+        } else {
+            m_boundedIndex = NearestEntry(m_palette, kBoundedColor);
+        }
+    }
     for (const COLORREF colour : m_palette)
         m_argbPalette.push_back(ToArgb(colour));
     for (Count count = 0; count < kTabled; ++count) {
@@ -33,8 +106,11 @@ CountColours::CountColours(const PictureSpec &spec)
 std::uint8_t CountColours::ComputedIndex(Count count) const
 {
     if (m_bounded && count == m_limit)
-        return kBoundedIndex;
-    return std::uint8_t(count % Count(kPalette.size()));
+        return m_boundedIndex;
+    if (m_density == 1.0)
+        return CycleOf(count);
+    const auto step = std::uint64_t(std::floor(double(count) * m_density));
+    return std::uint8_t((step % m_entryCount + m_offset) % m_entryCount);
 }
 
 // Below kTabled, every count a row can hold (2 to the limit) is in the tables, and
@@ -46,6 +122,11 @@ void CountColours::IndexRow(const Count *counts, int width, std::uint8_t *indice
             indices[column] = m_indexOf[counts[column] & (kTabled - 1)];
         return;
     }
+    if (m_density == 1.0) {
+        for (int column = 0; column < width; ++column)
+            indices[column] = CycleIndex(counts[column]);
+        return;
+    }
     for (int column = 0; column < width; ++column)
         indices[column] = Index(counts[column]);
 }
@@ -55,6 +136,11 @@ void CountColours::ArgbRow(const Count *counts, int width, std::uint32_t *pixels
     if (m_limit < kTabled) {
         for (int column = 0; column < width; ++column)
             pixels[column] = m_argbOf[counts[column] & (kTabled - 1)];
+        return;
+    }
+    if (m_density == 1.0) {
+        for (int column = 0; column < width; ++column)
+            pixels[column] = m_argbPalette[CycleIndex(counts[column])];
         return;
     }
     for (int column = 0; column < width; ++column)

@@ -23,16 +23,32 @@ inline constexpr std::array<COLORREF, 14> kPalette = {
 };
 
 // How counts become colours, as part of what a picture shows. The default is the
-// 14-colour cycle with the bounded colour for counts at the limit when the bounded
-// switch is on; palettes and other rules add fields here, each with a default that
-// keeps today's picture.
+// 14-colour Classic cycle with the bounded colour for counts at the limit when the
+// bounded switch is on; every field's default keeps today's picture.
 struct Colouring
 {
-    // Text added to a picture's identity; empty for the default colouring.
-    std::string Identity() const { return {}; }
+    // The palette's name: a built-in one, or the path of the .map file it was read
+    // from (the identity names the file alone, wherever it lies).
+    std::string paletteName = "Classic";
+    // Its entries, from 1 to 256.
+    std::vector<COLORREF> entries {kPalette.begin(), kPalette.end()};
+    // Entries per iteration: count n has entry floor(n * density) + offset, modulo
+    // the number of entries.
+    double density = 1.0;
+    int offset = 0;
+
+    bool IsDefault() const;
+    // Text added to a picture's identity; empty for the default colouring. It names
+    // the palette and its entries (by a checksum), so pictures of other colours,
+    // even from a file of the same name, never pass as the same picture.
+    std::string Identity() const;
 
     friend bool operator==(const Colouring &, const Colouring &) = default;
 };
+
+// Density lies in this range: beyond it pictures turn to one colour or to noise.
+inline constexpr double kMinDensity = 0.01;
+inline constexpr double kMaxDensity = 100.0;
 
 // A colouring applied to the counts of one picture (its limit and bounded switch):
 // the one place where counts become colours and palette indices. Every count maps
@@ -44,8 +60,9 @@ public:
     CountColours(const Colouring &colouring, int limit, bool bounded);
     explicit CountColours(const PictureSpec &spec);
 
-    // The palette that indices point into: at most 256 entries. For the default
-    // colouring, the 14 colours, then the bounded colour when bounded.
+    // The palette that indices point into: at most 256 entries. The colouring's
+    // entries, then the bounded colour when bounded (with 256 entries, the bounded
+    // counts take the entry nearest to it).
     const std::vector<COLORREF> &Palette() const { return m_palette; }
 
     std::uint8_t Index(Count count) const
@@ -68,9 +85,31 @@ private:
     static_assert((kTabled & (kTabled - 1)) == 0, "rows mask counts into the tables");
 
     std::uint8_t ComputedIndex(Count count) const;
+    // The index at density 1, inline for the rows' loops.
+    std::uint8_t CycleIndex(Count count) const
+    {
+        return count < kTabled ? m_indexOf[count] : CycleOf(count);
+    }
+    std::uint8_t CycleOf(Count count) const
+    {
+        if (m_bounded && count == m_limit)
+            return m_boundedIndex;
+        const std::uint32_t shifted = Modulo(count) + m_offset;
+        return std::uint8_t(shifted < m_entryCount ? shifted : shifted - m_entryCount);
+    }
+    std::uint32_t Modulo(Count count) const
+    {
+        __extension__ using Wide = unsigned __int128;
+        return std::uint32_t((Wide(m_modulo * std::uint64_t(count)) * m_entryCount) >> 64);
+    }
 
     Count m_limit;
     bool m_bounded;
+    std::uint8_t m_boundedIndex = 0;
+    std::uint32_t m_entryCount;
+    std::uint64_t m_modulo;
+    double m_density;
+    std::uint32_t m_offset; // reduced modulo the entries
     std::vector<COLORREF> m_palette;
     std::vector<std::uint32_t> m_argbPalette;
     std::array<std::uint8_t, kTabled> m_indexOf {};

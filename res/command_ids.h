@@ -20,6 +20,7 @@ inline constexpr UINT ID_SMALL_WINDOW = 32779;
 inline constexpr UINT ID_HOME = 32780;
 inline constexpr UINT ID_FILE_EXPORT_PICTURE = 32781;
 inline constexpr UINT ID_ITERATION_LIMIT = 32782;
+inline constexpr UINT ID_COLOURS = 32783;
 
 // The program's status-bar indicators; their strings set the panes' widths.
 inline constexpr UINT ID_INDICATOR_POSITION = 0xF006;

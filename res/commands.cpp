@@ -28,6 +28,7 @@ const std::vector<CommandEntry> &ZorveCommands()
         {ID_SMALL_WINDOW, "ID_SMALL_WINDOW", "&640 x 480", "Set window to 640 x 480 pixels", "Set small"},
         {ID_BOUNDED, "ID_BOUNDED", "&Bounded", "Bound display to Mandelbrot set", "Bound set"},
         {ID_ITERATION_LIMIT, "ID_ITERATION_LIMIT", "&Iteration Limit...", "Set the most iterations a point gets before it counts as in the set", "Iteration Limit"},
+        {ID_COLOURS, "ID_COLOURS", "C&olours...", "Choose the palette and how the iterations run through it", "Colours"},
         {ID_CROSSHAIR, "ID_CROSSHAIR", "&Cross hair", "Show the cross hairs", "Cross hair"},
         {ID_HOME, "ID_HOME", "&Home", "Go to home location and scale", "Home"},
         {ID_HELP_FINDER, "ID_HELP_FINDER", "&Help Topics", "List Help topics", "Help Topics"},

@@ -30,7 +30,7 @@ std::vector<PopupResource> ZorveMenu()
               {ID_EDIT_UNDO, ID_EDIT_REDO, ID_SEPARATOR, ID_EDIT_COPY, ID_SEPARATOR, ID_FAVORITE}),
         Popup("&View",
               {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR, ID_SMALL_WINDOW, ID_BOUNDED,
-               ID_ITERATION_LIMIT, ID_CROSSHAIR, ID_HOME}),
+               ID_ITERATION_LIMIT, ID_COLOURS, ID_CROSSHAIR, ID_HOME}),
         Popup("&Help", {ID_HELP_FINDER, ID_SEPARATOR, ID_APP_ABOUT}),
     };
 }

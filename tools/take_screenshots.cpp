@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Takes the help book's pictures from the real program: the window at a chosen place,
-// the zoom slider held over the picture. Run by take_screenshots.sh.
+// the zoom slider held over the picture, palettes and the Colours dialog. Run by
+// take_screenshots.sh.
 #include "app/zorve_app.h"
+#include "engine/palettes.h"
 #include "framework/ui/frame_wnd.h"
 #include "framework/ui/view.h"
 #include "res/command_ids.h"
@@ -164,6 +166,48 @@ int main(int argc, char *argv[])
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     frame->SendCommand(ID_FAVORITE);
+
+    // The same place in three palettes, then deep in the valley with a gradient made
+    // wide, and the Colours dialog over it.
+    const auto colouring = [](const char *palette, double density) {
+        Colouring chosen;
+        chosen.paletteName = palette;
+        chosen.entries = BuiltInPalette(palette)->entries;
+        chosen.density = density;
+        return chosen;
+    };
+    const struct
+    {
+        const char *palette;
+        double density;
+        const char *file;
+    } palettes[] = {{"Classic", 1.0, "palette_classic.png"},
+                    {"Sunset", 1.0, "palette_sunset.png"},
+                    {"Fire", 1.0, "palette_fire.png"}};
+    for (const auto &shown : palettes) {
+        zorveView->SetColouring(colouring(shown.palette, shown.density));
+        zorveView->RenderPicture(FALSE);
+        Settle();
+        saved = Save(view->grab(), folder, shown.file) && saved;
+    }
+    zorveView->SetLocation(Location {-0.743643887037151, 0.131825904205330, 2.0e5});
+    zorveView->SetIterationLimit(3000);
+    zorveView->SetColouring(colouring("Sunset", 0.25));
+    zorveView->RenderPicture(TRUE);
+    Settle();
+    saved = Save(view->grab(), folder, "deep_sunset.png") && saved;
+    QTimer::singleShot(0, frame, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) {
+            std::fprintf(stderr, "take_screenshots: the Colours dialog did not open\n");
+            saved = false;
+            return;
+        }
+        Settle();
+        saved = Save(dialog->grab(), folder, "colours_dialog.png") && saved;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    frame->SendCommand(ID_COLOURS);
 
     frame->close();
     Settle();

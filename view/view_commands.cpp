@@ -29,6 +29,7 @@ void CZorveView::MapCommands()
     OnCommand(ID_BOUNDED, [this] { OnBounded(); });
     OnUpdateCommandUI(ID_BOUNDED, [this](CCmdUI *ui) { OnUpdateBounded(ui); });
     OnCommand(ID_ITERATION_LIMIT, [this] { OnIterationLimit(); });
+    OnCommand(ID_COLOURS, [this] { OnColours(); });
     OnCommand(ID_SMALL_WINDOW, [this] { OnSmallWindow(); });
     OnCommand(ID_HOME, [this] { OnHome(); });
     OnCommand(ID_FAVORITE, [this] { OnFavorite(); });

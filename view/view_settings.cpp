@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The texts of the view's stored location and their reading.
+// The texts of the view's stored location and colours and their reading.
 #include "view/view_settings.h"
 
 #include "framework/base/c_runtime.h"
 #include "framework/base/profile.h"
+#include "picture/palette_file.h"
 
+#include <QByteArray>
+#include <QLocale>
 #include <cmath>
 
 QString CoordinateSetting(double value)
@@ -52,5 +55,47 @@ InitialView ReadInitialView(const Profile &profile)
     initial.favorite = profile.GetProfileString(section, QStringLiteral("favorite"), QString());
     initial.limit = UsableIterationLimit(
         profile.GetProfileInt(section, QStringLiteral("limit"), kDefaultIterationLimit));
+    initial.colouring = ReadColours(profile);
     return initial;
+}
+
+namespace {
+
+const QString kColoursSection = QStringLiteral("Colours");
+
+} // namespace
+
+Colouring ReadColours(const Profile &profile)
+{
+    Colouring colouring;
+    const QString palette = profile.GetProfileString(kColoursSection, QStringLiteral("palette"));
+    if (!palette.isEmpty()) {
+        const FoundPalette found = FindPalette(palette);
+        if (found.error.isEmpty()) {
+            colouring.paletteName = found.name;
+            colouring.entries = found.entries;
+        }
+    }
+    bool ok = false;
+    const double density
+        = profile.GetProfileString(kColoursSection, QStringLiteral("density")).toDouble(&ok);
+    if (ok && density >= kMinDensity && density <= kMaxDensity)
+        colouring.density = density;
+    colouring.offset = profile.GetProfileInt(kColoursSection, QStringLiteral("offset"), 0);
+    return colouring;
+}
+
+void WriteColours(Profile &profile, const Colouring &colouring)
+{
+    if (colouring.IsDefault()
+        && profile.GetProfileString(kColoursSection, QStringLiteral("palette")).isEmpty())
+        return;
+    profile.WriteProfileString(kColoursSection, QStringLiteral("palette"),
+                               QString::fromStdString(colouring.paletteName));
+    profile.WriteProfileString(kColoursSection, QStringLiteral("colouring"),
+                               QStringLiteral("cycle"));
+    profile.WriteProfileString(
+        kColoursSection, QStringLiteral("density"),
+        QString::number(colouring.density, 'g', QLocale::FloatingPointShortest));
+    profile.WriteProfileInt(kColoursSection, QStringLiteral("offset"), colouring.offset);
 }

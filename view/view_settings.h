@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The view's settings in the "Initial" section and their formats.
+// The view's settings in the "Initial" and "Colours" sections and their formats.
 #pragma once
 
 #include "engine/location.h"
@@ -39,5 +39,15 @@ struct InitialView
     QString favorite;
     // The iteration limit; a stored value out of range reads as the default.
     int limit = kDefaultIterationLimit;
+    // From the section "Colours".
+    Colouring colouring;
 };
 InitialView ReadInitialView(const Profile &profile);
+
+// The colours in the settings section "Colours": palette (a built-in name or a .map
+// file), colouring ("cycle"), density and offset. A palette that cannot be found or
+// read, or a value out of range, reads as the default's.
+Colouring ReadColours(const Profile &profile);
+// Writes them; the default colouring writes nothing unless colours were stored
+// before, so that the settings of those who never change them stay as they were.
+void WriteColours(Profile &profile, const Colouring &colouring);

@@ -72,6 +72,7 @@ int CZorveView::OnCreate()
     m_spec.bounded = initial.bound;
     m_storedLimit = initial.limit;
     m_spec.limit = m_runLimit.value_or(initial.limit);
+    m_spec.colouring = initial.colouring;
     m_location = initial.location;
     m_strFavorite = initial.favorite;
     return 0;
@@ -102,6 +103,7 @@ void CZorveView::OnDestroy()
     const bool runLimitStands = m_runLimit && m_spec.limit == *m_runLimit;
     profile.WriteProfileInt(section, QStringLiteral("limit"),
                             runLimitStands ? m_storedLimit : m_spec.limit);
+    WriteColours(profile, m_spec.colouring);
 }
 
 void CZorveView::OnSize(UINT type, int cx, int cy)

@@ -87,6 +87,7 @@ public:
     void OnBounded();
     void OnUpdateBounded(CCmdUI *ui);
     void OnIterationLimit();
+    void OnColours();
     void OnHome();
     void OnFavorite();
     void OnSmallWindow();
@@ -103,6 +104,8 @@ public:
     // Takes effect with the next render cycle.
     void SetLocation(const Location &location) { m_location = location; }
     void SetBounded(bool bounded) { m_spec.bounded = bounded; }
+    void SetIterationLimit(int limit) { m_spec.limit = limit; }
+    void SetColouring(const Colouring &colouring) { m_spec.colouring = colouring; }
     // The size of the pictures it computes; the view's own size sets it as it changes.
     void SetPictureSize(int width, int height)
     {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -45,6 +46,38 @@ TEST(CommandLine, ParsesTheRequests)
     ASSERT_TRUE(full.location.has_value());
     EXPECT_EQ(*full.location, (Location {-0.75, 0.1, 2000.0}));
     EXPECT_EQ(full.bounded, true);
+}
+
+TEST(CommandLine, ColourOptionsAreReadOrRefusedWithOneLine)
+{
+    const auto colours = ParseCommandLine(
+        {"--render", "a.png", "--palette", "x.map", "--density=0.25", "--offset", "-3"});
+    ASSERT_TRUE(colours.error.isEmpty()) << qPrintable(colours.error);
+    EXPECT_EQ(colours.palette, "x.map");
+    EXPECT_EQ(colours.density, 0.25);
+    EXPECT_EQ(colours.offset, -3);
+    const auto plain = ParseCommandLine({"--render", "a.png"});
+    EXPECT_FALSE(plain.palette || plain.density || plain.offset);
+
+    const struct
+    {
+        QStringList arguments;
+        const char *error;
+    } refusals[] = {
+        {{"--render", "a.png", "--density", "0"}, "--density needs a number from 0.01 to 100"},
+        {{"--render", "a.png", "--density", "101"}, "--density needs a number from 0.01 to 100"},
+        {{"--render", "a.png", "--density", "nan"}, "--density needs a number from 0.01 to 100"},
+        {{"--render", "a.png", "--offset", "1.5"}, "--offset needs a whole number"},
+        {{"--render", "a.png", "--palette="}, "--palette needs a palette's name or a .map file"},
+        {{"--palette", "Fire"}, "--palette, --density and --offset go with --render FILE"},
+        {{"--print", "a.zvr", "--offset", "2"},
+         "--palette, --density and --offset go with --render FILE"},
+        {{"--merge", "out.png", "a.png", "--density", "2"},
+         "--merge takes its picture from the tiles alone"},
+    };
+    for (const auto &c : refusals)
+        EXPECT_TRUE(ParseCommandLine(c.arguments).error.startsWith(QString::fromUtf8(c.error)))
+            << qPrintable(c.arguments.join(' '));
 }
 
 TEST(CommandLine, ParsesTilesMergesAndZooms)
@@ -193,6 +226,14 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
     const QString target = Path("out.png");
     // Pipes stand for every target that is not a regular file: written, they would be
     // replaced by one.
+    {
+        QFile bad(Path("bad.map"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("0 0 0\n0 0 300\n");
+        QFile huge(Path("huge.map"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(QByteArray(2 << 20, ' '));
+    }
     for (const char *pipe : {"pipe.png", "pipe.tif", "pipe.jpg"})
         ASSERT_EQ(mkfifo(QFile::encodeName(Path(pipe)).constData(), 0600), 0);
     const QList<Run> runs = {
@@ -207,6 +248,10 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
         // Refused before the gigabyte of pixels is computed.
         {{"--render", Path("wide.jpg"), "--size", "65501x4096"}, 1, "at most 65500 pixels"},
         {{"--render", Path("tall.jpg"), "--size", "8x65501"}, 1, "at most 65500 pixels"},
+        {{"--render", target, "--palette", "Nonesuch"}, 2, "neither a palette"},
+        {{"--render", target, "--palette", Path("bad.map")}, 2, "bad.map: line 2: "},
+        {{"--render", target, "--palette", Path("missing.map")}, 2, "missing.map: "},
+        {{"--render", target, "--palette", Path("huge.map")}, 2, "too large for a palette"},
     };
     for (const Run &run : runs) {
         QProcess process;
@@ -389,6 +434,22 @@ TEST_F(Export, TheProgramDrawsWhereTheViewWasLeftUnlessTold)
     EXPECT_EQ(render({"--limit", "254"}), expected({-1.0, 0.0, 1.0}, true, 254));
     EXPECT_EQ(render({"--limit=70000"}).text("Zorve picture"),
               "64x48 at -1,0,1 bounded limit 70000");
+
+    // A .map palette: its colours and the bounded colour alone, and named in the text.
+    {
+        QFile map(Path("three.map"));
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write("255 0 0\n0 255 0 green\n0 0 255\n");
+    }
+    const QImage mapped = render({"--palette", Path("three.map"), "--offset", "1"});
+    EXPECT_TRUE(mapped.text("Zorve picture")
+                    .startsWith("64x48 at -1,0,1 bounded limit 1000 palette three.map (3 entries"))
+        << qPrintable(mapped.text("Zorve picture"));
+    QSet<QRgb> seen;
+    for (int y = 0; y < mapped.height(); ++y)
+        for (int x = 0; x < mapped.width(); ++x)
+            seen.insert(mapped.pixel(x, y));
+    EXPECT_EQ(seen, (QSet<QRgb> {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, ToArgb(kBoundedColor)}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of picture files made in bands: PNG and TIFF contents, tiles and their merge, memory.
 #include "engine/colouring.h"
+#include "engine/palettes.h"
 #include "engine/picture.h"
 #include "engine/row_band.h"
 #include "picture/indexed_png.h"
@@ -61,6 +62,15 @@ PictureSpec Spec(int width, int height, const Location &location, bool bounded)
     spec.width = width;
     spec.height = height;
     spec.bounded = bounded;
+    return spec;
+}
+
+PictureSpec Recoloured(PictureSpec spec, const char *palette, double density, int offset)
+{
+    spec.colouring.paletteName = palette;
+    spec.colouring.entries = BuiltInPalette(palette)->entries;
+    spec.colouring.density = density;
+    spec.colouring.offset = offset;
     return spec;
 }
 
@@ -173,6 +183,8 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
         {"edges.tif", Spec(700, 301, kDeep, true)},
         {"tall.tif", Spec(4096, 3073, kSeahorse, true)},
         {"whole.bmp", Spec(97, 61, kSeahorse, true)},
+        {"sunset.png", Recoloured(Spec(300, 200, kSeahorse, true), "Sunset", 0.5, 7)},
+        {"fire.tif", Recoloured(Spec(300, 200, kDeep, false), "Fire", 3.0, -2)},
     };
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
@@ -188,7 +200,7 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
         if (name.endsWith(QLatin1String(".png"))) {
             const QImage indexed(Path(name));
             EXPECT_EQ(indexed.format(), QImage::Format_Indexed8) << c.name;
-            EXPECT_EQ(indexed.colorCount(), c.spec.bounded ? 15 : 14) << c.name;
+            EXPECT_EQ(indexed.colorCount(), int(CountColours(c.spec).Palette().size())) << c.name;
         }
     }
 }
@@ -428,6 +440,9 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
     const QString wider = tile("wider.png", Spec(98, 61, kSeahorse, false), {2, 3});
     const QString limited = tile("limited.png", otherLimit, {2, 3});
     const QString ofFour = tile("of-four.png", picture, {2, 4});
+    PictureSpec otherColours = picture;
+    otherColours.colouring.entries.back() = RGB(1, 2, 3);
+    const QString recoloured = tile("recoloured.png", otherColours, {2, 3});
     QImage(97, 20, QImage::Format_RGB32).save(Path("plain.png"));
     // The right texts over one row too many.
     {
@@ -479,6 +494,7 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         {{a1, wider, a3}, wider, "another picture"},
         {{a1, limited, a3}, limited, "limit 1000"},
         {{a1, ofFour, a3}, ofFour, "tile 2 of 4"},
+        {{a1, recoloured, a3}, recoloured, "another picture"},
         {{a1, Path("plain.png"), a3}, Path("plain.png"), "not"},
         {{a1, Path("missing.png"), a3}, Path("missing.png"), ""},
         {{a1, Path("tall.png"), a3}, Path("tall.png"), "97 x 21"},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Printing the view: the page's size and pixels, the preview, and failing jobs.
 #include "engine/colouring.h"
+#include "engine/palettes.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/print_preview.h"
 #include "framework/ui/printer_setup.h"
@@ -204,6 +205,38 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
         for (int x = 0; x < 4800; x += 9)
             boundedPixels += images[0].pixel(x, y) == boundedColor ? 1 : 0;
     EXPECT_GT(boundedPixels, 1000);
+}
+
+// Paper has the screen's colours: the page is the engine's picture in them.
+TEST_F(PrintTest, ThePrintedPageHasTheScreensColours)
+{
+    if (!HavePdfImages())
+        GTEST_SKIP() << "pdfimages (poppler-utils) is not installed: ./dev.sh test installs it";
+    CZorveView *view = Start();
+    view->SetLocation({-0.75, 0.1, 3.0});
+    Colouring fire;
+    fire.paletteName = "Fire";
+    fire.entries = BuiltInPalette("Fire")->entries;
+    fire.density = 0.5;
+    fire.offset = 3;
+    view->SetColouring(fire);
+    view->RenderPicture(FALSE);
+    const QString pdf = PrintToPdf(1200, 1650);
+    ASSERT_TRUE(Frame()->SendCommand(ID_FILE_PRINT_DIRECT));
+    EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Printed);
+
+    const std::vector<QImage> images = PdfImages(pdf, m_folder.path());
+    ASSERT_EQ(images.size(), 1u);
+    PictureSpec page = view->GetSpec();
+    page.location = view->GetLocation();
+    page.width = 1200;
+    page.height = 900;
+    CPicture expected;
+    NoProgress quiet;
+    expected.Render(quiet, page);
+    ASSERT_EQ(images[0].size(), QSize(1200, 900));
+    EXPECT_TRUE(images[0] == expected.Bitmap()->convertToFormat(images[0].format()))
+        << "the printed pixels differ from the engine's in the screen's colours";
 }
 
 // The range is the whole clamped height, not its low 16 bits; a page too large to

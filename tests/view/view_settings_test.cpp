@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's stored texts and their reading.
+#include "engine/palettes.h"
 #include "framework/base/c_runtime.h"
 #include "framework/base/profile.h"
 #include "view/stopwatch.h"
 #include "view/view_settings.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <limits>
@@ -88,6 +91,60 @@ TEST(ViewSettings, AStoredLimitOutOfRangeOrNoNumberReadsAsTheDefault)
         }
         EXPECT_EQ(ReadInitialView(profile).limit, limit) << (stored ? stored : "(none)");
     }
+}
+
+TEST(ViewSettings, ColoursRoundTripAndUnusableOnesReadAsTheDefault)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString map = folder.filePath(QStringLiteral("two.map"));
+    {
+        QFile file(map);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("10 20 30\n40 50 60\n");
+    }
+    Profile profile(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+    const auto clear = [] {
+        QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).remove("Colours");
+    };
+    clear();
+    // The default writes nothing where nothing was stored.
+    WriteColours(profile, Colouring {});
+    EXPECT_FALSE(QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
+                     .childGroups()
+                     .contains("Colours"));
+
+    Colouring sunset;
+    sunset.paletteName = "Sunset";
+    sunset.entries = BuiltInPalette("Sunset")->entries;
+    sunset.density = 0.3;
+    sunset.offset = -7;
+    Colouring fromFile;
+    fromFile.paletteName = map.toStdString();
+    fromFile.entries = {RGB(10, 20, 30), RGB(40, 50, 60)};
+    fromFile.offset = 1;
+    for (const Colouring &colouring : {sunset, fromFile, Colouring {}}) {
+        WriteColours(profile, colouring);
+        EXPECT_EQ(ReadColours(profile), colouring) << colouring.paletteName;
+    }
+    EXPECT_EQ(profile.GetProfileString("Colours", "colouring"), "cycle");
+
+    const struct
+    {
+        const char *key;
+        const char *value;
+    } unusable[] = {
+        {"palette", "Nonesuch"}, {"palette", "/no/such/file.map"},
+        {"density", "0"},        {"density", "1e9"},
+        {"density", "nan"},      {"offset", "x"},
+    };
+    for (const auto &c : unusable) {
+        clear();
+        QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
+            .setValue(QStringLiteral("Colours/") + c.key, c.value);
+        EXPECT_EQ(ReadColours(profile), Colouring {}) << c.key << " " << c.value;
+    }
+    clear();
 }
 
 TEST(Stopwatch, ElapsedWrapsIn32Bits)
