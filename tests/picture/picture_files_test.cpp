@@ -603,6 +603,9 @@ TEST_F(PictureFiles, APosterNeedsOnlyAFewBandsOfMemory)
     if constexpr (zorve::test::kThreadSanitizer)
         GTEST_SKIP() << "memory bound not checked: ThreadSanitizer's shadow memory is counted "
                         "in the process's peak, several times what the bands take";
+    if constexpr (zorve::test::kAddressSanitizer)
+        GTEST_SKIP() << "memory bound not checked: AddressSanitizer keeps freed blocks in its "
+                        "quarantine and pads every block, so the peak is not the program's own";
     EXPECT_LE(grownMiB, boundMiB);
 }
 
