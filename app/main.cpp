@@ -39,7 +39,7 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
     job.spec.location = request.location.value_or(initial.location);
     job.spec.width = request.size.width();
     job.spec.height = request.size.height();
-    job.spec.bounded = request.bounded.value_or(initial.bound != 0);
+    job.spec.bounded = request.bounded.value_or(initial.bound);
     job.spec.limit = request.limit.value_or(initial.limit);
     job.tile = request.tile;
     job.zoomTarget = request.zoomTarget;

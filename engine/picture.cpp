@@ -73,7 +73,7 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
 void CPicture::Render(RenderProgress &progress, const PictureSpec &spec,
                       const RenderSettings &settings)
 {
-    bounded = spec.bounded ? 1 : 0;
+    bounded = spec.bounded;
     RenderGrid(progress, spec.width, spec.height, spec.Grid(), spec.limit, spec.colouring,
                settings);
     m_spec = spec;
@@ -104,7 +104,7 @@ void CPicture::RenderGrid(RenderProgress &progress, int width, int height, const
             progress.StepIt();
         return;
     }
-    const CountColours colours(colouring, limit, bounded != 0);
+    const CountColours colours(colouring, limit, bounded);
     // Workers touch only raw rows, never the QImage itself.
     uchar *const pixels = m_bitmap->bits();
     const qsizetype bytesPerLine = m_bitmap->bytesPerLine();
@@ -129,5 +129,5 @@ COLORREF CPicture::PixelColor(int column, int row) const
 {
     const double cx = (double(column) * m_step) + m_x0;
     const double cy = m_y0 - (double(row) * m_step);
-    return CountColours(m_colouring, m_limit, bounded != 0).Colour(EscapeCount(cx, cy, m_limit));
+    return CountColours(m_colouring, m_limit, bounded).Colour(EscapeCount(cx, cy, m_limit));
 }

@@ -57,8 +57,8 @@ public:
     double Y0() const { return m_y0; }
     double Step() const { return m_step; }
 
-    // Nonzero: counts that reach the limit get the bounded colour. The owner sets it.
-    int bounded = 0;
+    // Counts that reach the limit get the bounded colour. The owner sets it.
+    bool bounded = false;
 
 private:
     void RenderGrid(RenderProgress &progress, int width, int height, const PlaneGrid &grid,

@@ -133,7 +133,7 @@ void RenderJob::Run()
         if (coarseFirst) {
             // The plane points of every kCoarseStep-th column and row of the picture.
             const PlaneGrid grid = spec.Grid();
-            m_coarse.bounded = spec.bounded ? 1 : 0;
+            m_coarse.bounded = spec.bounded;
             Progress quiet(*this, generation, false);
             m_coarse.Render(quiet, (spec.width + kCoarseStep - 1) / kCoarseStep,
                             (spec.height + kCoarseStep - 1) / kCoarseStep, grid.x0, grid.y0,

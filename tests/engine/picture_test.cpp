@@ -45,7 +45,7 @@ TEST_P(EveryPixel, EqualsTheLiteralLoop)
     ASSERT_TRUE(picture.HasBitmap());
     EXPECT_EQ(progress.steps, view.height);
     EXPECT_EQ(picture.Spec(), spec);
-    EXPECT_EQ(picture.bounded != 0, view.bounded);
+    EXPECT_EQ(picture.bounded, view.bounded);
     const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
     const QImage expected = zorve::test::LiteralPicture(view.width, view.height, grid.x0, grid.y0,
                                                         grid.step, view.bounded, view.limit);
@@ -94,7 +94,7 @@ TEST(Picture, ASecondRenderReplacesBitmapAndParameters)
 {
     CPicture picture;
     EXPECT_FALSE(picture.HasBitmap());
-    EXPECT_EQ(picture.bounded, 0);
+    EXPECT_FALSE(picture.bounded);
     NoProgress progress;
     picture.Render(progress, 40, 30, -2.1, 1.5, 0.1);
     ASSERT_TRUE(picture.HasBitmap());
@@ -135,7 +135,7 @@ TEST(Picture, BoundedFlagIsReadWhenColouring)
     NoProgress progress;
     picture.Render(progress, 3, 3, -0.1, 0.1, 0.1); // all three rows inside the set
     EXPECT_EQ(picture.PixelColor(1, 1), 0x0000FF00u);
-    picture.bounded = 5; // any nonzero value is on
+    picture.bounded = true;
     EXPECT_EQ(picture.PixelColor(1, 1), kBoundedColor);
 }
 

@@ -97,7 +97,7 @@ TEST(WorkerPool, PicturesAreTheSameForEveryThreadCountAfterIdleAndBackToBack)
             if (idle)
                 LetWorkersSleep();
             CPicture picture;
-            picture.bounded = 1;
+            picture.bounded = true;
             NoProgress progress;
             picture.Render(progress, width, height, grid.x0, grid.y0, grid.step,
                            RenderSettings {BestKernel(), threads});

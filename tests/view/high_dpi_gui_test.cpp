@@ -61,7 +61,7 @@ protected:
         QCoreApplication::sendEvent(view, &event);
     }
 
-    static QImage EnginePicture(const Location &location, int bounded, QSize size)
+    static QImage EnginePicture(const Location &location, bool bounded, QSize size)
     {
         CPicture picture;
         picture.bounded = bounded;

@@ -192,7 +192,7 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
     const std::vector<QImage> images = PdfImages(pdf, m_folder.path());
     ASSERT_EQ(images.size(), 1u);
     CPicture expected;
-    expected.bounded = 1;
+    expected.bounded = true;
     const PlaneGrid grid = PlaneGridFor(view->GetLocation(), 4800, 3600);
     NoProgress quiet;
     expected.Render(quiet, 4800, 3600, grid.x0, grid.y0, grid.step);

@@ -77,7 +77,7 @@ TEST_F(WheelKeysTest, ABurstOfNotchesIsOneHistoryStep)
     Wheel(view, QPoint(100, 50), -120);
     EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 4);
     Undo(view);
-    EXPECT_EQ(view->GetPicture().bounded, 1);
+    EXPECT_TRUE(view->GetPicture().bounded);
     EXPECT_EQ(view->GetLocation().scale, expected.scale / kWheelZoomFactor);
 }
 
