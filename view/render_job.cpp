@@ -139,12 +139,12 @@ void RenderJob::Run()
                             (spec.height + kCoarseStep - 1) / kCoarseStep, grid.x0, grid.y0,
                             grid.step * kCoarseStep, rowSettings);
             if (!quiet.Cancelled() && m_coarse.HasBitmap()) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, preview = m_coarse.Bitmap()->copy()] {
-                        ReportPreview(generation, preview);
-                    },
-                    Qt::QueuedConnection);
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_deliveredPreview = m_coarse.Bitmap()->copy();
+                    m_previewGeneration = generation;
+                }
+                QMetaObject::invokeMethod(this, "DeliverPreview", Qt::QueuedConnection);
             }
         }
         Progress progress(*this, generation, true);
@@ -156,7 +156,30 @@ void RenderJob::Run()
             m_done = generation;
         }
         m_changed.notify_all();
-        QMetaObject::invokeMethod(
-            this, [this, generation] { Report(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "DeliverPicture", Qt::QueuedConnection);
     }
+}
+
+void RenderJob::DeliverPicture()
+{
+    std::uint64_t generation = 0;
+    {
+        // Also what makes the job thread's picture, finished before m_done was set,
+        // this thread's to read.
+        const std::lock_guard lock(m_mutex);
+        generation = m_done;
+    }
+    Report(generation);
+}
+
+void RenderJob::DeliverPreview()
+{
+    std::uint64_t generation = 0;
+    QImage preview;
+    {
+        const std::lock_guard lock(m_mutex);
+        generation = m_previewGeneration;
+        preview = m_deliveredPreview;
+    }
+    ReportPreview(generation, preview);
 }

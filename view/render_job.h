@@ -69,6 +69,13 @@ private:
     // On the requesting thread: reports generation's result if it is still wanted.
     void Report(std::uint64_t generation);
     void ReportPreview(std::uint64_t generation, const QImage &preview);
+    // Queued from the job's thread by name, so that nothing of ours crosses threads
+    // outside m_mutex: the newest finished picture or preview, read under it.
+    Q_INVOKABLE void DeliverPicture();
+    Q_INVOKABLE void DeliverPreview();
+    // Guarded by m_mutex: the newest preview and its request.
+    QImage m_deliveredPreview;
+    std::uint64_t m_previewGeneration = 0;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
