@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/location.h"
-#include "engine/picture_spec.h"
+#include "engine/picture_description.h"
 #include "picture/streamed_render.h"
 
 #include <QSize>

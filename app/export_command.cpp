@@ -21,10 +21,10 @@ void CMainFrame::OnFileExportPicture()
         return;
     // The view may move while the export runs; the picture is of where it was.
     // The picture on screen, at the dialog's size: its location, bounded switch and limit.
-    PictureSpec spec = view->GetSpec();
-    spec.width = dialog.PictureSize().width();
-    spec.height = dialog.PictureSize().height();
-    const ExportOutcome outcome = RunExport(this, dialog.PathName(), spec);
+    PictureSpec pictureSpec = view->GetSpec();
+    pictureSpec.width = dialog.PictureSize().width();
+    pictureSpec.height = dialog.PictureSize().height();
+    const ExportOutcome outcome = RunExport(this, dialog.PathName(), pictureSpec);
     if (!outcome.error.isEmpty())
         AfxMessageBox(outcome.error, MB_OK | MB_ICONEXCLAMATION);
     else if (!outcome.cancelled)

@@ -33,7 +33,7 @@ constexpr int kPollMilliseconds = 50;
 
 } // namespace
 
-ExportOutcome RunExport(QWidget *parent, const QString &path, const PictureSpec &spec)
+ExportOutcome RunExport(QWidget *parent, const QString &path, const PictureSpec &pictureSpec)
 {
     SharedProgress progress;
     WriteResult result;
@@ -41,14 +41,14 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, const PictureSpec 
     // Cancelled and joined by every exit, also one that never returns here.
     BackgroundThread exporter(
         [&] {
-            result = WritePicture(path, spec, std::nullopt, progress);
+            result = WritePicture(path, pictureSpec, std::nullopt, progress);
             finished.store(true, std::memory_order_release);
         },
         [&progress] { progress.Cancel(); });
 
     const QString name = QFileInfo(path).fileName();
     QProgressDialog dialog(QStringLiteral("Computing %1 ...").arg(name), QStringLiteral("Cancel"),
-                           0, spec.height, parent);
+                           0, pictureSpec.height, parent);
     dialog.setWindowTitle(QStringLiteral("Export Picture"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
@@ -70,7 +70,7 @@ ExportOutcome RunExport(QWidget *parent, const QString &path, const PictureSpec 
         if (progress.CancelRequested())
             return;
         const int rows = progress.Rows();
-        if (rows < spec.height) {
+        if (rows < pictureSpec.height) {
             dialog.setValue(rows);
         } else if (dialog.maximum() != 0) {
             // Encoding has no steps to count: a busy bar.

@@ -23,24 +23,24 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
                        QString &error)
 {
     RenderJob job;
-    job.spec.colouring = initial.colouring;
+    job.pictureSpec.colouring = initial.colouring;
     if (request.palette) {
         const FoundPalette palette = FindPalette(*request.palette);
         if (!palette.error.isEmpty()) {
             error = palette.error;
             return job;
         }
-        job.spec.colouring.paletteName = palette.name;
-        job.spec.colouring.entries = palette.entries;
+        job.pictureSpec.colouring.paletteName = palette.name;
+        job.pictureSpec.colouring.entries = palette.entries;
     }
-    job.spec.colouring.density = request.density.value_or(job.spec.colouring.density);
-    job.spec.colouring.offset = request.offset.value_or(job.spec.colouring.offset);
+    job.pictureSpec.colouring.density = request.density.value_or(job.pictureSpec.colouring.density);
+    job.pictureSpec.colouring.offset = request.offset.value_or(job.pictureSpec.colouring.offset);
     job.outputPath = request.outputPath;
-    job.spec.location = request.location.value_or(initial.location);
-    job.spec.width = request.size.width();
-    job.spec.height = request.size.height();
-    job.spec.bounded = request.bounded.value_or(initial.bound);
-    job.spec.limit = request.limit.value_or(initial.limit);
+    job.pictureSpec.location = request.location.value_or(initial.location);
+    job.pictureSpec.width = request.size.width();
+    job.pictureSpec.height = request.size.height();
+    job.pictureSpec.bounded = request.bounded.value_or(initial.bound);
+    job.pictureSpec.limit = request.limit.value_or(initial.limit);
     job.tile = request.tile;
     job.zoomTarget = request.zoomTarget;
     job.frames = request.frames;

@@ -2,7 +2,7 @@
 // Times picture files: PNG compression settings, PNG and TIFF in bands against PPM, posters,
 // merges.
 #include "engine/colouring.h"
-#include "engine/picture_spec.h"
+#include "engine/picture_description.h"
 #include "engine/row_band.h"
 #include "picture/indexed_png.h"
 #include "picture/picture_files.h"
@@ -108,19 +108,19 @@ void PrintCompressionChoice()
     }
 }
 
-PictureSpec Spec(const Location &location, int width, int height)
+PictureSpec MakeSpec(const Location &location, int width, int height)
 {
-    PictureSpec spec;
-    spec.location = location;
-    spec.width = width;
-    spec.height = height;
-    return spec;
+    PictureSpec pictureSpec;
+    pictureSpec.location = location;
+    pictureSpec.width = width;
+    pictureSpec.height = height;
+    return pictureSpec;
 }
 
-void Write(const QString &path, const PictureSpec &spec, std::optional<TileChoice> tile = {})
+void Write(const QString &path, const PictureSpec &pictureSpec, std::optional<TileChoice> tile = {})
 {
     NoProgress progress;
-    WritePicture(path, spec, tile, progress);
+    WritePicture(path, pictureSpec, tile, progress);
 }
 
 void PrintPngAgainstPpm(const QString &folder)
@@ -140,14 +140,14 @@ void PrintPngAgainstPpm(const QString &folder)
         {"7680x4320 seahorse valley", kViews[3].location, 7680, 4320},
     };
     for (const auto &picture : pictures) {
-        const PictureSpec spec = Spec(picture.location, picture.width, picture.height);
+        const PictureSpec pictureSpec = MakeSpec(picture.location, picture.width, picture.height);
         const QString ppm = folder + QStringLiteral("/p.ppm");
         const QString bands = folder + QStringLiteral("/b.png");
         const QString tiffBands = folder + QStringLiteral("/b.tif");
         const std::vector<double> ms = BestOfTurns({
-            [&] { Write(ppm, spec); },
-            [&] { Write(bands, spec); },
-            [&] { Write(tiffBands, spec); },
+            [&] { Write(ppm, pictureSpec); },
+            [&] { Write(bands, pictureSpec); },
+            [&] { Write(tiffBands, pictureSpec); },
         });
         // png/ppm: what --render PNG costs against PPM, which Qt writes whole from memory.
         std::printf("%-30s %9.1f %9.1f %9.1f %8.2fx %8.2fx\n", picture.name, ms[0], ms[1], ms[2],
@@ -180,7 +180,7 @@ void PrintPoster(const QString &folder)
 void PrintMerge(const QString &folder)
 {
     constexpr int tiles = 8;
-    const PictureSpec picture = Spec(kViews[3].location, 7680, 4320);
+    const PictureSpec picture = MakeSpec(kViews[3].location, 7680, 4320);
     QStringList paths;
     NoProgress progress;
     for (int k = 1; k <= tiles; ++k) {

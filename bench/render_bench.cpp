@@ -281,10 +281,11 @@ void PrintLimitTable()
             std::vector<Run> runs;
             for (const int limit : {kDefaultIterationLimit, kHighLimit}) {
                 auto picture = std::make_shared<CPicture>();
-                const PictureSpec spec {kDeep.location, kDeep.width, kDeep.height, false, limit};
-                runs.push_back(Timed([picture, spec, settings] {
+                const PictureSpec pictureSpec {kDeep.location, kDeep.width, kDeep.height, false,
+                                               limit};
+                runs.push_back(Timed([picture, pictureSpec, settings] {
                     NoProgress progress;
-                    picture->Render(progress, spec, settings);
+                    picture->Render(progress, pictureSpec, settings);
                 }));
             }
             const std::vector<double> ms

@@ -2,7 +2,7 @@
 // The colouring: a palette's cycle with density and offset, and the bounded colour.
 #include "colouring.h"
 
-#include "picture_spec.h"
+#include "picture_description.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -99,8 +99,8 @@ CountColours::CountColours(const Colouring &colouring, int limit, bool bounded)
     }
 }
 
-CountColours::CountColours(const PictureSpec &spec)
-    : CountColours(spec.colouring, spec.limit, spec.bounded)
+CountColours::CountColours(const PictureSpec &pictureSpec)
+    : CountColours(pictureSpec.colouring, pictureSpec.limit, pictureSpec.bounded)
 { }
 
 std::uint8_t CountColours::ComputedIndex(Count count) const

@@ -58,7 +58,7 @@ class CountColours
 {
 public:
     CountColours(const Colouring &colouring, int limit, bool bounded);
-    explicit CountColours(const PictureSpec &spec);
+    explicit CountColours(const PictureSpec &pictureSpec);
 
     // The palette that indices point into: at most 256 entries. The colouring's
     // entries, then the bounded colour when bounded (with 256 entries, the bounded

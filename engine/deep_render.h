@@ -4,7 +4,7 @@
 #pragma once
 
 #include "deep_view.h"
-#include "picture_spec.h"
+#include "picture_description.h"
 #include "render_progress.h"
 
 #include <vector>

@@ -70,13 +70,13 @@ void CPicture::Render(RenderProgress &progress, int width, int height, double x0
                Colouring {}, settings);
 }
 
-void CPicture::Render(RenderProgress &progress, const PictureSpec &spec,
+void CPicture::Render(RenderProgress &progress, const PictureSpec &pictureSpec,
                       const RenderSettings &settings)
 {
-    bounded = spec.bounded;
-    RenderGrid(progress, spec.width, spec.height, spec.Grid(), spec.limit, spec.colouring,
-               settings);
-    m_spec = spec;
+    bounded = pictureSpec.bounded;
+    RenderGrid(progress, pictureSpec.width, pictureSpec.height, pictureSpec.Grid(),
+               pictureSpec.limit, pictureSpec.colouring, settings);
+    m_spec = pictureSpec;
 }
 
 void CPicture::RenderGrid(RenderProgress &progress, int width, int height, const PlaneGrid &grid,

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "colouring.h"
-#include "picture_spec.h"
+#include "picture_description.h"
 #include "render_progress.h"
 #include "render_settings.h"
 
@@ -29,15 +29,15 @@ public:
     CPicture(CPicture &&) noexcept;
     CPicture &operator=(CPicture &&) noexcept;
 
-    // Computes the picture the spec describes (its grid, limit, bounded switch and
+    // Computes the picture the pictureSpec describes (its grid, limit, bounded switch and
     // colouring) row by row; progress gets one StepIt per row (also when width <= 0,
     // none when height <= 0), on the calling thread. Returns when all rows are done.
     // Workers only compute rows into the bitmap's pixels; the picture is the same
     // whatever the settings.
-    void Render(RenderProgress &progress, const PictureSpec &spec,
+    void Render(RenderProgress &progress, const PictureSpec &pictureSpec,
                 const RenderSettings &settings = DefaultRenderSettings());
-    // What the last render of a spec computed.
-    const PictureSpec &Spec() const { return m_spec; }
+    // What the last render of a pictureSpec computed.
+    const PictureSpec &ComputedSpec() const { return m_spec; }
 
     // The picture sampled on a grid given as its column 0, row 0 point and step, at
     // the default limit and colouring, with the `bounded` member as the switch.

@@ -4,7 +4,7 @@
 
 #include "colouring.h"
 #include "kernels.h"
-#include "picture_spec.h"
+#include "picture_description.h"
 #include "worker_pool.h"
 
 #include <algorithm>
@@ -42,21 +42,22 @@ void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int widt
                                    [&progress] { progress.StepIt(); });
 }
 
-void CountRowBand(RenderProgress &progress, const PictureSpec &spec, int firstRow, int endRow,
-                  Count *counts, std::ptrdiff_t stride, const RenderSettings &settings)
+void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
+                  int endRow, Count *counts, std::ptrdiff_t stride, const RenderSettings &settings)
 {
-    ForEachCountedRow(progress, spec.Grid(), spec.width, spec.limit, firstRow, endRow, settings,
-                      [&](int offset, const Count *row) {
-                          std::copy(row, row + spec.width, counts + stride * offset);
+    ForEachCountedRow(progress, pictureSpec.Grid(), pictureSpec.width, pictureSpec.limit, firstRow,
+                      endRow, settings, [&](int offset, const Count *row) {
+                          std::copy(row, row + pictureSpec.width, counts + stride * offset);
                       });
 }
 
-void IndexRowBand(RenderProgress &progress, const PictureSpec &spec, int firstRow, int endRow,
-                  std::uint8_t *indices, std::ptrdiff_t stride, const RenderSettings &settings)
+void IndexRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
+                  int endRow, std::uint8_t *indices, std::ptrdiff_t stride,
+                  const RenderSettings &settings)
 {
-    const CountColours colours(spec);
-    ForEachCountedRow(progress, spec.Grid(), spec.width, spec.limit, firstRow, endRow, settings,
-                      [&](int offset, const Count *row) {
-                          colours.IndexRow(row, spec.width, indices + stride * offset);
+    const CountColours colours(pictureSpec);
+    ForEachCountedRow(progress, pictureSpec.Grid(), pictureSpec.width, pictureSpec.limit, firstRow,
+                      endRow, settings, [&](int offset, const Count *row) {
+                          colours.IndexRow(row, pictureSpec.width, indices + stride * offset);
                       });
 }

@@ -25,12 +25,13 @@ void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int widt
                        int firstRow, int endRow, const RenderSettings &settings,
                        const std::function<void(int offset, const Count *counts)> &take);
 
-// The counts of rows firstRow to endRow - 1 of the spec's picture: row firstRow + k
-// goes to counts + k * stride, spec.width counts of 2 to spec.limit.
-void CountRowBand(RenderProgress &progress, const PictureSpec &spec, int firstRow, int endRow,
-                  Count *counts, std::ptrdiff_t stride, const RenderSettings &settings);
+// The counts of rows firstRow to endRow - 1 of the pictureSpec's picture: row firstRow + k
+// goes to counts + k * stride, pictureSpec.width counts of 2 to pictureSpec.limit.
+void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
+                  int endRow, Count *counts, std::ptrdiff_t stride, const RenderSettings &settings);
 
-// The same rows as indices into CountColours(spec).Palette(), one byte a pixel
+// The same rows as indices into CountColours(pictureSpec).Palette(), one byte a pixel
 // whatever the limit: the wide counts live only in the rows being computed.
-void IndexRowBand(RenderProgress &progress, const PictureSpec &spec, int firstRow, int endRow,
-                  std::uint8_t *indices, std::ptrdiff_t stride, const RenderSettings &settings);
+void IndexRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
+                  int endRow, std::uint8_t *indices, std::ptrdiff_t stride,
+                  const RenderSettings &settings);

@@ -51,7 +51,7 @@ QString TooLarge(const QString &path, QSize size)
 
 } // namespace
 
-WriteResult WriteWholePicture(const QString &path, const PictureSpec &spec,
+WriteResult WriteWholePicture(const QString &path, const PictureSpec &pictureSpec,
                               RenderProgress &progress, const RenderSettings &settings)
 {
     const QByteArray format = FormatForPath(path);
@@ -60,23 +60,23 @@ WriteResult WriteWholePicture(const QString &path, const PictureSpec &spec,
             QStringLiteral("%1: unknown picture format; use .png, .tif, .bmp, .ppm or .jpg")
                 .arg(path));
 
-    if (spec.width <= 0 || spec.height <= 0)
+    if (pictureSpec.width <= 0 || pictureSpec.height <= 0)
         return WriteResult::Failed(
             QStringLiteral("%1: a picture needs at least one pixel a side").arg(path));
-    const QSize size(spec.width, spec.height);
+    const QSize size(pictureSpec.width, pictureSpec.height);
     if (const QString refusal = FormatSizeRefusal(path, format, size); !refusal.isEmpty())
         return WriteResult::Failed(refusal);
-    if ((long long)(spec.width) * spec.height > CPicture::kMaxPixels)
+    if ((long long)(pictureSpec.width) * pictureSpec.height > CPicture::kMaxPixels)
         return WriteResult::Failed(TooLarge(path, size));
     if (const QString refusal = CheckedSaveFile::TargetRefusal(path); !refusal.isEmpty())
         return WriteResult::Failed(QStringLiteral("%1: %2").arg(path, refusal));
 
     CPicture picture;
-    picture.Render(progress, spec, settings);
+    picture.Render(progress, pictureSpec, settings);
     if (progress.Cancelled())
         return WriteResult::Cancelled();
     if (!picture.HasBitmap())
-        return WriteResult::Failed(TooLarge(path, QSize(spec.width, spec.height)));
+        return WriteResult::Failed(TooLarge(path, QSize(pictureSpec.width, pictureSpec.height)));
 
     CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

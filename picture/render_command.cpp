@@ -106,10 +106,10 @@ QString Interrupted(const QString &path)
     return QStringLiteral("%1: interrupted; nothing was written").arg(path);
 }
 
-QString RenderOne(const QString &path, const PictureSpec &spec, std::optional<TileChoice> tile,
-                  StoppableProgress &progress)
+QString RenderOne(const QString &path, const PictureSpec &pictureSpec,
+                  std::optional<TileChoice> tile, StoppableProgress &progress)
 {
-    const WriteResult result = WritePicture(path, spec, tile, progress);
+    const WriteResult result = WritePicture(path, pictureSpec, tile, progress);
     // A stopped picture leaves the old file, or none.
     if (progress.Stopped() || result.outcome == WriteResult::Outcome::Cancelled)
         return Interrupted(path);
@@ -143,21 +143,22 @@ int RunRenderCommand(const RenderJob &request)
     StopSignals signals;
     const bool shown = ConsoleProgress::WantedOn(stderr, request.quiet);
     if (!request.zoomTarget) {
-        const int rows = TileRows(request.spec.height, request.tile.value_or(TileChoice {})).Rows();
+        const int rows
+            = TileRows(request.pictureSpec.height, request.tile.value_or(TileChoice {})).Rows();
         ConsoleProgress progress(rows, shown);
         StoppableProgress stoppable(progress);
         return Report(progress,
-                      RenderOne(request.outputPath, request.spec, request.tile, stoppable),
+                      RenderOne(request.outputPath, request.pictureSpec, request.tile, stoppable),
                       stoppable, signals);
     }
     const int first = request.frame.value_or(0);
     const int end = request.frame ? first + 1 : request.frames;
-    ConsoleProgress progress((long long)(end - first) * request.spec.height, shown);
+    ConsoleProgress progress((long long)(end - first) * request.pictureSpec.height, shown);
     StoppableProgress stoppable(progress);
     for (int k = first; k < end; ++k) {
-        PictureSpec frame = request.spec;
+        PictureSpec frame = request.pictureSpec;
         frame.location
-            = FrameLocation(request.spec.location, *request.zoomTarget, request.frames, k);
+            = FrameLocation(request.pictureSpec.location, *request.zoomTarget, request.frames, k);
         const QString error
             = RenderOne(FramePath(request.outputPath, request.frames, k), frame, {}, stoppable);
         if (!error.isEmpty())

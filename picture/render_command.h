@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/location.h"
-#include "engine/picture_spec.h"
+#include "engine/picture_description.h"
 #include "streamed_render.h"
 
 #include <QString>
@@ -15,10 +15,10 @@ struct RenderJob
 {
     QString outputPath;
     // The picture; for a zoom, its first frame.
-    PictureSpec spec;
+    PictureSpec pictureSpec;
     // Only this row band of the picture.
     std::optional<TileChoice> tile;
-    // Frames of a zoom from spec's location to zoomTarget; frame K alone when given.
+    // Frames of a zoom from pictureSpec's location to zoomTarget; frame K alone when given.
     std::optional<Location> zoomTarget;
     int frames = 0;
     std::optional<int> frame;

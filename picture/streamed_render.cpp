@@ -40,28 +40,28 @@ int BandRowsFor(StreamedFormat format, int width, int rows)
     return std::max(1, bandRows / side) * side;
 }
 
-PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> tile)
+PictureTexts PictureIdentity(const PictureSpec &pictureSpec, std::optional<TileChoice> tile)
 {
     PictureTexts texts;
-    texts.append({"Zorve picture", QByteArray::fromStdString(spec.Identity())});
+    texts.append({"Zorve picture", QByteArray::fromStdString(pictureSpec.Identity())});
     if (tile)
         texts.append({"Zorve tile",
                       QByteArray::number(tile->index) + '/' + QByteArray::number(tile->count)});
     return texts;
 }
 
-std::vector<COLORREF> PicturePalette(const PictureSpec &spec)
+std::vector<COLORREF> PicturePalette(const PictureSpec &pictureSpec)
 {
-    return CountColours(spec).Palette();
+    return CountColours(pictureSpec).Palette();
 }
 
-void IndexRows(const PictureSpec &spec, int firstRow, int endRow, std::uint8_t *indices,
+void IndexRows(const PictureSpec &pictureSpec, int firstRow, int endRow, std::uint8_t *indices,
                std::ptrdiff_t stride, RenderProgress &progress, const RenderSettings &settings)
 {
-    IndexRowBand(progress, spec, firstRow, endRow, indices, stride, settings);
+    IndexRowBand(progress, pictureSpec, firstRow, endRow, indices, stride, settings);
 }
 
-WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
+WriteResult StreamPicture(const QString &path, const PictureSpec &pictureSpec,
                           std::optional<TileChoice> tile, RenderProgress &progress,
                           const RenderSettings &settings)
 {
@@ -69,25 +69,27 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
     if (!format)
         return WriteResult::Failed(
             QStringLiteral("%1: pictures are made in bands only as .png or .tif").arg(path));
-    const int width = spec.width;
-    if (width <= 0 || spec.height <= 0 || width > kMaxPictureSide || spec.height > kMaxPictureSide)
+    const int width = pictureSpec.width;
+    if (width <= 0 || pictureSpec.height <= 0 || width > kMaxPictureSide
+        || pictureSpec.height > kMaxPictureSide)
         return WriteResult::Failed(
             QStringLiteral("%1: pictures are made from 1 to %2 pixels a side")
                 .arg(path)
                 .arg(kMaxPictureSide));
-    const RowRange rows = TileRows(spec.height, tile.value_or(TileChoice {}));
+    const RowRange rows = TileRows(pictureSpec.height, tile.value_or(TileChoice {}));
     if (const QString room = CheckRoomFor(path, *format, width, rows.Rows()); !room.isEmpty())
         return WriteResult::Failed(room);
 
-    const PictureLayout layout {width, rows.Rows(), PicturePalette(spec),
-                                PictureIdentity(spec, tile)};
+    const PictureLayout layout {width, rows.Rows(), PicturePalette(pictureSpec),
+                                PictureIdentity(pictureSpec, tile)};
     const int bandRows = BandRowsFor(*format, width, rows.Rows());
     // Indices on all threads (each row mapped by the thread that counted it), then each
     // piece's encoding on all threads. False once progress is cancelled: the file is then
     // given up and the old one kept.
     const auto fill = [&](PictureSink &sink, Band &band, int offset) {
         const int first = rows.first + offset;
-        IndexRows(spec, first, first + band.rows, band.indices.data(), width, progress, settings);
+        IndexRows(pictureSpec, first, first + band.rows, band.indices.data(), width, progress,
+                  settings);
         if (progress.Cancelled())
             return false;
         EncodeBand(sink, band, width, offset, settings.threads, AreaToIndices());

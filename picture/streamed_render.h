@@ -3,7 +3,7 @@
 #pragma once
 
 #include "band_ring.h"
-#include "engine/picture_spec.h"
+#include "engine/picture_description.h"
 #include "engine/render_progress.h"
 #include "engine/render_settings.h"
 #include "picture_files.h"
@@ -53,18 +53,18 @@ int BandRows(int width, int rows);
 int BandRowsFor(StreamedFormat format, int width, int rows);
 
 // The texts that say which picture a file shows, and which tile of it.
-PictureTexts PictureIdentity(const PictureSpec &spec, std::optional<TileChoice> tile);
+PictureTexts PictureIdentity(const PictureSpec &pictureSpec, std::optional<TileChoice> tile);
 
-// The palette of the spec's files, and the palette indices of its rows firstRow to
+// The palette of the pictureSpec's files, and the palette indices of its rows firstRow to
 // endRow - 1, row firstRow + k at indices + k * stride: the one place counts become
 // the colours files are written in. progress gets one StepIt per row.
-std::vector<COLORREF> PicturePalette(const PictureSpec &spec);
-void IndexRows(const PictureSpec &spec, int firstRow, int endRow, std::uint8_t *indices,
+std::vector<COLORREF> PicturePalette(const PictureSpec &pictureSpec);
+void IndexRows(const PictureSpec &pictureSpec, int firstRow, int endRow, std::uint8_t *indices,
                std::ptrdiff_t stride, RenderProgress &progress, const RenderSettings &settings);
 
 // Renders the rows of the tile (the whole picture when none) and writes them to path
 // (PNG or TIFF by its extension) band by band, with the saving rules of SavePicture.
 // Once progress is cancelled no more bands are computed and the file is not written.
-WriteResult StreamPicture(const QString &path, const PictureSpec &spec,
+WriteResult StreamPicture(const QString &path, const PictureSpec &pictureSpec,
                           std::optional<TileChoice> tile, RenderProgress &progress,
                           const RenderSettings &settings);

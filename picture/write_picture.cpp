@@ -9,11 +9,11 @@ bool WrittenInBands(const QString &path)
     return StreamedFormatFor(path).has_value();
 }
 
-WriteResult WritePicture(const QString &path, const PictureSpec &spec,
+WriteResult WritePicture(const QString &path, const PictureSpec &pictureSpec,
                          std::optional<TileChoice> tile, RenderProgress &progress,
                          const RenderSettings &settings)
 {
-    if (!IsIterationLimit(spec.limit))
+    if (!IsIterationLimit(pictureSpec.limit))
         return WriteResult::Failed(QStringLiteral("%1: the iteration limit must lie from %2 to %3")
                                        .arg(path)
                                        .arg(kMinIterationLimit)
@@ -22,6 +22,6 @@ WriteResult WritePicture(const QString &path, const PictureSpec &spec,
         return WriteResult::Failed(
             QStringLiteral("%1: tiles are written as .png files, which --merge joins").arg(path));
     if (WrittenInBands(path))
-        return StreamPicture(path, spec, tile, progress, settings);
-    return WriteWholePicture(path, spec, progress, settings);
+        return StreamPicture(path, pictureSpec, tile, progress, settings);
+    return WriteWholePicture(path, pictureSpec, progress, settings);
 }

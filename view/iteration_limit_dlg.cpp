@@ -2,7 +2,7 @@
 // The Iteration Limit dialog: presets, the typed limit and its check.
 #include "view/iteration_limit_dlg.h"
 
-#include "engine/picture_spec.h"
+#include "engine/picture_description.h"
 #include "framework/ui/beep.h"
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"

@@ -41,7 +41,7 @@ RenderJob::~RenderJob()
     Stop();
 }
 
-void RenderJob::Start(const PictureSpec &spec, bool coarseFirst)
+void RenderJob::Start(const PictureSpec &pictureSpec, bool coarseFirst)
 {
     std::uint64_t generation = 0;
     {
@@ -49,7 +49,7 @@ void RenderJob::Start(const PictureSpec &spec, bool coarseFirst)
         if (m_stopping)
             return;
         generation = ++m_wanted;
-        m_wantedSpec = spec;
+        m_wantedSpec = pictureSpec;
         m_wantedCoarse = coarseFirst;
         m_wantedSettings = settings;
         m_current.store(generation, std::memory_order_relaxed);
@@ -58,7 +58,7 @@ void RenderJob::Start(const PictureSpec &spec, bool coarseFirst)
     m_changed.notify_all();
     m_started = generation;
     m_cancelled = false;
-    m_requested = spec;
+    m_requested = pictureSpec;
     m_preview = QImage();
 }
 
@@ -117,7 +117,7 @@ void RenderJob::Run()
 {
     for (;;) {
         std::uint64_t generation = 0;
-        PictureSpec spec;
+        PictureSpec pictureSpec;
         bool coarseFirst = false;
         RenderSettings rowSettings;
         {
@@ -126,17 +126,17 @@ void RenderJob::Run()
             if (m_stopping)
                 return;
             generation = m_taken = m_wanted;
-            spec = m_wantedSpec;
+            pictureSpec = m_wantedSpec;
             coarseFirst = m_wantedCoarse;
             rowSettings = m_wantedSettings;
         }
         if (coarseFirst) {
             // The plane points of every kCoarseStep-th column and row of the picture.
-            const PlaneGrid grid = spec.Grid();
-            m_coarse.bounded = spec.bounded;
+            const PlaneGrid grid = pictureSpec.Grid();
+            m_coarse.bounded = pictureSpec.bounded;
             Progress quiet(*this, generation, false);
-            m_coarse.Render(quiet, (spec.width + kCoarseStep - 1) / kCoarseStep,
-                            (spec.height + kCoarseStep - 1) / kCoarseStep, grid.x0, grid.y0,
+            m_coarse.Render(quiet, (pictureSpec.width + kCoarseStep - 1) / kCoarseStep,
+                            (pictureSpec.height + kCoarseStep - 1) / kCoarseStep, grid.x0, grid.y0,
                             grid.step * kCoarseStep, rowSettings);
             if (!quiet.Cancelled() && m_coarse.HasBitmap()) {
                 {
@@ -148,7 +148,7 @@ void RenderJob::Run()
             }
         }
         Progress progress(*this, generation, true);
-        m_picture.Render(progress, spec, rowSettings);
+        m_picture.Render(progress, pictureSpec, rowSettings);
         if (progress.Cancelled())
             continue;
         {

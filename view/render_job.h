@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/picture.h"
-#include "engine/picture_spec.h"
+#include "engine/picture_description.h"
 #include "engine/render_settings.h"
 
 #include <QImage>
@@ -30,9 +30,9 @@ public:
     RenderJob(const RenderJob &) = delete;
     RenderJob &operator=(const RenderJob &) = delete;
 
-    // Starts computing spec; with coarseFirst a picture of one pixel in every
+    // Starts computing pictureSpec; with coarseFirst a picture of one pixel in every
     // kCoarseStep x kCoarseStep block comes first (PreviewReady).
-    void Start(const PictureSpec &spec, bool coarseFirst);
+    void Start(const PictureSpec &pictureSpec, bool coarseFirst);
     // Abandons the request in progress; nothing is reported for it.
     void Cancel();
     // Cancels and ends the thread; later requests are refused. For a closing window.

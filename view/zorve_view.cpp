@@ -56,10 +56,10 @@ CZorveView::~CZorveView()
 
 PictureSpec CZorveView::InitialSpec()
 {
-    PictureSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    return spec;
+    PictureSpec pictureSpec;
+    pictureSpec.width = 640;
+    pictureSpec.height = 480;
+    return pictureSpec;
 }
 
 int CZorveView::OnCreate()
@@ -189,12 +189,12 @@ void CZorveView::OnPictureFinished()
     m_progressTimer.stop();
     // The job gets the last picture back, whose bitmap its next render reuses.
     std::swap(m_picture, m_job.Finished());
-    const PictureSpec &spec = m_picture.Spec();
-    const int pixels = int(unsigned(spec.height) * unsigned(spec.width));
+    const PictureSpec &pictureSpec = m_picture.ComputedSpec();
+    const int pixels = int(unsigned(pictureSpec.height) * unsigned(pictureSpec.width));
     if (m_pProgress)
-        m_pProgress->SetPos(spec.height);
+        m_pProgress->SetPos(pictureSpec.height);
     ShowTiming(FALSE, pixels);
-    const double work = double(pixels) * double(spec.limit);
+    const double work = double(pixels) * double(pictureSpec.limit);
     m_lastCost = work > 0.0 ? double(m_stopwatch.Elapsed(g_nTimingMark)) / work : 0.0;
     Invalidate(TRUE);
     ShowScale();

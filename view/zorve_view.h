@@ -4,7 +4,7 @@
 
 #include "engine/location.h"
 #include "engine/picture.h"
-#include "engine/picture_spec.h"
+#include "engine/picture_description.h"
 #include "framework/ui/view.h"
 #include "view/history.h"
 #include "view/plane_steps.h"

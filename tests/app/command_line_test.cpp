@@ -159,14 +159,14 @@ protected:
     static QString Write(const QString &path, QSize size, const Location &location, bool bounded,
                          int limit = kDefaultIterationLimit)
     {
-        PictureSpec spec;
-        spec.location = location;
-        spec.width = size.width();
-        spec.height = size.height();
-        spec.bounded = bounded;
-        spec.limit = limit;
+        PictureSpec pictureSpec;
+        pictureSpec.location = location;
+        pictureSpec.width = size.width();
+        pictureSpec.height = size.height();
+        pictureSpec.bounded = bounded;
+        pictureSpec.limit = limit;
         NoProgress progress;
-        const WriteResult result = WritePicture(path, spec, std::nullopt, progress);
+        const WriteResult result = WritePicture(path, pictureSpec, std::nullopt, progress);
         return result.IsWritten() ? QString() : result.reason;
     }
 };

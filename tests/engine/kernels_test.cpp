@@ -162,11 +162,12 @@ TEST_P(EveryKernelAndThreadCount, EqualsTheLiteralLoopAndStepsEachRowInOrder)
     const RenderCase setup = GetParam();
     const View &view = *setup.view;
     const LiteralView &expected = LiteralOf(view);
-    const PictureSpec spec {view.location, view.width, view.height, view.bounded, view.limit};
+    const PictureSpec pictureSpec {view.location, view.width, view.height, view.bounded,
+                                   view.limit};
     const RenderSettings settings {setup.kernel, setup.threads, setup.detection};
     CPicture picture;
     CheckingProgress progress(picture, expected.picture);
-    picture.Render(progress, spec, settings);
+    picture.Render(progress, pictureSpec, settings);
     ASSERT_TRUE(picture.HasBitmap());
     EXPECT_EQ(progress.steps, view.height);
     EXPECT_EQ(progress.rowsUnfinishedAtStep, 0);
@@ -180,7 +181,7 @@ TEST_P(EveryKernelAndThreadCount, EqualsTheLiteralLoopAndStepsEachRowInOrder)
     // The counts themselves: a colour repeats every 14 counts.
     std::vector<Count> counts(std::size_t(view.width) * std::size_t(view.height));
     NoProgress quiet;
-    CountRowBand(quiet, spec, 0, view.height, counts.data(), view.width, settings);
+    CountRowBand(quiet, pictureSpec, 0, view.height, counts.data(), view.width, settings);
     int wrongCounts = 0;
     for (std::size_t k = 0; k < counts.size(); ++k)
         wrongCounts += counts[k] != Count(expected.counts[k]);

@@ -40,11 +40,12 @@ TEST_P(EveryPixel, EqualsTheLiteralLoop)
     const View view = GetParam();
     CPicture picture;
     CountingProgress progress;
-    const PictureSpec spec {view.location, view.width, view.height, view.bounded, view.limit};
-    picture.Render(progress, spec);
+    const PictureSpec pictureSpec {view.location, view.width, view.height, view.bounded,
+                                   view.limit};
+    picture.Render(progress, pictureSpec);
     ASSERT_TRUE(picture.HasBitmap());
     EXPECT_EQ(progress.steps, view.height);
-    EXPECT_EQ(picture.Spec(), spec);
+    EXPECT_EQ(picture.ComputedSpec(), pictureSpec);
     EXPECT_EQ(picture.bounded, view.bounded);
     const PlaneGrid grid = PlaneGridFor(view.location, view.width, view.height);
     const QImage expected = zorve::test::LiteralPicture(view.width, view.height, grid.x0, grid.y0,

@@ -55,39 +55,39 @@ bool WithPaletteCut(const QString &from, const QString &to, int entries)
 const Location kSeahorse {-0.7453, 0.1127, 650.0};
 const Location kDeep {-0.743643887037151, 0.131825904205330, 2.0e5};
 
-PictureSpec Spec(int width, int height, const Location &location, bool bounded)
+PictureSpec MakeSpec(int width, int height, const Location &location, bool bounded)
 {
-    PictureSpec spec;
-    spec.location = location;
-    spec.width = width;
-    spec.height = height;
-    spec.bounded = bounded;
-    return spec;
+    PictureSpec pictureSpec;
+    pictureSpec.location = location;
+    pictureSpec.width = width;
+    pictureSpec.height = height;
+    pictureSpec.bounded = bounded;
+    return pictureSpec;
 }
 
-PictureSpec Recoloured(PictureSpec spec, const char *palette, double density, int offset)
+PictureSpec Recoloured(PictureSpec pictureSpec, const char *palette, double density, int offset)
 {
-    spec.colouring.paletteName = palette;
-    spec.colouring.entries = BuiltInPalette(palette)->entries;
-    spec.colouring.density = density;
-    spec.colouring.offset = offset;
-    return spec;
+    pictureSpec.colouring.paletteName = palette;
+    pictureSpec.colouring.entries = BuiltInPalette(palette)->entries;
+    pictureSpec.colouring.density = density;
+    pictureSpec.colouring.offset = offset;
+    return pictureSpec;
 }
 
-QImage WholeRender(const PictureSpec &spec)
+QImage WholeRender(const PictureSpec &pictureSpec)
 {
     CPicture picture;
     NoProgress progress;
-    picture.Render(progress, spec);
+    picture.Render(progress, pictureSpec);
     return picture.Bitmap()->convertToFormat(QImage::Format_RGB32);
 }
 
 // Writes the picture or tile, expecting it written.
-void Write(const QString &path, const PictureSpec &spec, std::optional<TileChoice> tile = {},
+void Write(const QString &path, const PictureSpec &pictureSpec, std::optional<TileChoice> tile = {},
            const RenderSettings &settings = DefaultRenderSettings())
 {
     NoProgress progress;
-    const WriteResult result = WritePicture(path, spec, tile, progress, settings);
+    const WriteResult result = WritePicture(path, pictureSpec, tile, progress, settings);
     ASSERT_TRUE(result.IsWritten()) << qPrintable(result.reason);
 }
 
@@ -175,58 +175,59 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
     struct Case
     {
         const char *name;
-        PictureSpec spec;
+        PictureSpec pictureSpec;
     };
     const Case cases[] = {
-        {"small.png", Spec(64, 48, kHomeLocation, true)},
-        {"tall.png", Spec(8192, 1800, kSeahorse, false)},
-        {"edges.tif", Spec(700, 301, kDeep, true)},
-        {"tall.tif", Spec(4096, 3073, kSeahorse, true)},
-        {"whole.bmp", Spec(97, 61, kSeahorse, true)},
-        {"sunset.png", Recoloured(Spec(300, 200, kSeahorse, true), "Sunset", 0.5, 7)},
-        {"fire.tif", Recoloured(Spec(300, 200, kDeep, false), "Fire", 3.0, -2)},
+        {"small.png", MakeSpec(64, 48, kHomeLocation, true)},
+        {"tall.png", MakeSpec(8192, 1800, kSeahorse, false)},
+        {"edges.tif", MakeSpec(700, 301, kDeep, true)},
+        {"tall.tif", MakeSpec(4096, 3073, kSeahorse, true)},
+        {"whole.bmp", MakeSpec(97, 61, kSeahorse, true)},
+        {"sunset.png", Recoloured(MakeSpec(300, 200, kSeahorse, true), "Sunset", 0.5, 7)},
+        {"fire.tif", Recoloured(MakeSpec(300, 200, kDeep, false), "Fire", 3.0, -2)},
     };
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         if (name.startsWith(QLatin1String("tall"))) {
             // More than the bands in flight, even at their largest.
-            ASSERT_GT(std::size_t(c.spec.width) * std::size_t(c.spec.height),
+            ASSERT_GT(std::size_t(c.pictureSpec.width) * std::size_t(c.pictureSpec.height),
                       kBandsInFlight * kBandBytes)
                 << c.name;
         }
         EXPECT_EQ(WrittenInBands(name), !name.endsWith(QLatin1String(".bmp"))) << c.name;
-        Write(Path(name), c.spec);
-        EXPECT_EQ(Decoded(Path(name)), WholeRender(c.spec)) << c.name;
+        Write(Path(name), c.pictureSpec);
+        EXPECT_EQ(Decoded(Path(name)), WholeRender(c.pictureSpec)) << c.name;
         if (name.endsWith(QLatin1String(".png"))) {
             const QImage indexed(Path(name));
             EXPECT_EQ(indexed.format(), QImage::Format_Indexed8) << c.name;
-            EXPECT_EQ(indexed.colorCount(), int(CountColours(c.spec).Palette().size())) << c.name;
+            EXPECT_EQ(indexed.colorCount(), int(CountColours(c.pictureSpec).Palette().size()))
+                << c.name;
         }
     }
 }
 
 // The rows of a file (or tile) written the plain way: every band handed to the sink as
 // rows, which libpng deflates as one stream and libtiff tile by tile.
-QByteArray WrittenRowByRow(const QString &path, const PictureSpec &spec,
+QByteArray WrittenRowByRow(const QString &path, const PictureSpec &pictureSpec,
                            std::optional<TileChoice> tile = {})
 {
-    const RowRange rows = TileRows(spec.height, tile.value_or(TileChoice {}));
-    const PictureLayout layout {spec.width, rows.Rows(), PicturePalette(spec),
-                                PictureIdentity(spec, tile)};
-    const QString error
-        = SavePicture(path, *StreamedFormatFor(path), layout, [&](PictureSink &sink, QString &) {
-              NoProgress progress;
-              const int bandRows = BandRows(spec.width, rows.Rows());
-              std::vector<std::uint8_t> band(std::size_t(bandRows) * std::size_t(spec.width));
-              for (int first = rows.first; first < rows.end; first += bandRows) {
-                  const int end = std::min(rows.end, first + bandRows);
-                  IndexRows(spec, first, end, band.data(), spec.width, progress,
-                            DefaultRenderSettings());
-                  if (!sink.WriteRows(band.data(), spec.width, end - first))
-                      return false;
-              }
-              return true;
-          });
+    const RowRange rows = TileRows(pictureSpec.height, tile.value_or(TileChoice {}));
+    const PictureLayout layout {pictureSpec.width, rows.Rows(), PicturePalette(pictureSpec),
+                                PictureIdentity(pictureSpec, tile)};
+    const QString error = SavePicture(
+        path, *StreamedFormatFor(path), layout, [&](PictureSink &sink, QString &) {
+            NoProgress progress;
+            const int bandRows = BandRows(pictureSpec.width, rows.Rows());
+            std::vector<std::uint8_t> band(std::size_t(bandRows) * std::size_t(pictureSpec.width));
+            for (int first = rows.first; first < rows.end; first += bandRows) {
+                const int end = std::min(rows.end, first + bandRows);
+                IndexRows(pictureSpec, first, end, band.data(), pictureSpec.width, progress,
+                          DefaultRenderSettings());
+                if (!sink.WriteRows(band.data(), pictureSpec.width, end - first))
+                    return false;
+            }
+            return true;
+        });
     EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -246,34 +247,34 @@ TEST_F(PictureFiles, FilesEncodedInPiecesAreThoseWrittenRowByRow)
     struct Case
     {
         const char *name;
-        PictureSpec spec;
+        PictureSpec pictureSpec;
     };
     const Case cases[] = {
-        {"uneven.png", Spec(1000, 1237, kSeahorse, false)}, // pieces of 65 rows in bands of 155
-        {"one_row.png", Spec(70001, 3, kDeep, true)}, // a piece a row, wider than a piece
-        {"narrow.png", Spec(1, 901, kSeahorse, true)},
-        {"uneven.tif", Spec(700, 777, kDeep, true)}, // bands of 256 rows, 9 left over
-        {"wide.tif", Spec(3000, 530, kSeahorse, false)},
-        {"small.tif", Spec(5, 3, kHomeLocation, false)},
+        {"uneven.png", MakeSpec(1000, 1237, kSeahorse, false)}, // pieces of 65 rows in bands of 155
+        {"one_row.png", MakeSpec(70001, 3, kDeep, true)}, // a piece a row, wider than a piece
+        {"narrow.png", MakeSpec(1, 901, kSeahorse, true)},
+        {"uneven.tif", MakeSpec(700, 777, kDeep, true)}, // bands of 256 rows, 9 left over
+        {"wide.tif", MakeSpec(3000, 530, kSeahorse, false)},
+        {"small.tif", MakeSpec(5, 3, kHomeLocation, false)},
     };
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         RenderSettings settings = DefaultRenderSettings();
         settings.threads = 1;
-        Write(Path(name), c.spec, {}, settings);
+        Write(Path(name), c.pictureSpec, {}, settings);
         const QByteArray oneThread = FileBytes(Path(name));
         settings.threads = 7;
-        Write(Path(name), c.spec, {}, settings);
+        Write(Path(name), c.pictureSpec, {}, settings);
         EXPECT_TRUE(FileBytes(Path(name)) == oneThread) << c.name;
 
-        const QByteArray rowByRow = WrittenRowByRow(Path("rows-" + name), c.spec);
+        const QByteArray rowByRow = WrittenRowByRow(Path("rows-" + name), c.pictureSpec);
         if (name.endsWith(QLatin1String(".tif"))) {
             EXPECT_TRUE(oneThread == rowByRow) << c.name;
         }
         const QImage pieces = Decoded(Path(name));
         ASSERT_FALSE(pieces.isNull()) << c.name;
         EXPECT_EQ(pieces, Decoded(Path("rows-" + name))) << c.name;
-        EXPECT_EQ(pieces, WholeRender(c.spec)) << c.name;
+        EXPECT_EQ(pieces, WholeRender(c.pictureSpec)) << c.name;
     }
 }
 
@@ -281,18 +282,18 @@ TEST_F(PictureFiles, FilesEncodedInPiecesAreThoseWrittenRowByRow)
 // description; a merged TIFF keeps its tiles' picture.
 TEST_F(PictureFiles, TiffFilesCarryThePictureIdentityAsPngFilesDo)
 {
-    PictureSpec limited = Spec(90, 40, kSeahorse, true);
+    PictureSpec limited = MakeSpec(90, 40, kSeahorse, true);
     limited.limit = 1000;
-    for (const PictureSpec &spec : {Spec(90, 40, kHomeLocation, false), limited}) {
-        Write(Path("picture.png"), spec);
-        Write(Path("picture.tif"), spec);
-        Write(Path("tile-1.png"), spec, TileChoice {1, 2});
-        Write(Path("tile-2.png"), spec, TileChoice {2, 2});
+    for (const PictureSpec &pictureSpec : {MakeSpec(90, 40, kHomeLocation, false), limited}) {
+        Write(Path("picture.png"), pictureSpec);
+        Write(Path("picture.tif"), pictureSpec);
+        Write(Path("tile-1.png"), pictureSpec, TileChoice {1, 2});
+        Write(Path("tile-2.png"), pictureSpec, TileChoice {2, 2});
         MergePlan plan;
         ASSERT_EQ(PlanMerge(Path("merged.tif"), {Path("tile-1.png"), Path("tile-2.png")}, plan),
                   QString());
         ASSERT_EQ(MergeTiles(plan, progress), QString());
-        const QByteArray identity = QByteArray::fromStdString(spec.Identity());
+        const QByteArray identity = QByteArray::fromStdString(pictureSpec.Identity());
         EXPECT_EQ(QImage(Path("picture.png")).text("Zorve picture").toLatin1(), identity);
         for (const char *name : {"picture.tif", "merged.tif"}) {
             TIFF *tiff = TIFFOpen(QFile::encodeName(Path(name)).constData(), "r");
@@ -301,7 +302,7 @@ TEST_F(PictureFiles, TiffFilesCarryThePictureIdentityAsPngFilesDo)
             ASSERT_EQ(TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description), 1) << name;
             EXPECT_EQ(QByteArray(description), "Zorve picture: " + identity) << name;
             TIFFClose(tiff);
-            EXPECT_EQ(Decoded(Path(name)), WholeRender(spec)) << name;
+            EXPECT_EQ(Decoded(Path(name)), WholeRender(pictureSpec)) << name;
         }
     }
 }
@@ -314,13 +315,13 @@ TEST_F(PictureFiles, LargeTiffPicturesAreBigTiff)
     EXPECT_TRUE(TiledTiffWriter::NeedsBigTiff(65536, 65536));
     EXPECT_TRUE(TiledTiffWriter::NeedsBigTiff(1000000, 5000));
 
-    const PictureSpec spec = Spec(300, 520, kDeep, true);
-    const QImage expected = WholeRender(spec);
+    const PictureSpec pictureSpec = MakeSpec(300, 520, kDeep, true);
+    const QImage expected = WholeRender(pictureSpec);
     std::vector<std::uint8_t> indices(300 * 520);
-    IndexRowBand(progress, spec, 0, 520, indices.data(), 300, DefaultRenderSettings());
+    IndexRowBand(progress, pictureSpec, 0, 520, indices.data(), 300, DefaultRenderSettings());
     QFile file(Path("big.tif"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    TiledTiffWriter writer(file, {300, 520, CountColours(spec).Palette(), {}},
+    TiledTiffWriter writer(file, {300, 520, CountColours(pictureSpec).Palette(), {}},
                            TiledTiffWriter::Offsets::Big);
     // In uneven bands, as a render hands them over.
     ASSERT_TRUE(writer.WriteRows(indices.data(), 300, 7));
@@ -339,9 +340,9 @@ TEST_F(PictureFiles, LargeTiffPicturesAreBigTiff)
 // hold exactly their rows of the whole picture, and their merge is the whole picture.
 TEST_F(PictureFiles, TilesHoldTheirRowsAndMergeIntoTheWholePicture)
 {
-    const PictureSpec spec = Spec(97, 61, kSeahorse, true);
-    const QImage whole = WholeRender(spec);
-    Write(Path("whole.png"), spec);
+    const PictureSpec pictureSpec = MakeSpec(97, 61, kSeahorse, true);
+    const QImage whole = WholeRender(pictureSpec);
+    Write(Path("whole.png"), pictureSpec);
     QFile wholeFile(Path("whole.png"));
     ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
     const QByteArray wholeBytes = wholeFile.readAll();
@@ -351,7 +352,7 @@ TEST_F(PictureFiles, TilesHoldTheirRowsAndMergeIntoTheWholePicture)
             const QString path = Path(QStringLiteral("tile-%1-of-%2.png").arg(index).arg(count));
             const RenderSettings settings
                 = index % 2 == 0 ? RenderSettings {Kernel::Scalar, 1} : DefaultRenderSettings();
-            Write(path, spec, TileChoice {index, count}, settings);
+            Write(path, pictureSpec, TileChoice {index, count}, settings);
             const RowRange rows = TileRows(61, {index, count});
             EXPECT_EQ(rows, (RowRange {(index - 1) * 61 / count, index * 61 / count}));
             EXPECT_EQ(Decoded(path), whole.copy(0, rows.first, 97, rows.Rows()))
@@ -376,8 +377,8 @@ TEST_F(PictureFiles, TilesHoldTheirRowsAndMergeIntoTheWholePicture)
 TEST_F(PictureFiles, TilesInPiecesOrRowByRowMergeAlikeAndADamagedPieceIsNamed)
 {
     // Pieces of 43 rows, bands of 114 and tiles of 302 or 303 rows: none ends with another.
-    const PictureSpec spec = Spec(1500, 907, kSeahorse, false);
-    Write(Path("whole.png"), spec);
+    const PictureSpec pictureSpec = MakeSpec(1500, 907, kSeahorse, false);
+    Write(Path("whole.png"), pictureSpec);
     const QByteArray whole = FileBytes(Path("whole.png"));
     const auto tilePath = [&](int index) {
         return Path(QStringLiteral("tile%1.png").arg(index));
@@ -399,9 +400,9 @@ TEST_F(PictureFiles, TilesInPiecesOrRowByRowMergeAlikeAndADamagedPieceIsNamed)
         QStringList tiles;
         for (int index = 1; index <= 3; ++index) {
             if (index == 2 && tile2 == Tile2::RowByRow)
-                WrittenRowByRow(tilePath(index), spec, TileChoice {index, 3});
+                WrittenRowByRow(tilePath(index), pictureSpec, TileChoice {index, 3});
             else
-                Write(tilePath(index), spec, TileChoice {index, 3});
+                Write(tilePath(index), pictureSpec, TileChoice {index, 3});
             tiles.append(tilePath(index));
         }
         if (tile2 == Tile2::Damaged)
@@ -425,9 +426,9 @@ TEST_F(PictureFiles, TilesInPiecesOrRowByRowMergeAlikeAndADamagedPieceIsNamed)
 
 TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
 {
-    const PictureSpec picture = Spec(97, 61, kSeahorse, false);
-    const auto tile = [&](const QString &name, const PictureSpec &spec, TileChoice choice) {
-        Write(Path(name), spec, choice);
+    const PictureSpec picture = MakeSpec(97, 61, kSeahorse, false);
+    const auto tile = [&](const QString &name, const PictureSpec &pictureSpec, TileChoice choice) {
+        Write(Path(name), pictureSpec, choice);
         return Path(name);
     };
     PictureSpec otherLimit = picture;
@@ -435,9 +436,9 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
     const QString a1 = tile("a1.png", picture, {1, 3});
     const QString a2 = tile("a2.png", picture, {2, 3});
     const QString a3 = tile("a3.png", picture, {3, 3});
-    const QString moved = tile("moved.png", Spec(97, 61, kDeep, false), {2, 3});
-    const QString bounded = tile("bounded.png", Spec(97, 61, kSeahorse, true), {2, 3});
-    const QString wider = tile("wider.png", Spec(98, 61, kSeahorse, false), {2, 3});
+    const QString moved = tile("moved.png", MakeSpec(97, 61, kDeep, false), {2, 3});
+    const QString bounded = tile("bounded.png", MakeSpec(97, 61, kSeahorse, true), {2, 3});
+    const QString wider = tile("wider.png", MakeSpec(98, 61, kSeahorse, false), {2, 3});
     const QString limited = tile("limited.png", otherLimit, {2, 3});
     const QString ofFour = tile("of-four.png", picture, {2, 4});
     PictureSpec otherColours = picture;
@@ -575,7 +576,7 @@ TEST_F(PictureFiles, APosterNeedsOnlyAFewBandsOfMemory)
     rusage before {};
     getrusage(RUSAGE_SELF, &before);
     // Far out, so that most points leave at once and the test stays quick.
-    const PictureSpec poster = Spec(20000, 15000, {-0.5, 0.0, 0.25}, false);
+    const PictureSpec poster = MakeSpec(20000, 15000, {-0.5, 0.0, 0.25}, false);
     Write(Path("poster.png"), poster);
     rusage after {};
     getrusage(RUSAGE_SELF, &after);
@@ -590,13 +591,14 @@ TEST_F(PictureFiles, APosterNeedsOnlyAFewBandsOfMemory)
     ASSERT_TRUE(reader.Ok());
     ASSERT_EQ(reader.Width(), 20000);
     ASSERT_EQ(reader.Height(), 15000);
-    const PictureSpec spec {poster.location, 20000, 15000, false};
+    const PictureSpec pictureSpec {poster.location, 20000, 15000, false};
     std::vector<std::uint8_t> row(20000), expected(20000);
     for (int y = 0; y < 15000; ++y) {
         ASSERT_TRUE(reader.ReadRows(row.data(), 20000, 1));
         if (y != 0 && y != 7499 && y != 14999)
             continue;
-        IndexRowBand(progress, spec, y, y + 1, expected.data(), 20000, DefaultRenderSettings());
+        IndexRowBand(progress, pictureSpec, y, y + 1, expected.data(), 20000,
+                     DefaultRenderSettings());
         EXPECT_TRUE(row == expected) << "row " << y;
     }
     // The rows above were checked in every build; only the bound needs a plain process.

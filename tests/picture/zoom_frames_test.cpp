@@ -73,12 +73,13 @@ TEST(ZoomFrames, AFrameMadeAloneEqualsTheSameFrameOfARun)
               bytes(folder.filePath("zoom-0003.png")));
 
     const auto write = [&](const QString &name, const Location &location) {
-        PictureSpec spec;
-        spec.location = location;
-        spec.width = 96;
-        spec.height = 64;
+        PictureSpec pictureSpec;
+        pictureSpec.location = location;
+        pictureSpec.width = 96;
+        pictureSpec.height = 64;
         NoProgress progress;
-        EXPECT_TRUE(WritePicture(folder.filePath(name), spec, std::nullopt, progress).IsWritten());
+        EXPECT_TRUE(
+            WritePicture(folder.filePath(name), pictureSpec, std::nullopt, progress).IsWritten());
     };
     write("start.png", {-0.5, 0.0, 1.0});
     write("target.png", {-0.7453, 0.1127, 650.0});

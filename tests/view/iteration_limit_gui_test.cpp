@@ -142,7 +142,7 @@ TEST_F(IterationLimitTest, PresetsAndTypedNumbersBecomeTheLimitWithAHistoryStep)
         });
         EXPECT_EQ(view->GetSpec().limit, c.limit);
         // What is on screen is the picture of the view's PictureSpec, pixel for pixel.
-        EXPECT_EQ(view->GetPicture().Spec(), view->GetSpec());
+        EXPECT_EQ(view->GetPicture().ComputedSpec(), view->GetSpec());
         CPicture expected;
         NoProgress progress;
         expected.Render(progress, view->GetSpec());
@@ -218,7 +218,7 @@ TEST_F(IterationLimitTest, TheLimitIsRememberedAndAStoredOneOutOfRangeReadsAsThe
     settings.sync();
     CZorveView *view = Start();
     EXPECT_EQ(view->GetSpec().limit, 100000);
-    EXPECT_EQ(view->GetPicture().Spec().limit, 100000);
+    EXPECT_EQ(view->GetPicture().ComputedSpec().limit, 100000);
     EXPECT_FALSE(LimitPane()->isHidden());
     EXPECT_EQ(LimitText(), "limit = 100000");
     IterationLimit([&](CIterationLimitDlg *dialog) {
@@ -247,7 +247,7 @@ TEST_F(IterationLimitTest, ALimitForTheRunReplacesTheStoredOneWithoutStoringItse
     settings.sync();
     m_runLimit = 3000;
     CZorveView *view = Start();
-    EXPECT_EQ(view->GetPicture().Spec().limit, 3000);
+    EXPECT_EQ(view->GetPicture().ComputedSpec().limit, 3000);
     Close();
     settings.sync();
     EXPECT_EQ(settings.value("Initial/limit").toString(), "500");

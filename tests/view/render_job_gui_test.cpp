@@ -19,11 +19,11 @@ namespace {
 // A spiral near the boundary, where nearly every pixel runs to the limit.
 constexpr Location kSpiral {-0.7436438870, 0.1318259042, 400.0};
 
-QImage EnginePicture(const PictureSpec &spec)
+QImage EnginePicture(const PictureSpec &pictureSpec)
 {
     CPicture picture;
     NoProgress progress;
-    picture.Render(progress, spec);
+    picture.Render(progress, pictureSpec);
     return picture.HasBitmap() ? *picture.Bitmap() : QImage();
 }
 
@@ -122,7 +122,7 @@ TEST_F(RenderJobTest, ANewerRequestAbandonsThePictureInProgress)
         EXPECT_LT(ProgressBar()->GetPos(), 1800);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsComputing(); }, 60000));
         EXPECT_EQ(finished.count(), 1);
-        EXPECT_EQ(view->GetPicture().Spec(), view->GetSpec());
+        EXPECT_EQ(view->GetPicture().ComputedSpec(), view->GetSpec());
         EXPECT_EQ(*view->GetPicture().Bitmap(), EnginePicture(view->GetSpec()));
         EXPECT_TRUE(Pane(0).startsWith("Done - 4320000 pixels in "));
         EXPECT_EQ(UndoDepth(view->GetHistory()), startDepth + c.stepsAdded);

@@ -13,7 +13,7 @@
 // themselves here.
 enum class Precision : std::uint8_t { Double };
 
-// What a picture shows: the same spec gives the same pixels, on screen, on paper,
+// What a picture shows: the same pictureSpec gives the same pixels, on screen, on paper,
 // in a file or a tile, on any machine and thread count.
 struct PictureSpec
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // PictureSpec's identity text.
-#include "picture_spec.h"
+#include "picture_description.h"
 
 #include <QByteArray>
 #include <QLocale>
