@@ -2,11 +2,10 @@
 // The deep renderer's plain perturbed loop for many pixels at once, in vector lanes.
 #pragma once
 
-#include <vector>
-
 // A pixel whose plain loop (doubles, past its carried start and the bilinear table's
-// first reach) is run in lanes: its state when it got there. The loop is the one of
-// the deep renderer's scalar path, operation for operation, rounding bound included.
+// reach) is run in lanes: its state when it got there, and when it leaves. The loop is
+// the one of the deep renderer's scalar path, operation for operation, rounding bound
+// included.
 struct LanePixel
 {
     double zx = 0.0, zy = 0.0;
@@ -16,21 +15,28 @@ struct LanePixel
     int n = 0;
     int count = 1;
     int column = 0;
-};
-
-struct LaneResult
-{
-    int column = 0;
-    int count = 0;
     bool closeCall = false;
-    int iterations = 0; // of the plain loop here
     int rebases = 0;
 };
 
-// Runs every pixel to its count, 8 lanes at a time; one result per pixel, in any order.
+// Where the lanes take their pixels from and give them back to.
+class LaneFeed
+{
+public:
+    virtual ~LaneFeed() = default;
+    // The next pixel for a free lane; false once there is none.
+    virtual bool Next(LanePixel &pixel) = 0;
+    // A pixel whose count is known: it escaped (count) or reached the limit.
+    virtual void Finished(const LanePixel &pixel) = 0;
+    // A pixel just rebased onto the reference's start, where the bilinear table can
+    // take it again (only with handBackRebased): true when it goes on in its lane from
+    // `pixel` as updated, false when its count became known meanwhile.
+    virtual bool Rebased(LanePixel &pixel) = 0;
+};
+
+// Runs every pixel the feed gives to its count, 8 (AVX-512) or 4 (AVX2) lanes at a time.
 // reference: Z_0 to Z_end, as doubles.
 void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int end, int limit,
-                         const std::vector<LanePixel> &pixels, std::vector<LaneResult> &results);
-
-// Whether this CPU runs the lanes (AVX512F).
-bool HasPlainLanes();
+                         bool handBackRebased, LaneFeed &feed);
+void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int end, int limit,
+                       bool handBackRebased, LaneFeed &feed);

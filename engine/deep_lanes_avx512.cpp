@@ -2,73 +2,26 @@
 // The deep renderer's plain perturbed loop in AVX-512 lanes: 8 pixels a vector, each with its own
 // reference index.
 #include "deep_lanes.h"
+#include "deep_lanes_state.h"
 
-#include <cstdint>
 #include <immintrin.h>
 
-bool HasPlainLanes()
-{
-    return __builtin_cpu_supports("avx512f");
-}
-
-namespace {
-
-constexpr int kLanes = 8;
-// Unit roundoff with room for a step's few roundings, as the scalar loop has it.
-constexpr double kRounding = 2.0 * 0x1p-52;
-
-struct Lanes
-{
-    alignas(64) double zx[kLanes] {}, zy[kLanes] {}, dx[kLanes] {}, dy[kLanes] {};
-    alignas(64) double dcSize[kLanes] {}, error[kLanes] {}, fullSquared[kLanes] {};
-    alignas(64) double referenceX[kLanes] {}, referenceY[kLanes] {};
-    alignas(64) std::int64_t n[kLanes] {}, count[kLanes] {}, rebases[kLanes] {},
-        startCount[kLanes] {};
-    int column[kLanes] {};
-    bool closeCall[kLanes] {};
-};
-
-} // namespace
-
 void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int end, int limit,
-                         const std::vector<LanePixel> &pixels, std::vector<LaneResult> &results)
+                         bool handBackRebased, LaneFeed &feed)
 {
-    Lanes lanes;
-    unsigned active = 0;
-    std::size_t next = 0;
-    const auto fill = [&](int lane) {
-        if (next >= pixels.size()) {
-            active &= ~(1u << lane);
-            return;
-        }
-        const LanePixel &pixel = pixels[next++];
-        lanes.zx[lane] = pixel.zx;
-        lanes.zy[lane] = pixel.zy;
-        lanes.dx[lane] = pixel.dx;
-        lanes.dy[lane] = pixel.dy;
-        lanes.dcSize[lane] = pixel.dcSize;
-        lanes.error[lane] = pixel.error;
-        lanes.fullSquared[lane] = pixel.fullSquared;
-        lanes.referenceX[lane] = referenceX[pixel.n];
-        lanes.referenceY[lane] = referenceY[pixel.n];
-        lanes.n[lane] = pixel.n;
-        lanes.count[lane] = pixel.count;
-        lanes.startCount[lane] = pixel.count;
-        lanes.rebases[lane] = 0;
-        lanes.column[lane] = pixel.column;
-        lanes.closeCall[lane] = false;
-        active |= 1u << lane;
-    };
+    constexpr int kLanes = 8;
+    LaneState<kLanes> lanes;
     for (int lane = 0; lane < kLanes; ++lane)
-        fill(lane);
+        lanes.Fill(lane, feed, referenceX, referenceY);
 
     const __m512d two = _mm512_set1_pd(2.0), four = _mm512_set1_pd(4.0);
-    const __m512d rounding = _mm512_set1_pd(kRounding);
-    const __m512d roundingSquared = _mm512_set1_pd(kRounding * kRounding);
+    const __m512d rounding = _mm512_set1_pd(kLaneRounding);
+    const __m512d roundingSquared = _mm512_set1_pd(kLaneRounding * kLaneRounding);
     const __m512d smallError = _mm512_set1_pd(1.0 / 64), margins = _mm512_set1_pd(400.0);
     const __m512i ones = _mm512_set1_epi64(1), lastIndex = _mm512_set1_epi64(end);
     const __m512i limits = _mm512_set1_epi64(limit);
-    while (active != 0) {
+    const __mmask8 handBack = handBackRebased ? 0xFF : 0;
+    while (lanes.active != 0) {
         __m512d zx = _mm512_load_pd(lanes.zx), zy = _mm512_load_pd(lanes.zy);
         const __m512d dx = _mm512_load_pd(lanes.dx), dy = _mm512_load_pd(lanes.dy);
         const __m512d dcSize = _mm512_load_pd(lanes.dcSize);
@@ -81,9 +34,9 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
         __mmask8 close = 0;
         for (int lane = 0; lane < kLanes; ++lane)
             close |= __mmask8(lanes.closeCall[lane] ? 1u << lane : 0u);
-        const __mmask8 running = __mmask8(active);
-        __mmask8 done = 0;
-        while (done == 0) {
+        const __mmask8 running = __mmask8(lanes.active);
+        __mmask8 finished = 0, rebased = 0;
+        while ((finished | rebased) == 0) {
             // z' = (2Z + z) z + dc, and the bound as the scalar loop grows it.
             const __m512d ax = _mm512_add_pd(_mm512_mul_pd(zX, two), zx);
             const __m512d ay = _mm512_add_pd(_mm512_mul_pd(zY, two), zy);
@@ -139,7 +92,8 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
             n = _mm512_maskz_mov_epi64(__mmask8(~restart), n);
             rebases = _mm512_mask_add_epi64(rebases, rebase, rebases, ones);
             const __mmask8 atLimit = _mm512_cmpge_epi64_mask(count, limits);
-            done = (escaped | atLimit) & running;
+            finished = (escaped | atLimit) & running;
+            rebased = rebase & handBack & running & __mmask8(~finished);
         }
         _mm512_store_pd(lanes.zx, zx);
         _mm512_store_pd(lanes.zy, zy);
@@ -152,17 +106,6 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
         _mm512_store_si512(lanes.rebases, rebases);
         for (int lane = 0; lane < kLanes; ++lane)
             lanes.closeCall[lane] = (close >> lane) & 1;
-        for (int lane = 0; lane < kLanes; ++lane) {
-            if (!((done >> lane) & 1))
-                continue;
-            LaneResult result;
-            result.column = lanes.column[lane];
-            result.count = int(lanes.count[lane]);
-            result.closeCall = lanes.closeCall[lane];
-            result.iterations = int(lanes.count[lane] - lanes.startCount[lane]);
-            result.rebases = int(lanes.rebases[lane]);
-            results.push_back(result);
-            fill(lane);
-        }
+        lanes.Settle(finished, rebased, feed, referenceX, referenceY);
     }
 }

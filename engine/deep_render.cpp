@@ -243,6 +243,7 @@ template<typename Real> struct PlainOrbit
     int count = 1;
     int startCount = 1;
     int untilLookUp = 0;
+    int column = 0; // of the pixel in its row, for the vector lanes
     PerturbedPixel pixel;
 };
 
@@ -376,6 +377,24 @@ Handover CarriedStart(const ReferenceOrbit &orbit, const BilinearTable *table, d
     return handover;
 }
 
+// The vector lanes the plain loop runs in: those of the double kernels' choice where they
+// are AVX-512's or AVX2's and this CPU has them, else none (Kernel::Scalar).
+Kernel LanesFor(const DeepRenderOptions &options)
+{
+#ifdef ZORVE_PLAIN_LANES
+    if (!options.lanes)
+        return Kernel::Scalar;
+    const Kernel wanted = options.laneKernel.value_or(BestKernel());
+    const std::vector<Kernel> &available = AvailableKernels();
+    if ((wanted == Kernel::Avx512 || wanted == Kernel::Avx2)
+        && std::find(available.begin(), available.end(), wanted) != available.end())
+        return wanted;
+#else
+    (void)options;
+#endif
+    return Kernel::Scalar;
+}
+
 } // namespace
 
 PerturbedPixel PerturbedCount(const ReferenceOrbit &orbit, const BilinearTable *table,
@@ -450,12 +469,8 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
         changed {0};
     const OrbitIn<double> reference {orbit};
     const int end = int(orbit.x.size()) - 1;
-#ifdef ZORVE_PLAIN_LANES
-    // The lanes are AVX-512's: where ZORVE_KERNEL forces a narrower kernel, none.
-    const bool useLanes = options.lanes && HasPlainLanes() && BestKernel() == Kernel::Avx512;
-#else
-    const bool useLanes = false;
-#endif
+    const Kernel lanes = LanesFor(options);
+    const bool useLanes = lanes != Kernel::Scalar;
     const BilinearTable *const tablePointer = options.bilinear ? &table : nullptr;
     const std::function<void(int, int)> computeRow = [&](int row, int) {
         if (progress.Cancelled())
@@ -515,46 +530,112 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
                     PerturbedCount(orbit, tablePointer, deltaX, deltaY, step.exponent, view.limit));
             }
         } else {
-            // Each pixel's carried start and its first reach of the table on its own; the
-            // plain iterations after them in vector lanes, 8 pixels at a time.
-            thread_local std::vector<LanePixel> inLanes;
-            thread_local std::vector<LaneResult> results;
+            // Each pixel's carried start and its reach of the table on its own (again after
+            // every rebase, where the table can take it anew); the plain iterations between
+            // in vector lanes.
+            struct RowFeed final : LaneFeed
+            {
+                const std::function<bool(LanePixel &)> next;
+                const std::function<void(const LanePixel &)> finished;
+                const std::function<bool(LanePixel &)> rebased;
+                RowFeed(std::function<bool(LanePixel &)> nextPixel,
+                        std::function<void(const LanePixel &)> finishedPixel,
+                        std::function<bool(LanePixel &)> rebasedPixel)
+                    : next(std::move(nextPixel))
+                    , finished(std::move(finishedPixel))
+                    , rebased(std::move(rebasedPixel))
+                { }
+                bool Next(LanePixel &pixel) override { return next(pixel); }
+                void Finished(const LanePixel &pixel) override { finished(pixel); }
+                bool Rebased(LanePixel &pixel) override { return rebased(pixel); }
+            };
             thread_local std::vector<PerturbedPixel> before;
-            inLanes.clear();
-            results.clear();
-            before.resize(std::size_t(view.width));
-            for (int column = 0; column < view.width; ++column) {
-                const double deltaX = double(column - view.width / 2) * step.mantissa;
-                const Handover handover
-                    = CarriedStart(orbit, tablePointer, deltaX, deltaY, step.exponent, view.limit);
-                if (handover.finished) {
-                    finish(column, handover.pixel);
-                    continue;
-                }
-                PlainOrbit<double> plain(reference, handover.dx, handover.dy, handover.start);
-                plain.pixel = handover.pixel;
+            before.assign(std::size_t(view.width), PerturbedPixel {});
+            // The table's steps from a pixel's state, as the scalar loop takes them: false
+            // when its count became known there.
+            const auto tableSteps = [&](PlainOrbit<double> &plain) {
                 bool done = plain.count >= view.limit && plain.Finish(view.limit);
                 while (!done && tablePointer != nullptr && plain.untilLookUp <= 0)
                     done = plain.Step(reference, tablePointer, view.limit, end);
                 if (done) {
-                    finish(column, plain.pixel);
-                    continue;
+                    finish(plain.column, plain.pixel);
+                    return false;
                 }
-                before[std::size_t(column)] = plain.pixel;
-                inLanes.push_back({plain.zx, plain.zy, plain.dx, plain.dy, plain.dcSize,
-                                   plain.error, plain.fullSquared, plain.n, plain.count, column});
-            }
+                before[std::size_t(plain.column)] = plain.pixel;
+                return true;
+            };
+            const auto toLane = [](const PlainOrbit<double> &plain, LanePixel &pixel) {
+                pixel = {plain.zx,
+                         plain.zy,
+                         plain.dx,
+                         plain.dy,
+                         plain.dcSize,
+                         plain.error,
+                         plain.fullSquared,
+                         plain.n,
+                         plain.count,
+                         plain.column,
+                         plain.pixel.closeCall,
+                         plain.pixel.rebases};
+            };
+            int nextColumn = 0;
+            const auto nextPixel = [&](LanePixel &pixel) {
+                while (nextColumn < view.width) {
+                    const int column = nextColumn++;
+                    const double deltaX = double(column - view.width / 2) * step.mantissa;
+                    const Handover handover = CarriedStart(orbit, tablePointer, deltaX, deltaY,
+                                                           step.exponent, view.limit);
+                    if (handover.finished) {
+                        finish(column, handover.pixel);
+                        continue;
+                    }
+                    PlainOrbit<double> plain(reference, handover.dx, handover.dy, handover.start);
+                    plain.pixel = handover.pixel;
+                    plain.column = column;
+                    if (!tableSteps(plain))
+                        continue;
+                    toLane(plain, pixel);
+                    return true;
+                }
+                return false;
+            };
+            const auto finishedPixel = [&](const LanePixel &lane) {
+                PerturbedPixel pixel = before[std::size_t(lane.column)];
+                pixel.count = lane.count;
+                pixel.closeCall = lane.closeCall;
+                pixel.iterations = lane.count - 1;
+                pixel.rebases = lane.rebases;
+                finish(lane.column, pixel);
+            };
+            const auto rebasedPixel = [&](LanePixel &lane) {
+                PlainOrbit<double> plain;
+                plain.zx = lane.zx;
+                plain.zy = lane.zy;
+                plain.dx = lane.dx;
+                plain.dy = lane.dy;
+                plain.dcSize = lane.dcSize;
+                plain.error = lane.error;
+                plain.fullSquared = lane.fullSquared;
+                plain.n = lane.n;
+                plain.count = lane.count;
+                plain.column = lane.column;
+                plain.pixel = before[std::size_t(lane.column)];
+                plain.pixel.closeCall = lane.closeCall;
+                plain.pixel.rebases = lane.rebases;
+                if (!tableSteps(plain))
+                    return false;
+                toLane(plain, lane);
+                return true;
+            };
+            RowFeed feed(nextPixel, finishedPixel, rebasedPixel);
 #ifdef ZORVE_PLAIN_LANES
-            RunPlainLanesAvx512(orbit.x.data(), orbit.y.data(), end, view.limit, inLanes, results);
+            if (lanes == Kernel::Avx512)
+                RunPlainLanesAvx512(orbit.x.data(), orbit.y.data(), end, view.limit,
+                                    tablePointer != nullptr, feed);
+            else
+                RunPlainLanesAvx2(orbit.x.data(), orbit.y.data(), end, view.limit,
+                                  tablePointer != nullptr, feed);
 #endif
-            for (const LaneResult &result : results) {
-                PerturbedPixel pixel = before[std::size_t(result.column)];
-                pixel.count = result.count;
-                pixel.closeCall = pixel.closeCall || result.closeCall;
-                pixel.iterations = result.count - 1;
-                pixel.rebases += result.rebases;
-                finish(result.column, pixel);
-            }
         }
         iterations.fetch_add(rowIterations, std::memory_order_relaxed);
         rebases.fetch_add(rowRebases, std::memory_order_relaxed);

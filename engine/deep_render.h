@@ -4,9 +4,11 @@
 #pragma once
 
 #include "deep_view.h"
+#include "kernels.h"
 #include "picture_description.h"
 #include "render_progress.h"
 
+#include <optional>
 #include <vector>
 
 // The orbit of the view's centre, Z_0 = 0 up to the iteration it escaped at or the
@@ -64,8 +66,10 @@ struct DeepRenderOptions
     bool recomputeCloseCalls = false;
     // Uncertain pixels again in long doubles, then double-doubles.
     bool finerPasses = true;
-    // The plain iterations in vector lanes where the CPU has them (AVX-512).
+    // The plain iterations in vector lanes where the CPU has them: AVX-512's or AVX2's,
+    // as laneKernel says (empty: as BestKernel() says; any other kernel: none).
     bool lanes = true;
+    std::optional<Kernel> laneKernel;
     // Skip iterations with the bilinear table, whose neglected terms stay below this
     // share of each step (and count in the rounding bound).
     bool bilinear = true;

@@ -3,8 +3,11 @@
 // 1e600.
 #include "engine/deep_render.h"
 #include "engine/escape_time.h"
+#include "engine/kernels.h"
 #include "engine/mpfr_literal.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -45,33 +48,59 @@ DeepView ViewOf(const DeepCase &deep)
     return {deep.x, deep.y, deep.scale, deep.width, deep.height, deep.limit};
 }
 
-int Mismatches(const DeepView &view, const std::vector<Count> &counts)
+std::vector<Count> ConvergedLiteralCounts(const DeepView &view)
 {
-    int differing = 0;
+    std::vector<Count> counts;
     for (int row = 0; row < view.height; ++row)
         for (int column = 0; column < view.width; ++column)
-            if (int(counts[std::size_t(row * view.width + column)])
-                != ConvergedLiteralCount(view, column, row))
-                ++differing;
+            counts.push_back(Count(ConvergedLiteralCount(view, column, row)));
+    return counts;
+}
+
+int Mismatches(const std::vector<Count> &literal, const std::vector<Count> &counts)
+{
+    int differing = 0;
+    for (std::size_t pixel = 0; pixel < literal.size(); ++pixel)
+        if (pixel >= counts.size() || counts[pixel] != literal[pixel])
+            ++differing;
     return differing;
+}
+
+// Scalar, then each kind of vector lanes this CPU has.
+std::vector<Kernel> LaneKinds()
+{
+    const std::vector<Kernel> &available = AvailableKernels();
+    std::vector<Kernel> kinds {Kernel::Scalar};
+    for (const Kernel kind : {Kernel::Avx2, Kernel::Avx512}) {
+        if (std::find(available.begin(), available.end(), kind) != available.end())
+            kinds.push_back(kind);
+        else
+            std::printf("SKIPPED: %s lanes, which this CPU lacks\n", KernelName(kind));
+    }
+    return kinds;
 }
 
 } // namespace
 
 TEST(DeepRenderTest, EveryPixelIsTheConvergedLiteralLoopsCount)
 {
+    const std::vector<Kernel> laneKinds = LaneKinds();
     for (const DeepCase &deep : DeepCases()) {
         const DeepView view = ViewOf(deep);
-        std::vector<Count> counts;
-        NoProgress progress;
-        DeepRenderOptions options;
-        options.threads = 4;
-        const DeepRenderReport report = RenderDeepCounts(view, counts, progress, options);
-        ASSERT_TRUE(report.done) << deep.name;
-        EXPECT_EQ(Mismatches(view, counts), 0)
-            << deep.name << ": " << report.closeCalls << " close calls in doubles, "
-            << report.longDoubleCloseCalls << " in long doubles, " << report.stillCloseCalls
-            << " left";
+        const std::vector<Count> literal = ConvergedLiteralCounts(view);
+        for (const Kernel lanes : laneKinds) {
+            std::vector<Count> counts;
+            NoProgress progress;
+            DeepRenderOptions options;
+            options.threads = 4;
+            options.laneKernel = lanes;
+            const DeepRenderReport report = RenderDeepCounts(view, counts, progress, options);
+            ASSERT_TRUE(report.done) << deep.name;
+            EXPECT_EQ(Mismatches(literal, counts), 0)
+                << deep.name << ", lanes " << KernelName(lanes) << ": " << report.closeCalls
+                << " close calls in doubles, " << report.longDoubleCloseCalls
+                << " in long doubles, " << report.stillCloseCalls << " left";
+        }
     }
 }
 
@@ -87,29 +116,35 @@ TEST(DeepRenderTest, CloseCallsLeftToMpfrGetTheLiteralCount)
     options.recomputeCloseCalls = true;
     const DeepRenderReport report = RenderDeepCounts(view, counts, progress, options);
     EXPECT_GT(report.recomputed, 0);
-    EXPECT_EQ(Mismatches(view, counts), 0);
+    EXPECT_EQ(Mismatches(ConvergedLiteralCounts(view), counts), 0);
 }
 
 TEST(DeepRenderTest, CountsDoNotDependOnThreadsTheBilinearTableOrVectorLanes)
 {
-    const DeepView view = ViewOf(DeepCases()[2]);
-    std::vector<Count> reference;
-    NoProgress progress;
-    DeepRenderOptions options;
-    options.lanes = false;
-    RenderDeepCounts(view, reference, progress, options);
-    for (const int threads : {2, 7})
-        for (const bool bilinear : {false, true})
-            for (const bool lanes : {false, true}) {
-                options.threads = threads;
-                options.bilinear = bilinear;
-                options.lanes = lanes;
-                std::vector<Count> counts;
-                const DeepRenderReport report = RenderDeepCounts(view, counts, progress, options);
-                EXPECT_EQ(counts, reference)
-                    << threads << " threads, table " << bilinear << ", lanes " << lanes;
-                EXPECT_EQ(report.skipped > 0, bilinear);
-            }
+    const std::vector<Kernel> laneKinds = LaneKinds();
+    for (const int which : {2, 8}) {
+        const DeepView view = ViewOf(DeepCases()[std::size_t(which)]);
+        std::vector<Count> reference;
+        NoProgress progress;
+        DeepRenderOptions options;
+        options.lanes = false;
+        RenderDeepCounts(view, reference, progress, options);
+        for (const int threads : {2, 7})
+            for (const bool bilinear : {false, true})
+                for (const Kernel lanes : laneKinds) {
+                    options.threads = threads;
+                    options.bilinear = bilinear;
+                    options.lanes = true;
+                    options.laneKernel = lanes;
+                    std::vector<Count> counts;
+                    const DeepRenderReport report
+                        = RenderDeepCounts(view, counts, progress, options);
+                    EXPECT_EQ(counts, reference)
+                        << DeepCases()[std::size_t(which)].name << ", " << threads
+                        << " threads, table " << bilinear << ", lanes " << KernelName(lanes);
+                    EXPECT_EQ(report.skipped > 0, bilinear);
+                }
+    }
 }
 
 TEST(DeepRenderTest, ACancelledRenderSaysSo)

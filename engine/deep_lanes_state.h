@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// The lanes' pixels as arrays, shared by the AVX-512 and AVX2 loops (each file its own copy).
+#pragma once
+
+#include "deep_lanes.h"
+
+#include <cstdint>
+
+namespace {
+
+// Unit roundoff with room for a step's few roundings, as the scalar loop has it.
+constexpr double kLaneRounding = 2.0 * 0x1p-52;
+
+template<int kLanes> struct LaneState
+{
+    alignas(64) double zx[kLanes] {}, zy[kLanes] {}, dx[kLanes] {}, dy[kLanes] {};
+    alignas(64) double dcSize[kLanes] {}, error[kLanes] {}, fullSquared[kLanes] {};
+    alignas(64) double referenceX[kLanes] {}, referenceY[kLanes] {};
+    alignas(64) std::int64_t n[kLanes] {}, count[kLanes] {}, rebases[kLanes] {};
+    int column[kLanes] {};
+    bool closeCall[kLanes] {};
+    unsigned active = 0; // a bit for each lane that holds a pixel
+
+    void Put(int lane, const LanePixel &pixel, const double *referenceXs, const double *referenceYs)
+    {
+        zx[lane] = pixel.zx;
+        zy[lane] = pixel.zy;
+        dx[lane] = pixel.dx;
+        dy[lane] = pixel.dy;
+        dcSize[lane] = pixel.dcSize;
+        error[lane] = pixel.error;
+        fullSquared[lane] = pixel.fullSquared;
+        referenceX[lane] = referenceXs[pixel.n];
+        referenceY[lane] = referenceYs[pixel.n];
+        n[lane] = pixel.n;
+        count[lane] = pixel.count;
+        rebases[lane] = pixel.rebases;
+        column[lane] = pixel.column;
+        closeCall[lane] = pixel.closeCall;
+        active |= 1u << lane;
+    }
+
+    LanePixel Take(int lane) const
+    {
+        LanePixel pixel;
+        pixel.zx = zx[lane];
+        pixel.zy = zy[lane];
+        pixel.dx = dx[lane];
+        pixel.dy = dy[lane];
+        pixel.dcSize = dcSize[lane];
+        pixel.error = error[lane];
+        pixel.fullSquared = fullSquared[lane];
+        pixel.n = int(n[lane]);
+        pixel.count = int(count[lane]);
+        pixel.column = column[lane];
+        pixel.closeCall = closeCall[lane];
+        pixel.rebases = int(rebases[lane]);
+        return pixel;
+    }
+
+    // The feed's next pixel into the lane, or the lane left empty.
+    void Fill(int lane, LaneFeed &feed, const double *referenceXs, const double *referenceYs)
+    {
+        LanePixel pixel;
+        if (feed.Next(pixel))
+            Put(lane, pixel, referenceXs, referenceYs);
+        else
+            active &= ~(1u << lane);
+    }
+
+    // After a run of steps: the lanes whose pixel finished go to the feed and take a new
+    // one; those that rebased are handed back and go on where the feed says.
+    void Settle(unsigned finished, unsigned rebased, LaneFeed &feed, const double *referenceXs,
+                const double *referenceYs)
+    {
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if ((finished >> lane) & 1) {
+                feed.Finished(Take(lane));
+                Fill(lane, feed, referenceXs, referenceYs);
+            } else if ((rebased >> lane) & 1) {
+                LanePixel pixel = Take(lane);
+                if (feed.Rebased(pixel))
+                    Put(lane, pixel, referenceXs, referenceYs);
+                else
+                    Fill(lane, feed, referenceXs, referenceYs);
+            }
+        }
+    }
+};
+
+} // namespace
