@@ -73,6 +73,13 @@ BilinearTable::BilinearTable(const ReferenceOrbit &orbit, double dcLargest, doub
             level[k] = Merged(below[2 * k], below[2 * k + 1], dcLargest);
         m_levels.push_back(std::move(level));
     }
+    // Radii shrink from level to level, so the long step's radius is that of its level.
+    m_longStepRadiiSquared.assign(std::size_t(end) + 1, 0.0);
+    if (int(m_levels.size()) > kLongStepLevel) {
+        const std::vector<BilinearStep> &longSteps = m_levels[std::size_t(kLongStepLevel)];
+        for (std::size_t k = 0; k < longSteps.size(); ++k)
+            m_longStepRadiiSquared[1 + (k << kLongStepLevel)] = longSteps[k].radiusSquared;
+    }
 }
 
 const BilinearStep *BilinearTable::Longest(int n, double zSquared, int room, int &length) const

@@ -32,10 +32,16 @@ public:
     const BilinearStep *Longest(int n, double zSquared, int room, int &length) const;
 
     bool Empty() const { return m_levels.empty(); }
+    // For each reference index n, the |z|^2 below which a step of at least
+    // 2^kLongStepLevel iterations starts there (0 where none does): a cheap test of
+    // whether looking the table up pays.
+    const std::vector<double> &LongStepRadiiSquared() const { return m_longStepRadiiSquared; }
+    static constexpr int kLongStepLevel = 4;
     double Threshold() const { return m_threshold; }
 
 private:
     // Level L holds the steps of 2^L iterations from index 1 + k * 2^L.
     std::vector<std::vector<BilinearStep>> m_levels;
     double m_threshold = 0.0;
+    std::vector<double> m_longStepRadiiSquared;
 };

@@ -28,15 +28,16 @@ public:
     virtual bool Next(LanePixel &pixel) = 0;
     // A pixel whose count is known: it escaped (count) or reached the limit.
     virtual void Finished(const LanePixel &pixel) = 0;
-    // A pixel just rebased onto the reference's start, where the bilinear table can
-    // take it again (only with handBackRebased): true when it goes on in its lane from
+    // A pixel whose difference is small enough at its reference index that the
+    // bilinear table can take it a long step: true when it goes on in its lane from
     // `pixel` as updated, false when its count became known meanwhile.
-    virtual bool Rebased(LanePixel &pixel) = 0;
+    virtual bool ForTheTable(LanePixel &pixel) = 0;
 };
 
 // Runs every pixel the feed gives to its count, 8 (AVX-512) or 4 (AVX2) lanes at a time.
-// reference: Z_0 to Z_end, as doubles.
+// reference: Z_0 to Z_end, as doubles. longStepRadiiSquared (null for none): for each index, the
+// |z|^2 below which a pixel goes to ForTheTable.
 void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int end, int limit,
-                         bool handBackRebased, LaneFeed &feed);
+                         const double *longStepRadiiSquared, LaneFeed &feed);
 void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int end, int limit,
-                       bool handBackRebased, LaneFeed &feed);
+                       const double *longStepRadiiSquared, LaneFeed &feed);

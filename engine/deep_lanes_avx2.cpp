@@ -33,7 +33,7 @@ __m256d MaskOf(unsigned bits)
 } // namespace
 
 void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int end, int limit,
-                       bool handBackRebased, LaneFeed &feed)
+                       const double *longStepRadiiSquared, LaneFeed &feed)
 {
     constexpr int kLanes = 4;
     LaneState<kLanes> lanes;
@@ -46,7 +46,7 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
     const __m256d smallError = _mm256_set1_pd(1.0 / 64), margins = _mm256_set1_pd(400.0);
     const __m256i ones = _mm256_set1_epi64x(1), lastIndex = _mm256_set1_epi64x(end);
     const __m256i limits = _mm256_set1_epi64x(limit);
-    const unsigned handBack = handBackRebased ? 0xF : 0;
+    const unsigned handBack = longStepRadiiSquared != nullptr ? 0xF : 0;
     while (lanes.active != 0) {
         __m256d zx = _mm256_load_pd(lanes.zx), zy = _mm256_load_pd(lanes.zy);
         const __m256d dx = _mm256_load_pd(lanes.dx), dy = _mm256_load_pd(lanes.dy);
@@ -63,8 +63,8 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
         __m256d close = MaskOf(closeBits);
         const unsigned running = lanes.active;
         const __m256d busy = MaskOf(running), idle = MaskOf(~running & 0xF);
-        unsigned finished = 0, rebased = 0;
-        while ((finished | rebased) == 0) {
+        unsigned finished = 0, forTheTable = 0;
+        while ((finished | forTheTable) == 0) {
             // z' = (2Z + z) z + dc, and the bound as the scalar loop grows it.
             const __m256d ax = _mm256_add_pd(_mm256_mul_pd(zX, two), zx);
             const __m256d ay = _mm256_add_pd(_mm256_mul_pd(zY, two), zy);
@@ -101,13 +101,16 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
             close = _mm256_or_pd(close, _mm256_andnot_pd(certain, busy));
             const __m256d escaped = _mm256_cmp_pd(magnitude, four, _CMP_GE_OQ);
             // Rebased: the full value is smaller than the difference, or the reference ends.
+            const __m256d zSquared = _mm256_add_pd(_mm256_mul_pd(zx, zx), _mm256_mul_pd(zy, zy));
             const __m256d rebase
                 = _mm256_andnot_pd(escaped,
                                    _mm256_or_pd(AsDoubles(_mm256_cmpeq_epi64(n, lastIndex)),
-                                                _mm256_cmp_pd(magnitude,
-                                                              _mm256_add_pd(_mm256_mul_pd(zx, zx),
-                                                                            _mm256_mul_pd(zy, zy)),
-                                                              _CMP_LT_OQ)));
+                                                _mm256_cmp_pd(magnitude, zSquared, _CMP_LT_OQ)));
+            // A long table step from here: the scalar loop takes it.
+            unsigned small = 0;
+            if (handBack != 0)
+                small = Bits(_mm256_cmp_pd(
+                    zSquared, _mm256_i64gather_pd(longStepRadiiSquared, n, 8), _CMP_LT_OQ));
             // Lanes without a pixel start over too, so that their index stays in the orbit.
             const __m256d restart = _mm256_or_pd(rebase, idle);
             zx = _mm256_blendv_pd(zx, fullX, restart);
@@ -120,7 +123,7 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
             rebases = _mm256_sub_epi64(rebases, _mm256_castpd_si256(rebase)); // all ones: -1
             const __m256d atLimit = AsDoubles(_mm256_cmpgt_epi64(limits, count));
             finished = (Bits(escaped) | (~Bits(atLimit) & 0xF)) & running;
-            rebased = Bits(rebase) & handBack & running & ~finished;
+            forTheTable = small & handBack & running & ~(finished | Bits(rebase));
         }
         _mm256_store_pd(lanes.zx, zx);
         _mm256_store_pd(lanes.zy, zy);
@@ -134,6 +137,6 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
         closeBits = Bits(close);
         for (int lane = 0; lane < kLanes; ++lane)
             lanes.closeCall[lane] = (closeBits >> lane) & 1;
-        lanes.Settle(finished, rebased, feed, referenceX, referenceY);
+        lanes.Settle(finished, forTheTable, feed, referenceX, referenceY);
     }
 }

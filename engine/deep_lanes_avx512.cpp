@@ -7,7 +7,7 @@
 #include <immintrin.h>
 
 void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int end, int limit,
-                         bool handBackRebased, LaneFeed &feed)
+                         const double *longStepRadiiSquared, LaneFeed &feed)
 {
     constexpr int kLanes = 8;
     LaneState<kLanes> lanes;
@@ -20,7 +20,8 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
     const __m512d smallError = _mm512_set1_pd(1.0 / 64), margins = _mm512_set1_pd(400.0);
     const __m512i ones = _mm512_set1_epi64(1), lastIndex = _mm512_set1_epi64(end);
     const __m512i limits = _mm512_set1_epi64(limit);
-    const __mmask8 handBack = handBackRebased ? 0xFF : 0;
+    const __mmask8 handBack = longStepRadiiSquared != nullptr ? 0xFF : 0;
+    const double *const radiiSquared = handBack ? longStepRadiiSquared : referenceX;
     while (lanes.active != 0) {
         __m512d zx = _mm512_load_pd(lanes.zx), zy = _mm512_load_pd(lanes.zy);
         const __m512d dx = _mm512_load_pd(lanes.dx), dy = _mm512_load_pd(lanes.dy);
@@ -35,8 +36,8 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
         for (int lane = 0; lane < kLanes; ++lane)
             close |= __mmask8(lanes.closeCall[lane] ? 1u << lane : 0u);
         const __mmask8 running = __mmask8(lanes.active);
-        __mmask8 finished = 0, rebased = 0;
-        while ((finished | rebased) == 0) {
+        __mmask8 finished = 0, forTheTable = 0;
+        while ((finished | forTheTable) == 0) {
             // z' = (2Z + z) z + dc, and the bound as the scalar loop grows it.
             const __m512d ax = _mm512_add_pd(_mm512_mul_pd(zX, two), zx);
             const __m512d ay = _mm512_add_pd(_mm512_mul_pd(zY, two), zy);
@@ -75,12 +76,15 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
             close |= __mmask8(~certain) & running;
             const __mmask8 escaped = _mm512_cmp_pd_mask(magnitude, four, _CMP_GE_OQ);
             // Rebased: the full value is smaller than the difference, or the reference ends.
-            const __mmask8 rebase = __mmask8(
-                (_mm512_cmpeq_epi64_mask(n, lastIndex)
-                 | _mm512_cmp_pd_mask(magnitude,
-                                      _mm512_add_pd(_mm512_mul_pd(zx, zx), _mm512_mul_pd(zy, zy)),
-                                      _CMP_LT_OQ))
-                & ~escaped);
+            const __m512d zSquared = _mm512_add_pd(_mm512_mul_pd(zx, zx), _mm512_mul_pd(zy, zy));
+            const __mmask8 rebase = __mmask8((_mm512_cmpeq_epi64_mask(n, lastIndex)
+                                              | _mm512_cmp_pd_mask(magnitude, zSquared, _CMP_LT_OQ))
+                                             & ~escaped);
+            // A long table step from here: the scalar loop takes it.
+            const __mmask8 small = _mm512_cmp_pd_mask(
+                zSquared,
+                _mm512_mask_i64gather_pd(_mm512_setzero_pd(), handBack, n, radiiSquared, 8),
+                _CMP_LT_OQ);
             // Lanes without a pixel start over too, so that their index stays in the orbit.
             const __mmask8 restart = rebase | __mmask8(~running);
             zx = _mm512_mask_blend_pd(restart, zx, fullX);
@@ -93,7 +97,7 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
             rebases = _mm512_mask_add_epi64(rebases, rebase, rebases, ones);
             const __mmask8 atLimit = _mm512_cmpge_epi64_mask(count, limits);
             finished = (escaped | atLimit) & running;
-            rebased = rebase & handBack & running & __mmask8(~finished);
+            forTheTable = small & handBack & running & __mmask8(~(finished | rebase));
         }
         _mm512_store_pd(lanes.zx, zx);
         _mm512_store_pd(lanes.zy, zy);
@@ -106,6 +110,6 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
         _mm512_store_si512(lanes.rebases, rebases);
         for (int lane = 0; lane < kLanes; ++lane)
             lanes.closeCall[lane] = (close >> lane) & 1;
-        lanes.Settle(finished, rebased, feed, referenceX, referenceY);
+        lanes.Settle(finished, forTheTable, feed, referenceX, referenceY);
     }
 }

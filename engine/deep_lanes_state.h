@@ -69,17 +69,17 @@ template<int kLanes> struct LaneState
     }
 
     // After a run of steps: the lanes whose pixel finished go to the feed and take a new
-    // one; those that rebased are handed back and go on where the feed says.
-    void Settle(unsigned finished, unsigned rebased, LaneFeed &feed, const double *referenceXs,
+    // one; those the table can take go to the feed and on where it says.
+    void Settle(unsigned finished, unsigned forTheTable, LaneFeed &feed, const double *referenceXs,
                 const double *referenceYs)
     {
         for (int lane = 0; lane < kLanes; ++lane) {
             if ((finished >> lane) & 1) {
                 feed.Finished(Take(lane));
                 Fill(lane, feed, referenceXs, referenceYs);
-            } else if ((rebased >> lane) & 1) {
+            } else if ((forTheTable >> lane) & 1) {
                 LanePixel pixel = Take(lane);
-                if (feed.Rebased(pixel))
+                if (feed.ForTheTable(pixel))
                     Put(lane, pixel, referenceXs, referenceYs);
                 else
                     Fill(lane, feed, referenceXs, referenceYs);

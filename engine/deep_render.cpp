@@ -530,24 +530,24 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
                     PerturbedCount(orbit, tablePointer, deltaX, deltaY, step.exponent, view.limit));
             }
         } else {
-            // Each pixel's carried start and its reach of the table on its own (again after
-            // every rebase, where the table can take it anew); the plain iterations between
-            // in vector lanes.
+            // Each pixel's carried start and its table steps on its own (again wherever its
+            // difference is small enough for a long step); the plain iterations between in
+            // vector lanes.
             struct RowFeed final : LaneFeed
             {
                 const std::function<bool(LanePixel &)> next;
                 const std::function<void(const LanePixel &)> finished;
-                const std::function<bool(LanePixel &)> rebased;
+                const std::function<bool(LanePixel &)> forTheTable;
                 RowFeed(std::function<bool(LanePixel &)> nextPixel,
                         std::function<void(const LanePixel &)> finishedPixel,
-                        std::function<bool(LanePixel &)> rebasedPixel)
+                        std::function<bool(LanePixel &)> forTheTablePixel)
                     : next(std::move(nextPixel))
                     , finished(std::move(finishedPixel))
-                    , rebased(std::move(rebasedPixel))
+                    , forTheTable(std::move(forTheTablePixel))
                 { }
                 bool Next(LanePixel &pixel) override { return next(pixel); }
                 void Finished(const LanePixel &pixel) override { finished(pixel); }
-                bool Rebased(LanePixel &pixel) override { return rebased(pixel); }
+                bool ForTheTable(LanePixel &pixel) override { return forTheTable(pixel); }
             };
             thread_local std::vector<PerturbedPixel> before;
             before.assign(std::size_t(view.width), PerturbedPixel {});
@@ -558,6 +558,7 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
                 while (!done && tablePointer != nullptr && plain.untilLookUp <= 0)
                     done = plain.Step(reference, tablePointer, view.limit, end);
                 if (done) {
+                    plain.pixel.iterations = plain.pixel.count - 1;
                     finish(plain.column, plain.pixel);
                     return false;
                 }
@@ -607,7 +608,7 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
                 pixel.rebases = lane.rebases;
                 finish(lane.column, pixel);
             };
-            const auto rebasedPixel = [&](LanePixel &lane) {
+            const auto forTheTablePixel = [&](LanePixel &lane) {
                 PlainOrbit<double> plain;
                 plain.zx = lane.zx;
                 plain.zy = lane.zy;
@@ -627,14 +628,18 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
                 toLane(plain, lane);
                 return true;
             };
-            RowFeed feed(nextPixel, finishedPixel, rebasedPixel);
+            RowFeed feed(nextPixel, finishedPixel, forTheTablePixel);
+            const double *const longStepRadiiSquared
+                = tablePointer != nullptr && !table.LongStepRadiiSquared().empty()
+                ? table.LongStepRadiiSquared().data()
+                : nullptr;
 #ifdef ZORVE_PLAIN_LANES
             if (lanes == Kernel::Avx512)
                 RunPlainLanesAvx512(orbit.x.data(), orbit.y.data(), end, view.limit,
-                                    tablePointer != nullptr, feed);
+                                    longStepRadiiSquared, feed);
             else
                 RunPlainLanesAvx2(orbit.x.data(), orbit.y.data(), end, view.limit,
-                                  tablePointer != nullptr, feed);
+                                  longStepRadiiSquared, feed);
 #endif
         }
         iterations.fetch_add(rowIterations, std::memory_order_relaxed);
