@@ -32,6 +32,61 @@ constexpr int kRenormaliseExponent = 64;
 
 } // namespace
 
+namespace {
+
+// A bound on how far an orbit computed in MPFR lies from the exact orbit of the exact
+// centre (the decimal it was read from): |error| <= e * 2^k, with e kept within the
+// doubles' range. Each step multiplies it by the map's derivative 2|Z| (plus the error
+// itself) and adds the step's roundings and that of the centre.
+class OrbitErrorBound
+{
+public:
+    OrbitErrorBound(mpfr_prec_t bits, double centreSize)
+        : m_bits(long(bits))
+        , m_centreSize(centreSize)
+        , m_k(-long(bits))
+    { }
+
+    // From Z (size `size`) to the next Z (size `nextSize`), both as doubles.
+    void Step(double size, double nextSize)
+    {
+        // Every operation rounds by at most 2^-bits of its result: x*x, y*y, their
+        // difference, x*y and the two additions of c; and the centre was rounded once.
+        const double roundings = (4.0 * size * size) + (2.0 * nextSize) + m_centreSize + 1.0;
+        m_e = (m_e * ((2.0 * size) + Value())) * kInflation;
+        m_e += std::ldexp(roundings, int(std::clamp<long>(-m_bits - m_k, -2000, 2000)));
+        if (m_e > 0x1p512) {
+            m_e = std::ldexp(m_e, -512);
+            m_k += 512;
+        } else if (m_e < 0x1p-64 && m_e > 0.0) {
+            m_e = std::ldexp(m_e, 64);
+            m_k -= 64;
+        }
+    }
+
+    // The bound as a double (0 below the doubles' range).
+    double Value() const { return m_k < -1200 ? 0.0 : std::ldexp(m_e, int(m_k)); }
+    // Whether the error lies below 2^exponent.
+    bool Below(int exponent) const
+    {
+        return m_e == 0.0 || m_k + long(std::ilogb(m_e)) < long(exponent) - 1;
+    }
+
+private:
+    // The bound's own arithmetic is in doubles: room for its roundings.
+    static constexpr double kInflation = 1.0 + 0x1p-40;
+    long m_bits;
+    double m_centreSize;
+    double m_e = 0.0;
+    long m_k;
+};
+
+// Entries of an orbit that is certain are known to at least this many bits, the
+// double-doubles' precision with room.
+constexpr int kCertainEntryExponent = -120;
+
+} // namespace
+
 ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int limit,
                                      const RenderProgress &progress)
 {
@@ -50,6 +105,9 @@ ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int
               mpfr_sub_d(rest.get(), value.get(), high.back(), MPFR_RNDN);
               low.push_back(rest.ToDouble());
           };
+    OrbitErrorBound bound(bits, std::fabs(cx.ToDouble()) + std::fabs(cy.ToDouble()));
+    bool certain = true;
+    double size = 0.0;
     for (int n = 1; n < length; ++n) {
         if ((n & 1023) == 0 && progress.Cancelled())
             return {};
@@ -63,11 +121,24 @@ ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int
         keep(x, orbit.x, orbit.lowX);
         keep(y, orbit.y, orbit.lowY);
         mpfr_add(magnitude.get(), xx.get(), yy.get(), MPFR_RNDN);
-        if (mpfr_cmp_ui(magnitude.get(), 4) >= 0) {
+        const bool escaped = mpfr_cmp_ui(magnitude.get(), 4) >= 0;
+        if (certain) {
+            // The decision holds for the exact orbit, and for this one in any more bits,
+            // when |Z|^2 lies farther from 4 than the error can move it (twice over).
+            const double nextSize = std::hypot(orbit.x.back(), orbit.y.back()) * (1.0 + 0x1p-40);
+            bound.Step(size, nextSize);
+            size = nextSize;
+            const double error = bound.Value();
+            const double margin = (2.0 * ((2.0 * size * error) + (error * error))) + 0x1p-40;
+            certain = bound.Below(kCertainEntryExponent)
+                && std::fabs(mpfr_get_d(magnitude.get(), MPFR_RNDN) - 4.0) > margin;
+        }
+        if (escaped) {
             orbit.escaped = true;
             break;
         }
     }
+    orbit.certain = certain && (orbit.escaped || int(orbit.x.size()) == limit);
     return orbit;
 }
 
@@ -86,6 +157,9 @@ ReferenceOrbit ConvergedReferenceOrbit(const DeepView &view, mpfr_prec_t bits,
         const std::optional<DeepGrid> grid = DeepGridFor(view, bits);
         ReferenceOrbit orbit = ComputeReferenceOrbit(grid->x, grid->y, view.limit, progress);
         if (orbit.x.empty() || orbit.x.size() == previous.x.size() || bits >= kMaxLiteralBits)
+            return orbit;
+        // Its escape shown to be the exact centre's, more bits would only agree.
+        if (orbit.certain)
             return orbit;
         previous = std::move(orbit);
     }

@@ -25,6 +25,9 @@ struct ReferenceOrbit
     std::vector<double> lowX;
     std::vector<double> lowY;
     bool escaped = false; // the last entry is outside |Z| < 2
+    // Every escape decision is the exact centre's, as any more bits would make it too,
+    // and every entry is within 2^-120 of the exact orbit's.
+    bool certain = false;
 };
 
 inline constexpr int kMaxReferenceLength = 1 << 23;
