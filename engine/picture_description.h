@@ -32,7 +32,7 @@ struct PictureSpec
     // The text that says which picture this is (what picture files and tiles carry):
     // "WxH at X,Y,SCALE bounded|unbounded", then " limit N" when the limit is not the
     // default, then the colouring's identity when it is not the default. Numbers are
-    // the shortest texts that read back as the same doubles.
+    // the shortest texts that read back as the same doubles, or a deep location's digits.
     std::string Identity() const;
 
     friend bool operator==(const PictureSpec &, const PictureSpec &) = default;
