@@ -2,6 +2,8 @@
 // Locations at any depth: texts, the switch to deep pictures, rules with every digit.
 #include "deep_location.h"
 
+#include "picture_description.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <algorithm>
@@ -232,4 +234,31 @@ std::pair<std::string, std::string> ReadoutTexts(const Location &location, int w
         return result;
     };
     return {fixed(x), fixed(y)};
+}
+
+PictureSpec CoarseDeepSpec(const PictureSpec &pictureSpec, int block)
+{
+    PictureSpec coarse = pictureSpec;
+    const int width = pictureSpec.width, height = pictureSpec.height;
+    coarse.width = (width + block - 1) / block;
+    coarse.height = (height + block - 1) / block;
+    if (width <= 0 || height <= 0)
+        return coarse;
+    // Steps block * d, d = 4.2 / (width * scale): the scale times width / (block * coarse
+    // width). The centre moves so that pixel k lies at the full picture's pixel block * k:
+    // X + (block * coarseWidth - width) * d / 2, Y - (block * coarseHeight - height) * d / 2.
+    const mpfr_prec_t bits = LocationBits(pictureSpec.location, width);
+    DeepLocation deep = DeepLocationOf(pictureSpec.location, bits);
+    BigFloat halfStep(bits), offset(bits);
+    halfStep.SetDecimal("2.1");
+    mpfr_div_si(halfStep.get(), halfStep.get(), width, MPFR_RNDN);
+    mpfr_div(halfStep.get(), halfStep.get(), deep.scale.get(), MPFR_RNDN);
+    mpfr_mul_si(offset.get(), halfStep.get(), long(block) * coarse.width - width, MPFR_RNDN);
+    mpfr_add(deep.x.get(), deep.x.get(), offset.get(), MPFR_RNDN);
+    mpfr_mul_si(offset.get(), halfStep.get(), long(block) * coarse.height - height, MPFR_RNDN);
+    mpfr_sub(deep.y.get(), deep.y.get(), offset.get(), MPFR_RNDN);
+    mpfr_mul_si(deep.scale.get(), deep.scale.get(), width, MPFR_RNDN);
+    mpfr_div_si(deep.scale.get(), deep.scale.get(), long(block) * coarse.width, MPFR_RNDN);
+    coarse.location = LocationFrom(deep);
+    return coarse;
 }

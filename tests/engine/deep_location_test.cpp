@@ -223,4 +223,24 @@ TEST(DeepLocation, NoCountJumpsAtTheSwitchBeyondWhatTheLiteralLoopSays)
     EXPECT_LE(doubleMismatches, width * height / 100) << doubleMismatches;
 }
 
+TEST(DeepLocation, ACoarsePictureSamplesEveryBlockthPixelOfTheDeepOne)
+{
+    const auto [tipX, tipY] = AntennaTip(400);
+    PictureSpec pictureSpec;
+    pictureSpec.location = *LocationFromDecimals(tipX, tipY, "1e40");
+    pictureSpec.width = 37;
+    pictureSpec.height = 22;
+    pictureSpec.limit = 2000;
+    const PictureSpec coarse = CoarseDeepSpec(pictureSpec, 8);
+    EXPECT_EQ(coarse.width, 5);
+    EXPECT_EQ(coarse.height, 3);
+    for (const auto &[column, row] : {std::pair {0, 0}, {4, 2}, {2, 1}}) {
+        const auto [fineX, fineY] = ExactCentre(pictureSpec.location, 37, 22, 8 * column, 8 * row);
+        const auto [coarseX, coarseY] = ExactCentre(coarse.location, 5, 3, column, row);
+        const DeepGrid grid = *DeepGridFor(DeepViewOf(pictureSpec.location, 37, 22, 2), 256);
+        EXPECT_TRUE(Within(DecimalDigits(coarseX), fineX, grid.step)) << column;
+        EXPECT_TRUE(Within(DecimalDigits(coarseY), fineY, grid.step)) << row;
+    }
+}
+
 } // namespace
