@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-// How the plane is sampled. Double is the one precision so far; deeper ones add
-// themselves here.
+// How the plane is sampled where doubles can place the pixels. Past that (NeedsDeepPath)
+// a picture is always its deep view, whatever this says.
 enum class Precision : std::uint8_t { Double };
 
 // What a picture shows: the same pictureSpec gives the same pixels, on screen, on paper,
