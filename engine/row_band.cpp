@@ -55,6 +55,9 @@ void ForEachCountedRowOf(RenderProgress &progress, const PictureSpec &pictureSpe
     }
     DeepRenderOptions options;
     options.threads = settings.threads;
+    // The few pixels that double-doubles still leave uncertain (a few in a million) get
+    // the converged literal loop itself, so that every pixel is its count.
+    options.recomputeCloseCalls = true;
     const std::shared_ptr<const DeepPicture> picture = PreparedDeepPicture(
         DeepViewOf(pictureSpec.location, pictureSpec.width, pictureSpec.height, pictureSpec.limit),
         progress, options);
