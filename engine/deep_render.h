@@ -27,7 +27,9 @@ struct ReferenceOrbit
     bool escaped = false; // the last entry is outside |Z| < 2
 };
 
-inline constexpr int kMaxReferenceLength = 1 << 23;
+// 2^20 entries: 32 MiB of orbit and about 110 MiB of bilinear table at most, and a
+// reference that takes well under a second in MPFR, whatever the limit (up to 10^9).
+inline constexpr int kMaxReferenceLength = 1 << 20;
 
 // Empty (and escaped false) when cancelled.
 ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int limit,
