@@ -15,6 +15,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -500,44 +502,84 @@ PerturbedPixel DoubleDoubleCount(const ReferenceOrbit &orbit, double deltaX, dou
                                    DoubleDouble(deltaY, deltaYLow), limit, {}, {});
 }
 
-DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &counts,
-                                  RenderProgress &progress, const DeepRenderOptions &options)
+struct DeepPicture::Prepared
 {
-    DeepRenderReport report;
+    DeepView view;
+    mpfr_prec_t bits = 0;
+    ReferenceOrbit orbit;
+    BilinearTable table;
+    bool useTable = false;
+    // Half the pixel step: pixel centres lie at odd and even multiples of it from the
+    // view's centre, (2 * column - width) and (height - 2 * row), whatever the size's parity.
+    ScaledDouble halfStep;
+    long double longHalfStep = 0;
+    bool hasLongStep = false;
+    bool hasDoubleDoubleStep = false;
+    DoubleDouble doubleDoubleHalfStep;
+};
+
+DeepPicture::DeepPicture(const DeepView &view, const RenderProgress &progress,
+                         const DeepRenderOptions &options)
+    : m_options(options)
+{
     const mpfr_prec_t bits = DeepPrecision(view);
     const std::optional<DeepGrid> grid = DeepGridFor(view, bits);
     if (!grid)
-        return report;
+        return;
+    auto prepared = std::make_shared<Prepared>();
+    prepared->view = view;
+    prepared->bits = bits;
     const auto started = std::chrono::steady_clock::now();
-    const ReferenceOrbit orbit = ConvergedReferenceOrbit(view, bits, progress);
-    report.referenceMilliseconds
+    prepared->orbit = ConvergedReferenceOrbit(view, bits, progress);
+    m_report.referenceMilliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
               .count();
-    if (orbit.x.empty())
-        return report;
-    report.referenceLength = int(orbit.x.size());
-    counts.assign(std::size_t(view.width) * std::size_t(view.height), 0);
+    if (prepared->orbit.x.empty())
+        return;
+    m_report.referenceLength = int(prepared->orbit.x.size());
 
-    const ScaledDouble step = ToScaledDouble(grid->step);
+    BigFloat half(grid->step);
+    mpfr_div_2ui(half.get(), half.get(), 1, MPFR_RNDN);
+    prepared->halfStep = ToScaledDouble(half);
     // The step in the finer precisions: long doubles reach far below doubles (not
     // without end), double-doubles only as far as doubles.
-    const long double longStep = mpfr_get_ld(grid->step.get(), MPFR_RNDN);
-    const bool hasLongStep = longStep != 0 && std::isnormal(longStep);
-    const bool hasDoubleDoubleStep = step.exponent >= kPlainExponent;
-    DoubleDouble doubleDoubleStep;
-    if (hasDoubleDoubleStep) {
-        BigFloat rest(grid->step);
-        doubleDoubleStep.hi = grid->step.ToDouble();
-        mpfr_sub_d(rest.get(), rest.get(), doubleDoubleStep.hi, MPFR_RNDN);
-        doubleDoubleStep.lo = rest.ToDouble();
+    prepared->longHalfStep = mpfr_get_ld(half.get(), MPFR_RNDN);
+    prepared->hasLongStep = prepared->longHalfStep != 0 && std::isnormal(prepared->longHalfStep);
+    prepared->hasDoubleDoubleStep = prepared->halfStep.exponent >= kPlainExponent;
+    if (prepared->hasDoubleDoubleStep) {
+        BigFloat rest(half);
+        prepared->doubleDoubleHalfStep.hi = half.ToDouble();
+        mpfr_sub_d(rest.get(), rest.get(), prepared->doubleDoubleHalfStep.hi, MPFR_RNDN);
+        prepared->doubleDoubleHalfStep.lo = rest.ToDouble();
     }
-    // The largest |dc|: the corner farthest from the centre pixel.
+    // The largest |dc|: the corner farthest from the centre.
     const double dcLargest = std::ldexp(
-        step.mantissa * std::hypot(double(view.width / 2 + 1), double(view.height / 2 + 1)),
-        int(std::max<long>(step.exponent, -1100)));
-    const BilinearTable table = options.bilinear
-        ? BilinearTable(orbit, dcLargest, options.bilinearThreshold)
-        : BilinearTable();
+        prepared->halfStep.mantissa * std::hypot(double(view.width + 2), double(view.height + 2)),
+        int(std::max<long>(prepared->halfStep.exponent, -1100)));
+    prepared->useTable = options.bilinear;
+    if (options.bilinear)
+        prepared->table = BilinearTable(prepared->orbit, dcLargest, options.bilinearThreshold);
+    m_prepared = std::move(prepared);
+}
+
+DeepPicture::~DeepPicture() = default;
+
+int DeepPicture::Width() const
+{
+    return m_prepared ? m_prepared->view.width : 0;
+}
+
+void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
+                            const std::function<void(int offset, const Count *counts)> &take,
+                            DeepRenderReport *report) const
+{
+    if (!m_prepared || endRow <= firstRow)
+        return;
+    const Prepared &prepared = *m_prepared;
+    const DeepView &view = prepared.view;
+    const ReferenceOrbit &orbit = prepared.orbit;
+    const DeepRenderOptions &options = m_options;
+    const ScaledDouble step = prepared.halfStep;
     std::atomic<long long> iterations {0}, rebases {0}, skipped {0};
     std::atomic<int> closeCalls {0}, longDoubleClose {0}, stillClose {0}, recomputed {0},
         changed {0};
@@ -545,13 +587,16 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
     const int end = int(orbit.x.size()) - 1;
     const Kernel lanes = LanesFor(options);
     const bool useLanes = lanes != Kernel::Scalar;
-    const BilinearTable *const tablePointer = options.bilinear ? &table : nullptr;
-    const std::function<void(int, int)> computeRow = [&](int row, int) {
+    const BilinearTable *const tablePointer = prepared.useTable ? &prepared.table : nullptr;
+    const std::function<void(int, int)> computeRow = [&](int offset, int) {
         if (progress.Cancelled())
             return;
+        const int row = firstRow + offset;
         long long rowIterations = 0, rowRebases = 0, rowSkipped = 0;
-        Count *const line = counts.data() + std::size_t(row) * std::size_t(view.width);
-        const double deltaY = double(view.height / 2 - row) * step.mantissa;
+        thread_local std::vector<Count> counts;
+        counts.resize(std::size_t(view.width));
+        Count *const line = counts.data();
+        const double deltaY = double(view.height - 2 * row) * step.mantissa;
         // A pixel's count once its double pass is done: uncertain ones again in more
         // bits, the cheapest first.
         const auto finish = [&](int column, const PerturbedPixel &pixel) {
@@ -559,19 +604,21 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
             bool closeCall = pixel.closeCall;
             if (closeCall) {
                 closeCalls.fetch_add(1, std::memory_order_relaxed);
-                const int offsetX = column - view.width / 2, offsetY = view.height / 2 - row;
-                if (options.finerPasses && hasLongStep) {
+                const int offsetX = 2 * column - view.width, offsetY = view.height - 2 * row;
+                if (options.finerPasses && prepared.hasLongStep) {
                     const PerturbedPixel finer
-                        = LongDoubleCount(orbit, (long double)(offsetX)*longStep,
-                                          (long double)(offsetY)*longStep, view.limit);
+                        = LongDoubleCount(orbit, (long double)(offsetX)*prepared.longHalfStep,
+                                          (long double)(offsetY)*prepared.longHalfStep, view.limit);
                     count = finer.count;
                     closeCall = finer.closeCall;
                 }
                 if (closeCall) {
                     longDoubleClose.fetch_add(1, std::memory_order_relaxed);
-                    if (options.finerPasses && hasDoubleDoubleStep) {
-                        const DoubleDouble x = DoubleDouble(double(offsetX)) * doubleDoubleStep;
-                        const DoubleDouble y = DoubleDouble(double(offsetY)) * doubleDoubleStep;
+                    if (options.finerPasses && prepared.hasDoubleDoubleStep) {
+                        const DoubleDouble x
+                            = DoubleDouble(double(offsetX)) * prepared.doubleDoubleHalfStep;
+                        const DoubleDouble y
+                            = DoubleDouble(double(offsetY)) * prepared.doubleDoubleHalfStep;
                         const PerturbedPixel finer
                             = DoubleDoubleCount(orbit, x.hi, x.lo, y.hi, y.lo, view.limit);
                         count = finer.count;
@@ -598,7 +645,7 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
         // slower here: the loop is bound by its instructions, not their latency.)
         if (!useLanes) {
             for (int column = 0; column < view.width; ++column) {
-                const double deltaX = double(column - view.width / 2) * step.mantissa;
+                const double deltaX = double(2 * column - view.width) * step.mantissa;
                 finish(
                     column,
                     PerturbedCount(orbit, tablePointer, deltaX, deltaY, step.exponent, view.limit));
@@ -657,7 +704,7 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
             const auto nextPixel = [&](LanePixel &pixel) {
                 while (nextColumn < view.width) {
                     const int column = nextColumn++;
-                    const double deltaX = double(column - view.width / 2) * step.mantissa;
+                    const double deltaX = double(2 * column - view.width) * step.mantissa;
                     const Handover handover = CarriedStart(orbit, tablePointer, deltaX, deltaY,
                                                            step.exponent, view.limit);
                     if (handover.finished) {
@@ -704,8 +751,8 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
             };
             RowFeed feed(nextPixel, finishedPixel, forTheTablePixel);
             const double *const longStepRadiiSquared
-                = tablePointer != nullptr && !table.LongStepRadiiSquared().empty()
-                ? table.LongStepRadiiSquared().data()
+                = tablePointer != nullptr && !tablePointer->LongStepRadiiSquared().empty()
+                ? tablePointer->LongStepRadiiSquared().data()
                 : nullptr;
 #ifdef ZORVE_PLAIN_LANES
             if (lanes == Kernel::Avx512)
@@ -716,20 +763,72 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
                                   longStepRadiiSquared, feed);
 #endif
         }
+        take(offset, line);
         iterations.fetch_add(rowIterations, std::memory_order_relaxed);
         rebases.fetch_add(rowRebases, std::memory_order_relaxed);
         skipped.fetch_add(rowSkipped, std::memory_order_relaxed);
     };
-    WorkerPool::Instance().RunRows(options.threads, view.height, computeRow,
+    WorkerPool::Instance().RunRows(options.threads, endRow - firstRow, computeRow,
                                    [&progress] { progress.StepIt(); });
+    if (report) {
+        report->iterations += iterations.load();
+        report->rebases += rebases.load();
+        report->skipped += skipped.load();
+        report->closeCalls += closeCalls.load();
+        report->longDoubleCloseCalls += longDoubleClose.load();
+        report->stillCloseCalls += stillClose.load();
+        report->recomputed += recomputed.load();
+        report->recomputedChanged += changed.load();
+    }
+}
+
+DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &counts,
+                                  RenderProgress &progress, const DeepRenderOptions &options)
+{
+    const DeepPicture picture(view, progress, options);
+    DeepRenderReport report = picture.Report();
+    if (!picture.Ready())
+        return report;
+    counts.assign(std::size_t(view.width) * std::size_t(view.height), 0);
+    picture.CountRows(
+        progress, 0, view.height,
+        [&](int row, const Count *line) {
+            std::copy(line, line + view.width,
+                      counts.data() + std::size_t(row) * std::size_t(view.width));
+        },
+        &report);
     report.done = !progress.Cancelled();
-    report.iterations = iterations.load();
-    report.rebases = rebases.load();
-    report.skipped = skipped.load();
-    report.closeCalls = closeCalls.load();
-    report.longDoubleCloseCalls = longDoubleClose.load();
-    report.stillCloseCalls = stillClose.load();
-    report.recomputed = recomputed.load();
-    report.recomputedChanged = changed.load();
     return report;
+}
+
+std::shared_ptr<const DeepPicture> PreparedDeepPicture(const DeepView &view,
+                                                       const RenderProgress &progress,
+                                                       const DeepRenderOptions &options)
+{
+    // The last prepared picture, for the bands of one streamed render and for a window
+    // that draws the same view again: its reference orbit is the costly part.
+    static std::mutex lock;
+    static std::shared_ptr<const DeepPicture> last;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (last && last->Matches(view, options))
+        return last;
+    auto prepared = std::make_shared<const DeepPicture>(view, progress, options);
+    if (!prepared->Ready())
+        return prepared;
+    last = prepared;
+    return prepared;
+}
+
+bool DeepPicture::Matches(const DeepView &view, const DeepRenderOptions &options) const
+{
+    if (!m_prepared)
+        return false;
+    const DeepView &mine = m_prepared->view;
+    return mine.x == view.x && mine.y == view.y && mine.scale == view.scale
+        && mine.width == view.width && mine.height == view.height && mine.limit == view.limit
+        && m_options.threads == options.threads
+        && m_options.recomputeCloseCalls == options.recomputeCloseCalls
+        && m_options.finerPasses == options.finerPasses && m_options.lanes == options.lanes
+        && m_options.laneKernel == options.laneKernel && m_options.bilinear == options.bilinear
+        && m_options.bilinearThreshold == options.bilinearThreshold;
 }

@@ -8,6 +8,8 @@
 #include "picture_description.h"
 #include "render_progress.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,7 +32,9 @@ struct ReferenceOrbit
     bool certain = false;
 };
 
-inline constexpr int kMaxReferenceLength = 1 << 23;
+// 2^20 entries: 32 MiB of orbit and about 110 MiB of bilinear table at most, and a
+// reference that takes well under a second in MPFR, whatever the limit (up to 10^9).
+inline constexpr int kMaxReferenceLength = 1 << 20;
 
 // Empty (and escaped false) when cancelled.
 ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int limit,
@@ -93,6 +97,45 @@ struct DeepRenderReport
     int recomputed = 0;
     int recomputedChanged = 0;
 };
+
+// A deep picture made ready to count: its view's reference orbit and bilinear table, kept for
+// every band of rows counted from it.
+class DeepPicture
+{
+public:
+    // Prepares the view; not Ready() when cancelled or when the view is not a view.
+    DeepPicture(const DeepView &view, const RenderProgress &progress,
+                const DeepRenderOptions &options);
+    ~DeepPicture();
+    DeepPicture(const DeepPicture &) = delete;
+    DeepPicture &operator=(const DeepPicture &) = delete;
+
+    bool Ready() const { return m_prepared != nullptr; }
+    int Width() const;
+    // The reference's time and length.
+    const DeepRenderReport &Report() const { return m_report; }
+    bool Matches(const DeepView &view, const DeepRenderOptions &options) const;
+
+    // Counts rows firstRow to endRow - 1 on the render threads, handing each to
+    // take(row - firstRow, counts) on the thread that counted it (Width() counts, not
+    // to be kept); rows in any order. One StepIt per row on the calling thread. The
+    // counts performed are added to *report when given.
+    void CountRows(RenderProgress &progress, int firstRow, int endRow,
+                   const std::function<void(int offset, const Count *counts)> &take,
+                   DeepRenderReport *report = nullptr) const;
+
+private:
+    struct Prepared;
+    std::shared_ptr<const Prepared> m_prepared;
+    DeepRenderOptions m_options;
+    DeepRenderReport m_report;
+};
+
+// The prepared picture of the view: the last one prepared when it is the same view with the
+// same options, else a new one (kept in its place once ready).
+std::shared_ptr<const DeepPicture> PreparedDeepPicture(const DeepView &view,
+                                                       const RenderProgress &progress,
+                                                       const DeepRenderOptions &options);
 
 // The counts of every pixel of the view, row by row (width * height entries); the
 // centre's orbit is the reference. One StepIt per row.

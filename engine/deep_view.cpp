@@ -50,9 +50,12 @@ std::optional<DeepGrid> DeepGridFor(const DeepView &view, mpfr_prec_t bits)
 void DeepPixelCentre(const DeepView &view, const DeepGrid &grid, int column, int row, BigFloat &cx,
                      BigFloat &cy)
 {
-    mpfr_mul_si(cx.get(), grid.step.get(), long(column) - long(view.width / 2), MPFR_RNDN);
+    // (column - width / 2) * d as (2 * column - width) * d / 2: exact halves for odd sizes too.
+    mpfr_mul_si(cx.get(), grid.step.get(), 2 * long(column) - long(view.width), MPFR_RNDN);
+    mpfr_div_2ui(cx.get(), cx.get(), 1, MPFR_RNDN);
     mpfr_add(cx.get(), cx.get(), grid.x.get(), MPFR_RNDN);
-    mpfr_mul_si(cy.get(), grid.step.get(), long(view.height / 2) - long(row), MPFR_RNDN);
+    mpfr_mul_si(cy.get(), grid.step.get(), long(view.height) - 2 * long(row), MPFR_RNDN);
+    mpfr_div_2ui(cy.get(), cy.get(), 1, MPFR_RNDN);
     mpfr_add(cy.get(), cy.get(), grid.y.get(), MPFR_RNDN);
 }
 

@@ -53,7 +53,8 @@ mpfr_prec_t DeepPrecision(const DeepView &view);
 std::optional<DeepGrid> DeepGridFor(const DeepView &view, mpfr_prec_t bits);
 
 // The exact centre of pixel (column, row): (x + (column - width / 2) * d,
-// y + (height / 2 - row) * d), integer halves, rounded to the grid's bits.
+// y + (height / 2 - row) * d), where the picture of doubles samples it too (halves of odd
+// sizes are halves), rounded to the grid's bits.
 void DeepPixelCentre(const DeepView &view, const DeepGrid &grid, int column, int row, BigFloat &cx,
                      BigFloat &cy);
 

@@ -2,6 +2,8 @@
 // The pixel and plane rules of a location.
 #include "location.h"
 
+#include "deep_location.h"
+
 #include <cmath>
 
 double PlaneStep(int width, double scale)
@@ -24,13 +26,39 @@ PlanePoint SamplePoint(const PlaneGrid &grid, int column, int row)
     return {(double(column) * grid.step) + grid.x0, grid.y0 - (double(row) * grid.step)};
 }
 
+namespace {
+
+// Whether a rule's result in doubles is the location: the rule began and ended where the
+// picture of doubles holds.
+bool DoublesSuffice(const Location &from, const Location &to, int width, int height)
+{
+    return from.digits.Empty() && !NeedsDeepPath(from, width, height)
+        && !NeedsDeepPath(to, width, height);
+}
+
+} // namespace
+
 Location RecentredOnPixel(const Location &location, int width, int height, int px, int py)
 {
     const double d = 4.2 / (double(width) * location.scale);
     Location result = location;
     result.x = ((double(px) * d) - ((double(width) * d) * 0.5)) + location.x;
     result.y = location.y - ((double(py) * d) - ((double(height) * d) * 0.5));
-    return result;
+    if (DoublesSuffice(location, result, width, height))
+        return result;
+    // Deeper: the clicked pixel's centre as the deep picture samples it, every digit kept.
+    const mpfr_prec_t bits = LocationBits(location, width);
+    DeepLocation deep = DeepLocationOf(location, bits);
+    BigFloat halfStep(bits), offset(bits);
+    halfStep.SetDecimal("2.1");
+    mpfr_div_si(halfStep.get(), halfStep.get(), width, MPFR_RNDN);
+    mpfr_div(halfStep.get(), halfStep.get(), deep.scale.get(), MPFR_RNDN);
+    mpfr_mul_si(offset.get(), halfStep.get(), 2 * long(px) - long(width), MPFR_RNDN);
+    mpfr_add(deep.x.get(), deep.x.get(), offset.get(), MPFR_RNDN);
+    mpfr_mul_si(offset.get(), halfStep.get(), long(height) - 2 * long(py), MPFR_RNDN);
+    mpfr_add(deep.y.get(), deep.y.get(), offset.get(), MPFR_RNDN);
+    // The scale is the same: its text stays as it was.
+    return LocationFrom(deep, DecimalsOf(location).scale);
 }
 
 Location ZoomedToRect(const Location &location, int width, int height, int left, int top, int right,
@@ -44,7 +72,22 @@ Location ZoomedToRect(const Location &location, int width, int height, int left,
     result.x = (e * (double(mx) - (double(width) * 0.5))) + location.x;
     result.y = (e * ((double(height) * 0.5) - double(my))) + location.y;
     result.scale = pixelsAtScale / double(right - left);
-    return result;
+    if (DoublesSuffice(location, result, width, height) || right == left)
+        return result;
+    const mpfr_prec_t bits
+        = LocationBits(location, width, double(width) / double(std::abs(right - left)));
+    DeepLocation deep = DeepLocationOf(location, bits);
+    BigFloat halfStep(bits), offset(bits);
+    halfStep.SetDecimal("2.1");
+    mpfr_div_si(halfStep.get(), halfStep.get(), width, MPFR_RNDN);
+    mpfr_div(halfStep.get(), halfStep.get(), deep.scale.get(), MPFR_RNDN);
+    mpfr_mul_si(offset.get(), halfStep.get(), 2 * long(mx) - long(width), MPFR_RNDN);
+    mpfr_add(deep.x.get(), deep.x.get(), offset.get(), MPFR_RNDN);
+    mpfr_mul_si(offset.get(), halfStep.get(), long(height) - 2 * long(my), MPFR_RNDN);
+    mpfr_add(deep.y.get(), deep.y.get(), offset.get(), MPFR_RNDN);
+    mpfr_mul_si(deep.scale.get(), deep.scale.get(), width, MPFR_RNDN);
+    mpfr_div_si(deep.scale.get(), deep.scale.get(), right - left, MPFR_RNDN);
+    return LocationFrom(deep);
 }
 
 PlanePoint ReadoutPoint(const Location &location, int width, int height, int px, int py)

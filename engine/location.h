@@ -2,18 +2,43 @@
 // A location in the plane and the rules between pixels and plane points.
 #pragma once
 
+#include <string>
+
+// A location's numbers with every digit, as decimal texts ("-0.7436438870371587047521915",
+// "3.2e+145"): all three set, or none.
+struct LocationDigits
+{
+    std::string x;
+    std::string y;
+    std::string scale;
+
+    bool Empty() const { return x.empty(); }
+    friend bool operator==(const LocationDigits &, const LocationDigits &) = default;
+};
+
 // The view's centre in the plane and its magnification. The picture's width
 // always spans 4.2 / scale plane units; y grows upward.
 struct Location
 {
+    Location() = default;
+    Location(double centreX, double centreY, double magnification)
+        : x(centreX)
+        , y(centreY)
+        , scale(magnification)
+    { }
+
     double x = 0.0;
     double y = 0.0;
     double scale = 1.0;
+    // Empty while the doubles are the location (each standing for the shortest decimal
+    // that reads back as it). Otherwise the location itself, deeper than doubles reach:
+    // x, y and scale are then its nearest doubles (the scale at most the largest double).
+    LocationDigits digits;
 
     friend bool operator==(const Location &, const Location &) = default;
 };
 
-inline constexpr Location kHomeLocation {0.0, 0.0, 1.0};
+inline const Location kHomeLocation {0.0, 0.0, 1.0};
 
 // A location a picture can be computed for: finite x and y, a positive finite scale.
 bool IsComputableLocation(const Location &location);

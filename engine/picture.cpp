@@ -75,12 +75,13 @@ void CPicture::Render(RenderProgress &progress, const PictureSpec &pictureSpec,
 {
     bounded = pictureSpec.bounded;
     RenderGrid(progress, pictureSpec.width, pictureSpec.height, pictureSpec.Grid(),
-               pictureSpec.limit, pictureSpec.colouring, settings);
+               pictureSpec.limit, pictureSpec.colouring, settings, &pictureSpec);
     m_spec = pictureSpec;
 }
 
 void CPicture::RenderGrid(RenderProgress &progress, int width, int height, const PlaneGrid &grid,
-                          int limit, const Colouring &colouring, const RenderSettings &settings)
+                          int limit, const Colouring &colouring, const RenderSettings &settings,
+                          const PictureSpec *pictureSpec)
 {
     m_width = width;
     m_height = height;
@@ -108,10 +109,13 @@ void CPicture::RenderGrid(RenderProgress &progress, int width, int height, const
     // Workers touch only raw rows, never the QImage itself.
     uchar *const pixels = m_bitmap->bits();
     const qsizetype bytesPerLine = m_bitmap->bytesPerLine();
-    ForEachCountedRow(
-        progress, grid, width, limit, 0, height, settings, [&](int row, const Count *counts) {
-            colours.ArgbRow(counts, width, reinterpret_cast<QRgb *>(pixels + bytesPerLine * row));
-        });
+    const auto colourRow = [&](int row, const Count *counts) {
+        colours.ArgbRow(counts, width, reinterpret_cast<QRgb *>(pixels + bytesPerLine * row));
+    };
+    if (pictureSpec)
+        ForEachCountedRowOf(progress, *pictureSpec, 0, height, settings, colourRow);
+    else
+        ForEachCountedRow(progress, grid, width, limit, 0, height, settings, colourRow);
 }
 
 void WarmUpRenderThreads()

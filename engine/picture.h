@@ -62,7 +62,8 @@ public:
 
 private:
     void RenderGrid(RenderProgress &progress, int width, int height, const PlaneGrid &grid,
-                    int limit, const Colouring &colouring, const RenderSettings &settings);
+                    int limit, const Colouring &colouring, const RenderSettings &settings,
+                    const PictureSpec *pictureSpec = nullptr);
 
     PictureSpec m_spec;
     // The limit and colouring of the last render, whichever form it came through.

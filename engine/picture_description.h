@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-// How the plane is sampled. Double is the one precision so far; deeper ones add
-// themselves here.
+// How the plane is sampled where doubles can place the pixels. Past that (NeedsDeepPath)
+// a picture is always its deep view, whatever this says.
 enum class Precision : std::uint8_t { Double };
 
 // What a picture shows: the same pictureSpec gives the same pixels, on screen, on paper,
@@ -32,7 +32,7 @@ struct PictureSpec
     // The text that says which picture this is (what picture files and tiles carry):
     // "WxH at X,Y,SCALE bounded|unbounded", then " limit N" when the limit is not the
     // default, then the colouring's identity when it is not the default. Numbers are
-    // the shortest texts that read back as the same doubles.
+    // the shortest texts that read back as the same doubles, or a deep location's digits.
     std::string Identity() const;
 
     friend bool operator==(const PictureSpec &, const PictureSpec &) = default;

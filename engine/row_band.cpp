@@ -3,6 +3,8 @@
 #include "row_band.h"
 
 #include "colouring.h"
+#include "deep_location.h"
+#include "deep_render.h"
 #include "kernels.h"
 #include "picture_description.h"
 #include "worker_pool.h"
@@ -42,13 +44,39 @@ void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int widt
                                    [&progress] { progress.StepIt(); });
 }
 
+void ForEachCountedRowOf(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
+                         int endRow, const RenderSettings &settings,
+                         const std::function<void(int offset, const Count *counts)> &take)
+{
+    if (!NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height)) {
+        ForEachCountedRow(progress, pictureSpec.Grid(), pictureSpec.width, pictureSpec.limit,
+                          firstRow, endRow, settings, take);
+        return;
+    }
+    DeepRenderOptions options;
+    options.threads = settings.threads;
+    // The few pixels that double-doubles still leave uncertain (a few in a million) get
+    // the converged literal loop itself, so that every pixel is its count.
+    options.recomputeCloseCalls = true;
+    const std::shared_ptr<const DeepPicture> picture = PreparedDeepPicture(
+        DeepViewOf(pictureSpec.location, pictureSpec.width, pictureSpec.height, pictureSpec.limit),
+        progress, options);
+    if (!picture->Ready()) {
+        // Cancelled while its reference was computed: the rows are not begun.
+        for (int row = firstRow; row < endRow; ++row)
+            progress.StepIt();
+        return;
+    }
+    picture->CountRows(progress, firstRow, endRow, take);
+}
+
 void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
                   int endRow, Count *counts, std::ptrdiff_t stride, const RenderSettings &settings)
 {
-    ForEachCountedRow(progress, pictureSpec.Grid(), pictureSpec.width, pictureSpec.limit, firstRow,
-                      endRow, settings, [&](int offset, const Count *row) {
-                          std::copy(row, row + pictureSpec.width, counts + stride * offset);
-                      });
+    ForEachCountedRowOf(progress, pictureSpec, firstRow, endRow, settings,
+                        [&](int offset, const Count *row) {
+                            std::copy(row, row + pictureSpec.width, counts + stride * offset);
+                        });
 }
 
 void IndexRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
@@ -56,8 +84,8 @@ void IndexRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int 
                   const RenderSettings &settings)
 {
     const CountColours colours(pictureSpec);
-    ForEachCountedRow(progress, pictureSpec.Grid(), pictureSpec.width, pictureSpec.limit, firstRow,
-                      endRow, settings, [&](int offset, const Count *row) {
-                          colours.IndexRow(row, pictureSpec.width, indices + stride * offset);
-                      });
+    ForEachCountedRowOf(progress, pictureSpec, firstRow, endRow, settings,
+                        [&](int offset, const Count *row) {
+                            colours.IndexRow(row, pictureSpec.width, indices + stride * offset);
+                        });
 }

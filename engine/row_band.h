@@ -25,6 +25,13 @@ void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int widt
                        int firstRow, int endRow, const RenderSettings &settings,
                        const std::function<void(int offset, const Count *counts)> &take);
 
+// The same for the pictureSpec's picture: rows of a picture that doubles cannot place
+// (NeedsDeepPath) are counted as a deep view, by perturbation, each the converged literal
+// loop's count; all others as above.
+void ForEachCountedRowOf(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
+                         int endRow, const RenderSettings &settings,
+                         const std::function<void(int offset, const Count *counts)> &take);
+
 // The counts of rows firstRow to endRow - 1 of the pictureSpec's picture: row firstRow + k
 // goes to counts + k * stride, pictureSpec.width counts of 2 to pictureSpec.limit.
 void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,

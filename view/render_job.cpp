@@ -2,6 +2,7 @@
 // RenderJob's thread, its cancellation through the render's progress, and its reports.
 #include "view/render_job.h"
 
+#include "engine/deep_location.h"
 #include "engine/render_progress.h"
 
 #include <QMetaObject>
@@ -135,9 +136,12 @@ void RenderJob::Run()
             const PlaneGrid grid = pictureSpec.Grid();
             m_coarse.bounded = pictureSpec.bounded;
             Progress quiet(*this, generation, false);
-            m_coarse.Render(quiet, (pictureSpec.width + kCoarseStep - 1) / kCoarseStep,
-                            (pictureSpec.height + kCoarseStep - 1) / kCoarseStep, grid.x0, grid.y0,
-                            grid.step * kCoarseStep, rowSettings);
+            if (NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height))
+                m_coarse.Render(quiet, CoarseDeepSpec(pictureSpec, kCoarseStep), rowSettings);
+            else
+                m_coarse.Render(quiet, (pictureSpec.width + kCoarseStep - 1) / kCoarseStep,
+                                (pictureSpec.height + kCoarseStep - 1) / kCoarseStep, grid.x0,
+                                grid.y0, grid.step * kCoarseStep, rowSettings);
             if (!quiet.Cancelled() && m_coarse.HasBitmap()) {
                 {
                     const std::lock_guard lock(m_mutex);

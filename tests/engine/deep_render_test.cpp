@@ -175,23 +175,29 @@ TEST(DeepViewTest, OnlyNumbersAndPositiveScalesAndSizesMakeAGrid)
                                              << view.width << "x" << view.height;
 }
 
-TEST(DeepViewTest, PixelCentresAreOffsetsOfWholeStepsFromTheCentre)
+TEST(DeepViewTest, PixelCentresAreOffsetsOfHalfStepsFromTheCentre)
 {
+    // Where the picture of doubles samples them: x + (column - width / 2) * d, halves of
+    // odd sizes included, so that pictures do not shift where they become deep.
     const DeepView view {"0.125", "-0.5", "1e400", 7, 5, 254};
     const mpfr_prec_t bits = DeepPrecision(view);
     EXPECT_GT(bits, 1300); // 1e400 is about 2^1329
     const DeepGrid grid = *DeepGridFor(view, bits);
     BigFloat cx(bits), cy(bits), expected(bits);
-    DeepPixelCentre(view, grid, 3, 2, cx, cy); // integer halves of 7 and 5
-    EXPECT_TRUE(mpfr_equal_p(cx.get(), grid.x.get()));
-    EXPECT_TRUE(mpfr_equal_p(cy.get(), grid.y.get()));
-    DeepPixelCentre(view, grid, 0, 0, cx, cy);
-    mpfr_mul_si(expected.get(), grid.step.get(), -3, MPFR_RNDN);
-    mpfr_add(expected.get(), expected.get(), grid.x.get(), MPFR_RNDN);
-    EXPECT_TRUE(mpfr_equal_p(cx.get(), expected.get()));
-    mpfr_mul_si(expected.get(), grid.step.get(), 2, MPFR_RNDN);
-    mpfr_add(expected.get(), expected.get(), grid.y.get(), MPFR_RNDN);
-    EXPECT_TRUE(mpfr_equal_p(cy.get(), expected.get()));
+    const auto expectCentre = [&](int column, int row, long halfStepsAcross, long halfStepsUp) {
+        DeepPixelCentre(view, grid, column, row, cx, cy);
+        mpfr_mul_si(expected.get(), grid.step.get(), halfStepsAcross, MPFR_RNDN);
+        mpfr_div_2ui(expected.get(), expected.get(), 1, MPFR_RNDN);
+        mpfr_add(expected.get(), expected.get(), grid.x.get(), MPFR_RNDN);
+        EXPECT_TRUE(mpfr_equal_p(cx.get(), expected.get())) << column;
+        mpfr_mul_si(expected.get(), grid.step.get(), halfStepsUp, MPFR_RNDN);
+        mpfr_div_2ui(expected.get(), expected.get(), 1, MPFR_RNDN);
+        mpfr_add(expected.get(), expected.get(), grid.y.get(), MPFR_RNDN);
+        EXPECT_TRUE(mpfr_equal_p(cy.get(), expected.get())) << row;
+    };
+    expectCentre(3, 2, -1, 1);
+    expectCentre(0, 0, -7, 5);
+    expectCentre(6, 4, 5, -3);
 }
 
 TEST(MpfrLiteralTest, AtDoublePrecisionItIsTheDoubleLoop)

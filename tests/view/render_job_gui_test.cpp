@@ -17,7 +17,7 @@ namespace zorve::test {
 namespace {
 
 // A spiral near the boundary, where nearly every pixel runs to the limit.
-constexpr Location kSpiral {-0.7436438870, 0.1318259042, 400.0};
+const Location kSpiral {-0.7436438870, 0.1318259042, 400.0};
 
 QImage EnginePicture(const PictureSpec &pictureSpec)
 {
