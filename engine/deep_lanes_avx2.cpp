@@ -37,6 +37,7 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
 {
     constexpr int kLanes = 4;
     LaneState<kLanes> lanes;
+    lanes.end = end;
     for (int lane = 0; lane < kLanes; ++lane)
         lanes.Fill(lane, feed, referenceX, referenceY);
 
@@ -46,6 +47,9 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
     const __m256d smallError = _mm256_set1_pd(1.0 / 64), margins = _mm256_set1_pd(400.0);
     const __m256i ones = _mm256_set1_epi64x(1), lastIndex = _mm256_set1_epi64x(end);
     const __m256i limits = _mm256_set1_epi64x(limit);
+    // Z_1, where a rebased pixel goes on.
+    const __m256d firstX = _mm256_set1_pd(referenceX[std::min(1, end)]);
+    const __m256d firstY = _mm256_set1_pd(referenceY[std::min(1, end)]);
     const unsigned handBack = longStepRadiiSquared != nullptr ? 0xF : 0;
     while (lanes.active != 0) {
         __m256d zx = _mm256_load_pd(lanes.zx), zy = _mm256_load_pd(lanes.zy);
@@ -54,6 +58,7 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
         __m256d error = _mm256_load_pd(lanes.error);
         __m256d fullSquared = _mm256_load_pd(lanes.fullSquared);
         __m256d zX = _mm256_load_pd(lanes.referenceX), zY = _mm256_load_pd(lanes.referenceY);
+        __m256d aheadX = _mm256_load_pd(lanes.aheadX), aheadY = _mm256_load_pd(lanes.aheadY);
         __m256i n = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes.n));
         __m256i count = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes.count));
         __m256i rebases = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes.rebases));
@@ -86,8 +91,13 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
             zy = nextY;
             n = _mm256_add_epi64(n, ones);
             count = _mm256_add_epi64(count, ones);
-            const __m256d nextReferenceX = _mm256_i64gather_pd(referenceX, n, 8);
-            const __m256d nextReferenceY = _mm256_i64gather_pd(referenceY, n, 8);
+            const __m256d nextReferenceX = aheadX, nextReferenceY = aheadY;
+            // Z_n+2, for the step after this one (the last entry past the end).
+            const __m256i next = _mm256_add_epi64(n, ones);
+            const __m256i aheadIndex
+                = _mm256_blendv_epi8(next, lastIndex, _mm256_cmpgt_epi64(next, lastIndex));
+            const __m256d furtherX = _mm256_i64gather_pd(referenceX, aheadIndex, 8);
+            const __m256d furtherY = _mm256_i64gather_pd(referenceY, aheadIndex, 8);
             const __m256d fullX = _mm256_add_pd(nextReferenceX, zx);
             const __m256d fullY = _mm256_add_pd(nextReferenceY, zy);
             const __m256d magnitude
@@ -120,6 +130,8 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
             zX = _mm256_andnot_pd(restart, nextReferenceX);
             zY = _mm256_andnot_pd(restart, nextReferenceY);
             n = _mm256_andnot_si256(_mm256_castpd_si256(restart), n);
+            aheadX = _mm256_blendv_pd(furtherX, firstX, restart);
+            aheadY = _mm256_blendv_pd(furtherY, firstY, restart);
             rebases = _mm256_sub_epi64(rebases, _mm256_castpd_si256(rebase)); // all ones: -1
             const __m256d atLimit = AsDoubles(_mm256_cmpgt_epi64(limits, count));
             finished = (Bits(escaped) | (~Bits(atLimit) & 0xF)) & running;
@@ -131,6 +143,8 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
         _mm256_store_pd(lanes.fullSquared, fullSquared);
         _mm256_store_pd(lanes.referenceX, zX);
         _mm256_store_pd(lanes.referenceY, zY);
+        _mm256_store_pd(lanes.aheadX, aheadX);
+        _mm256_store_pd(lanes.aheadY, aheadY);
         _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.n), n);
         _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.count), count);
         _mm256_store_si256(reinterpret_cast<__m256i *>(lanes.rebases), rebases);

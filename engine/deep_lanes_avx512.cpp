@@ -11,6 +11,7 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
 {
     constexpr int kLanes = 8;
     LaneState<kLanes> lanes;
+    lanes.end = end;
     for (int lane = 0; lane < kLanes; ++lane)
         lanes.Fill(lane, feed, referenceX, referenceY);
 
@@ -20,6 +21,9 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
     const __m512d smallError = _mm512_set1_pd(1.0 / 64), margins = _mm512_set1_pd(400.0);
     const __m512i ones = _mm512_set1_epi64(1), lastIndex = _mm512_set1_epi64(end);
     const __m512i limits = _mm512_set1_epi64(limit);
+    // Z_1, where a rebased pixel goes on.
+    const __m512d firstX = _mm512_set1_pd(referenceX[std::min(1, end)]);
+    const __m512d firstY = _mm512_set1_pd(referenceY[std::min(1, end)]);
     const __mmask8 handBack = longStepRadiiSquared != nullptr ? 0xFF : 0;
     const double *const radiiSquared = handBack ? longStepRadiiSquared : referenceX;
     while (lanes.active != 0) {
@@ -29,6 +33,7 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
         __m512d error = _mm512_load_pd(lanes.error);
         __m512d fullSquared = _mm512_load_pd(lanes.fullSquared);
         __m512d zX = _mm512_load_pd(lanes.referenceX), zY = _mm512_load_pd(lanes.referenceY);
+        __m512d aheadX = _mm512_load_pd(lanes.aheadX), aheadY = _mm512_load_pd(lanes.aheadY);
         __m512i n = _mm512_load_si512(lanes.n);
         __m512i count = _mm512_load_si512(lanes.count);
         __m512i rebases = _mm512_load_si512(lanes.rebases);
@@ -60,10 +65,15 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
             zy = nextY;
             n = _mm512_add_epi64(n, ones);
             count = _mm512_add_epi64(count, ones);
-            const __m512d nextReferenceX
-                = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, n, referenceX, 8);
-            const __m512d nextReferenceY
-                = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, n, referenceY, 8);
+            const __m512d nextReferenceX = aheadX, nextReferenceY = aheadY;
+            // Z_n+2, for the step after this one (the last entry past the end).
+            const __m512i next = _mm512_add_epi64(n, ones);
+            const __m512i aheadIndex
+                = _mm512_mask_mov_epi64(next, _mm512_cmpgt_epi64_mask(next, lastIndex), lastIndex);
+            const __m512d furtherX
+                = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, aheadIndex, referenceX, 8);
+            const __m512d furtherY
+                = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, aheadIndex, referenceY, 8);
             const __m512d fullX = _mm512_add_pd(nextReferenceX, zx);
             const __m512d fullY = _mm512_add_pd(nextReferenceY, zy);
             const __m512d magnitude
@@ -94,6 +104,8 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
             zX = _mm512_maskz_mov_pd(__mmask8(~restart), nextReferenceX);
             zY = _mm512_maskz_mov_pd(__mmask8(~restart), nextReferenceY);
             n = _mm512_maskz_mov_epi64(__mmask8(~restart), n);
+            aheadX = _mm512_mask_blend_pd(restart, furtherX, firstX);
+            aheadY = _mm512_mask_blend_pd(restart, furtherY, firstY);
             rebases = _mm512_mask_add_epi64(rebases, rebase, rebases, ones);
             const __mmask8 atLimit = _mm512_cmpge_epi64_mask(count, limits);
             finished = (escaped | atLimit) & running;
@@ -105,6 +117,8 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
         _mm512_store_pd(lanes.fullSquared, fullSquared);
         _mm512_store_pd(lanes.referenceX, zX);
         _mm512_store_pd(lanes.referenceY, zY);
+        _mm512_store_pd(lanes.aheadX, aheadX);
+        _mm512_store_pd(lanes.aheadY, aheadY);
         _mm512_store_si512(lanes.n, n);
         _mm512_store_si512(lanes.count, count);
         _mm512_store_si512(lanes.rebases, rebases);

@@ -4,6 +4,7 @@
 
 #include "deep_lanes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -15,11 +16,14 @@ template<int kLanes> struct LaneState
 {
     alignas(64) double zx[kLanes] {}, zy[kLanes] {}, dx[kLanes] {}, dy[kLanes] {};
     alignas(64) double dcSize[kLanes] {}, error[kLanes] {}, fullSquared[kLanes] {};
+    // Z_n, and Z_n+1 loaded a step ahead, so that no step waits for its own gather.
     alignas(64) double referenceX[kLanes] {}, referenceY[kLanes] {};
+    alignas(64) double aheadX[kLanes] {}, aheadY[kLanes] {};
     alignas(64) std::int64_t n[kLanes] {}, count[kLanes] {}, rebases[kLanes] {};
     int column[kLanes] {};
     bool closeCall[kLanes] {};
     unsigned active = 0; // a bit for each lane that holds a pixel
+    int end = 0; // the reference's last index
 
     void Put(int lane, const LanePixel &pixel, const double *referenceXs, const double *referenceYs)
     {
@@ -32,6 +36,8 @@ template<int kLanes> struct LaneState
         fullSquared[lane] = pixel.fullSquared;
         referenceX[lane] = referenceXs[pixel.n];
         referenceY[lane] = referenceYs[pixel.n];
+        aheadX[lane] = referenceXs[std::min(pixel.n + 1, end)];
+        aheadY[lane] = referenceYs[std::min(pixel.n + 1, end)];
         n[lane] = pixel.n;
         count[lane] = pixel.count;
         rebases[lane] = pixel.rebases;
