@@ -52,13 +52,14 @@ struct Timing
     double Rate() const { return double(iterations) / (milliseconds * 1e-3) * 1e-9; }
 };
 
-// Best of `runs` renders, each with its own reference orbit.
-Timing BestDeep(DeepView view, int width, int height, int threads, int runs)
+// Best of `runs` renders, each with its own reference orbit unless `reuse`.
+Timing BestDeep(DeepView view, int width, int height, int threads, int runs, bool reuse = false)
 {
     view.width = width;
     view.height = height;
     DeepRenderOptions options;
     options.threads = threads;
+    options.reuseReference = reuse;
     Timing best;
     std::vector<Count> counts;
     NoProgress progress;
@@ -137,5 +138,10 @@ int main(int argc, char **argv)
                 "double kernel %.0f ms, %.3f G it/s; ratio %.2fx\n",
                 threads, full.milliseconds, full.report.referenceMilliseconds, full.Rate(),
                 shallow.milliseconds, shallow.Rate(), full.Rate() / shallow.Rate());
+    // Again at another size of the same precision, with the reference the first one kept.
+    BestDeep(tip, 1920, 1080, threads, 1, true);
+    const Timing again = BestDeep(tip, 1600, 1080, threads, runs, true);
+    std::printf("the same centre at 1600x1080 after it, its reference %s: %.0f ms\n",
+                again.report.referenceReused ? "reused" : "computed again", again.milliseconds);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -165,6 +166,79 @@ ReferenceOrbit ConvergedReferenceOrbit(const DeepView &view, mpfr_prec_t bits,
             return orbit;
         previous = std::move(orbit);
     }
+}
+
+// The converged orbits of the last few pictures: the view shows one location at several
+// sizes (and its preview before the picture), each the same orbit when the centre, the
+// limit and the starting precision agree. Only orbits short enough to keep are kept.
+class ReferenceCache
+{
+public:
+    std::shared_ptr<const ReferenceOrbit> Find(const DeepView &view, mpfr_prec_t bits)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry)
+            if (entry->x == view.x && entry->y == view.y && entry->limit == view.limit
+                && entry->bits == bits) {
+                // The most recent first.
+                std::rotate(m_entries.begin(), entry, entry + 1);
+                return m_entries.front().orbit;
+            }
+        return nullptr;
+    }
+
+    void Keep(const DeepView &view, mpfr_prec_t bits, std::shared_ptr<const ReferenceOrbit> orbit)
+    {
+        if (orbit->x.size() > kKeptLength)
+            return;
+        const std::lock_guard lock(m_mutex);
+        m_entries.insert(m_entries.begin(), {view.x, view.y, view.limit, bits, std::move(orbit)});
+        std::size_t kept = 0, count = 0;
+        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+            kept += entry->orbit->x.size();
+            if (++count > kEntries || kept > kKeptLength) {
+                m_entries.erase(entry, m_entries.end());
+                break;
+            }
+        }
+    }
+
+private:
+    // At most this many entries in all (32 bytes each), and this many orbits.
+    static constexpr std::size_t kKeptLength = std::size_t(1) << 20;
+    static constexpr std::size_t kEntries = 4;
+    struct Entry
+    {
+        std::string x, y;
+        int limit = 0;
+        mpfr_prec_t bits = 0;
+        std::shared_ptr<const ReferenceOrbit> orbit;
+    };
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+ReferenceCache &Recent()
+{
+    static ReferenceCache cache;
+    return cache;
+}
+
+// The converged orbit of the view's centre, from the recent ones where it is there.
+std::shared_ptr<const ReferenceOrbit> SharedReferenceOrbit(const DeepView &view, mpfr_prec_t bits,
+                                                           const RenderProgress &progress,
+                                                           bool reuse, bool &reused)
+{
+    reused = false;
+    if (std::shared_ptr<const ReferenceOrbit> kept = reuse ? Recent().Find(view, bits) : nullptr) {
+        reused = true;
+        return kept;
+    }
+    auto orbit
+        = std::make_shared<const ReferenceOrbit>(ConvergedReferenceOrbit(view, bits, progress));
+    if (!orbit->x.empty())
+        Recent().Keep(view, bits, orbit);
+    return orbit;
 }
 
 // The reference orbit as each precision reads it.
@@ -506,7 +580,7 @@ struct DeepPicture::Prepared
 {
     DeepView view;
     mpfr_prec_t bits = 0;
-    ReferenceOrbit orbit;
+    std::shared_ptr<const ReferenceOrbit> orbit;
     BilinearTable table;
     bool useTable = false;
     // Half the pixel step: pixel centres lie at odd and even multiples of it from the
@@ -530,13 +604,14 @@ DeepPicture::DeepPicture(const DeepView &view, const RenderProgress &progress,
     prepared->view = view;
     prepared->bits = bits;
     const auto started = std::chrono::steady_clock::now();
-    prepared->orbit = ConvergedReferenceOrbit(view, bits, progress);
+    prepared->orbit = SharedReferenceOrbit(view, bits, progress, options.reuseReference,
+                                           m_report.referenceReused);
     m_report.referenceMilliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
               .count();
-    if (prepared->orbit.x.empty())
+    if (prepared->orbit->x.empty())
         return;
-    m_report.referenceLength = int(prepared->orbit.x.size());
+    m_report.referenceLength = int(prepared->orbit->x.size());
 
     BigFloat half(grid->step);
     mpfr_div_2ui(half.get(), half.get(), 1, MPFR_RNDN);
@@ -558,7 +633,7 @@ DeepPicture::DeepPicture(const DeepView &view, const RenderProgress &progress,
         int(std::max<long>(prepared->halfStep.exponent, -1100)));
     prepared->useTable = options.bilinear;
     if (options.bilinear)
-        prepared->table = BilinearTable(prepared->orbit, dcLargest, options.bilinearThreshold);
+        prepared->table = BilinearTable(*prepared->orbit, dcLargest, options.bilinearThreshold);
     m_prepared = std::move(prepared);
 }
 
@@ -577,7 +652,7 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
         return;
     const Prepared &prepared = *m_prepared;
     const DeepView &view = prepared.view;
-    const ReferenceOrbit &orbit = prepared.orbit;
+    const ReferenceOrbit &orbit = *prepared.orbit;
     const DeepRenderOptions &options = m_options;
     const ScaledDouble step = prepared.halfStep;
     std::atomic<long long> iterations {0}, rebases {0}, skipped {0};

@@ -81,12 +81,16 @@ struct DeepRenderOptions
     // share of each step (and count in the rounding bound).
     bool bilinear = true;
     double bilinearThreshold = 0x1p-53;
+    // Take the reference orbit of a recent picture of the same centre, limit and
+    // precision where there is one (the same orbit, computed again otherwise).
+    bool reuseReference = true;
 };
 
 struct DeepRenderReport
 {
     bool done = false; // false: cancelled, or the view is not a view
     double referenceMilliseconds = 0.0;
+    bool referenceReused = false; // that of a recent picture of the same centre
     int referenceLength = 0;
     long long iterations = 0;
     long long rebases = 0;

@@ -147,6 +147,69 @@ TEST(DeepRenderTest, CountsDoNotDependOnThreadsTheBilinearTableOrVectorLanes)
     }
 }
 
+TEST(DeepRenderTest, AReferenceIsCertainOnlyWhereTwiceTheBitsEscapeAlike)
+{
+    const auto [tipX, tipY] = AntennaTip(2400);
+    struct Case
+    {
+        std::string x, y;
+        mpfr_prec_t bits;
+        int limit;
+        bool certain;
+    };
+    const Case cases[] = {
+        // Near a repelling cycle the rounding decides the escape until the bits suffice.
+        {tipX, tipY, 406, 10000, false},
+        {tipX, tipY, 1624, 10000, false},
+        {tipX, tipY, 3248, 10000, true},
+        {"0", "1", 200, 3000, false},
+        // |Z|^2 = 4 exactly at the escape: no margin at any precision.
+        {"-2", "0", 200, 1000, false},
+        // Doubles' bits cannot hold the entries to double-doubles' precision.
+        {"0.3", "0", 64, 1000, false},
+        {"0.3", "0", 200, 1000, true},
+        {"-0.75", "0.1", 200, 10000, true},
+        {"-1.25", "0", 200, 1000, true},
+        {"0.25", "0", 200, 5000, true},
+    };
+    NoProgress progress;
+    for (const Case &orbitCase : cases) {
+        BigFloat x(orbitCase.bits), y(orbitCase.bits);
+        BigFloat twiceX(2 * orbitCase.bits), twiceY(2 * orbitCase.bits);
+        ASSERT_TRUE(x.SetDecimal(orbitCase.x) && y.SetDecimal(orbitCase.y));
+        ASSERT_TRUE(twiceX.SetDecimal(orbitCase.x) && twiceY.SetDecimal(orbitCase.y));
+        const ReferenceOrbit orbit = ComputeReferenceOrbit(x, y, orbitCase.limit, progress);
+        const ReferenceOrbit twice
+            = ComputeReferenceOrbit(twiceX, twiceY, orbitCase.limit, progress);
+        const std::string name = orbitCase.x.substr(0, 8) + " " + orbitCase.y.substr(0, 8) + " at "
+            + std::to_string(orbitCase.bits) + " bits";
+        EXPECT_EQ(orbit.certain, orbitCase.certain) << name;
+        if (orbit.certain) {
+            EXPECT_EQ(orbit.x.size(), twice.x.size()) << name;
+        }
+    }
+}
+
+TEST(DeepRenderTest, APictureOfTheSameCentreLimitAndPrecisionTakesTheKeptReference)
+{
+    const DeepCase deep = DeepCases()[2];
+    DeepView first = ViewOf(deep), other = first, longer = first;
+    other.width = deep.width - 2;
+    longer.limit = deep.limit + 1;
+    ASSERT_EQ(DeepPrecision(first), DeepPrecision(other));
+    NoProgress progress;
+    DeepRenderOptions options;
+    std::vector<Count> counts, computedAgain;
+    RenderDeepCounts(first, counts, progress, options);
+    EXPECT_TRUE(RenderDeepCounts(other, counts, progress, options).referenceReused);
+    EXPECT_FALSE(RenderDeepCounts(longer, counts, progress, options).referenceReused);
+    options.reuseReference = false;
+    const DeepRenderReport again = RenderDeepCounts(other, computedAgain, progress, options);
+    EXPECT_FALSE(again.referenceReused);
+    RenderDeepCounts(other, counts, progress, DeepRenderOptions {});
+    EXPECT_EQ(counts, computedAgain);
+}
+
 TEST(DeepRenderTest, ACancelledRenderSaysSo)
 {
     struct AlwaysCancelled final : RenderProgress
