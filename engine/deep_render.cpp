@@ -18,6 +18,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -112,7 +114,8 @@ ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int
     bool certain = true;
     double size = 0.0;
     for (int n = 1; n < length; ++n) {
-        if ((n & 1023) == 0 && progress.Cancelled())
+        // Often enough that a dear precision stops within a fraction of a millisecond.
+        if ((n & 63) == 0 && progress.Cancelled())
             return {};
         mpfr_mul(xy.get(), x.get(), y.get(), MPFR_RNDN);
         mpfr_mul_2ui(xy.get(), xy.get(), 1, MPFR_RNDN);
@@ -152,20 +155,101 @@ namespace {
 // pixel's. (Rounding the centre to fewer bits moves the reference by far less than
 // a pixel, which is all the other pixels need; only the centre itself, a point the
 // user may have chosen on a thin structure, can tell.)
+//
+// The precisions are tried in turn, bits, 2 bits, 4 bits...; the first that escapes where
+// the one before it did, or whose escape is certain, is the answer. With several threads a
+// few of them are computed at once (the later ones are the dearer, and the answer is most
+// often one of the first few), and those past the answer stop as soon as it is known.
 ReferenceOrbit ConvergedReferenceOrbit(const DeepView &view, mpfr_prec_t bits,
-                                       const RenderProgress &progress)
+                                       const RenderProgress &progress, int threads)
 {
-    ReferenceOrbit previous;
-    for (;; bits *= 2) {
-        const std::optional<DeepGrid> grid = DeepGridFor(view, bits);
-        ReferenceOrbit orbit = ComputeReferenceOrbit(grid->x, grid->y, view.limit, progress);
-        if (orbit.x.empty() || orbit.x.size() == previous.x.size() || bits >= kMaxLiteralBits)
-            return orbit;
-        // Its escape shown to be the exact centre's, more bits would only agree.
-        if (orbit.certain)
-            return orbit;
-        previous = std::move(orbit);
+    std::vector<mpfr_prec_t> precisions {bits};
+    while (precisions.back() < kMaxLiteralBits)
+        precisions.push_back(precisions.back() * 2);
+    const int levels = int(precisions.size());
+
+    // The answer given the levels up to `level` (each done): -1 while there is none yet.
+    const auto answerAt = [&](const std::vector<ReferenceOrbit> &orbits, int level) {
+        const ReferenceOrbit &orbit = orbits[std::size_t(level)];
+        if (orbit.x.empty() || level == levels - 1 || orbit.certain
+            || (level > 0 && orbit.x.size() == orbits[std::size_t(level - 1)].x.size()))
+            return level;
+        return -1;
+    };
+    std::vector<ReferenceOrbit> orbits(static_cast<std::size_t>(levels));
+    const auto compute = [&](int level, const RenderProgress &levelProgress) {
+        const std::optional<DeepGrid> grid = DeepGridFor(view, precisions[std::size_t(level)]);
+        orbits[std::size_t(level)]
+            = ComputeReferenceOrbit(grid->x, grid->y, view.limit, levelProgress);
+    };
+
+    // Long orbits one at a time: each level holds its own.
+    constexpr int kAtOnce = 3;
+    constexpr int kLongestAtOnce = 1 << 20;
+    const int atOnce = view.limit > kLongestAtOnce ? 1 : std::clamp(threads, 1, kAtOnce);
+    if (atOnce == 1) {
+        for (int level = 0;; ++level) {
+            compute(level, progress);
+            if (answerAt(orbits, level) >= 0)
+                return std::move(orbits[std::size_t(level)]);
+        }
     }
+
+    // Levels past the answer (or all, once cancelled) stop where they are.
+    struct LevelProgress final : RenderProgress
+    {
+        const RenderProgress &outer;
+        const std::atomic<int> &answer;
+        int level;
+        LevelProgress(const RenderProgress &outerProgress, const std::atomic<int> &known,
+                      int ownLevel)
+            : outer(outerProgress)
+            , answer(known)
+            , level(ownLevel)
+        { }
+        void StepIt() override { }
+        bool Cancelled() const override
+        {
+            const int known = answer.load(std::memory_order_relaxed);
+            return outer.Cancelled() || (known >= 0 && known < level);
+        }
+    };
+    std::mutex mutex;
+    std::vector<bool> done(static_cast<std::size_t>(levels), false);
+    std::atomic<int> answer {-1};
+    std::atomic<int> nextLevel {0};
+    int decidedUpTo = 0; // the levels below have no answer
+    const auto work = [&] {
+        for (;;) {
+            const int level = nextLevel.fetch_add(1);
+            const int known = answer.load();
+            if (level >= levels || (known >= 0 && known < level))
+                return;
+            const LevelProgress levelProgress(progress, answer, level);
+            compute(level, levelProgress);
+            const std::lock_guard lock(mutex);
+            done[std::size_t(level)] = true;
+            while (answer.load() < 0 && decidedUpTo < levels && done[std::size_t(decidedUpTo)]) {
+                if (answerAt(orbits, decidedUpTo) >= 0)
+                    answer.store(decidedUpTo);
+                else
+                    ++decidedUpTo;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (int helper = 1; helper < atOnce; ++helper)
+            helpers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // No thread to be had: the ones there are do every level.
+    }
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    if (progress.Cancelled() || answer.load() < 0)
+        return {};
+    return std::move(orbits[std::size_t(answer.load())]);
 }
 
 // The converged orbits of the last few pictures: the view shows one location at several
@@ -227,15 +311,15 @@ ReferenceCache &Recent()
 // The converged orbit of the view's centre, from the recent ones where it is there.
 std::shared_ptr<const ReferenceOrbit> SharedReferenceOrbit(const DeepView &view, mpfr_prec_t bits,
                                                            const RenderProgress &progress,
-                                                           bool reuse, bool &reused)
+                                                           int threads, bool reuse, bool &reused)
 {
     reused = false;
     if (std::shared_ptr<const ReferenceOrbit> kept = reuse ? Recent().Find(view, bits) : nullptr) {
         reused = true;
         return kept;
     }
-    auto orbit
-        = std::make_shared<const ReferenceOrbit>(ConvergedReferenceOrbit(view, bits, progress));
+    auto orbit = std::make_shared<const ReferenceOrbit>(
+        ConvergedReferenceOrbit(view, bits, progress, threads));
     if (!orbit->x.empty())
         Recent().Keep(view, bits, orbit);
     return orbit;
@@ -604,8 +688,8 @@ DeepPicture::DeepPicture(const DeepView &view, const RenderProgress &progress,
     prepared->view = view;
     prepared->bits = bits;
     const auto started = std::chrono::steady_clock::now();
-    prepared->orbit = SharedReferenceOrbit(view, bits, progress, options.reuseReference,
-                                           m_report.referenceReused);
+    prepared->orbit = SharedReferenceOrbit(view, bits, progress, options.threads,
+                                           options.reuseReference, m_report.referenceReused);
     m_report.referenceMilliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
               .count();
