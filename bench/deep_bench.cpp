@@ -84,7 +84,8 @@ Timing BestDouble(const DeepView &view, int width, int height, int threads, int 
     const std::size_t participants = std::size_t(WorkerPool::MaxParticipants(threads));
     std::vector<std::vector<Count>> rows(participants, std::vector<Count>(std::size_t(width)));
     Timing best;
-    for (int run = 0; run < runs; ++run) {
+    // A few milliseconds a picture: many runs, so that the machine's other work shows less.
+    for (int run = 0; run < 10 * runs; ++run) {
         std::vector<RowCounter> counters(
             participants, RowCounter(BestKernel(), PeriodDetection::WhereItPays, view.limit));
         std::atomic<long long> iterations {0};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The deep renderer's plain perturbed loop in AVX2 lanes: 4 pixels a vector, each with its own
 // reference index.
+#include "bilinear_table.h"
 #include "deep_lanes.h"
 #include "deep_lanes_state.h"
 
@@ -51,6 +52,7 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
     const __m256d firstX = _mm256_set1_pd(referenceX[std::min(1, end)]);
     const __m256d firstY = _mm256_set1_pd(referenceY[std::min(1, end)]);
     const unsigned handBack = longStepRadiiSquared != nullptr ? 0xF : 0;
+    const __m256i alignment = _mm256_set1_epi64x((1 << BilinearTable::kLongStepLevel) - 1);
     while (lanes.active != 0) {
         __m256d zx = _mm256_load_pd(lanes.zx), zy = _mm256_load_pd(lanes.zy);
         const __m256d dx = _mm256_load_pd(lanes.dx), dy = _mm256_load_pd(lanes.dy);
@@ -117,10 +119,17 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
                                    _mm256_or_pd(AsDoubles(_mm256_cmpeq_epi64(n, lastIndex)),
                                                 _mm256_cmp_pd(magnitude, zSquared, _CMP_LT_OQ)));
             // A long table step from here: the scalar loop takes it.
+            // Such steps start only at indices 1 + k 2^level: the radii are read there alone.
             unsigned small = 0;
-            if (handBack != 0)
-                small = Bits(_mm256_cmp_pd(
-                    zSquared, _mm256_i64gather_pd(longStepRadiiSquared, n, 8), _CMP_LT_OQ));
+            const __m256d aligned
+                = AsDoubles(_mm256_cmpeq_epi64(_mm256_and_si256(n, alignment), ones));
+            if (handBack != 0 && Bits(aligned) != 0)
+                small = Bits(_mm256_and_pd(
+                    aligned,
+                    _mm256_cmp_pd(zSquared,
+                                  _mm256_mask_i64gather_pd(_mm256_setzero_pd(),
+                                                           longStepRadiiSquared, n, aligned, 8),
+                                  _CMP_LT_OQ)));
             // Lanes without a pixel start over too, so that their index stays in the orbit.
             const __m256d restart = _mm256_or_pd(rebase, idle);
             zx = _mm256_blendv_pd(zx, fullX, restart);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The deep renderer's plain perturbed loop in AVX-512 lanes: 8 pixels a vector, each with its own
 // reference index.
+#include "bilinear_table.h"
 #include "deep_lanes.h"
 #include "deep_lanes_state.h"
 
@@ -25,7 +26,8 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
     const __m512d firstX = _mm512_set1_pd(referenceX[std::min(1, end)]);
     const __m512d firstY = _mm512_set1_pd(referenceY[std::min(1, end)]);
     const __mmask8 handBack = longStepRadiiSquared != nullptr ? 0xFF : 0;
-    const double *const radiiSquared = handBack ? longStepRadiiSquared : referenceX;
+    const double *const radiiSquared = longStepRadiiSquared;
+    const __m512i alignment = _mm512_set1_epi64((1 << BilinearTable::kLongStepLevel) - 1);
     while (lanes.active != 0) {
         __m512d zx = _mm512_load_pd(lanes.zx), zy = _mm512_load_pd(lanes.zy);
         const __m512d dx = _mm512_load_pd(lanes.dx), dy = _mm512_load_pd(lanes.dy);
@@ -91,10 +93,15 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
                                               | _mm512_cmp_pd_mask(magnitude, zSquared, _CMP_LT_OQ))
                                              & ~escaped);
             // A long table step from here: the scalar loop takes it.
-            const __mmask8 small = _mm512_cmp_pd_mask(
-                zSquared,
-                _mm512_mask_i64gather_pd(_mm512_setzero_pd(), handBack, n, radiiSquared, 8),
-                _CMP_LT_OQ);
+            // Such steps start only at indices 1 + k 2^level: the radii are read there alone.
+            const __mmask8 aligned
+                = _mm512_mask_cmpeq_epi64_mask(handBack, _mm512_and_si512(n, alignment), ones);
+            __mmask8 small = 0;
+            if (aligned != 0)
+                small = _mm512_mask_cmp_pd_mask(
+                    aligned, zSquared,
+                    _mm512_mask_i64gather_pd(_mm512_setzero_pd(), aligned, n, radiiSquared, 8),
+                    _CMP_LT_OQ);
             // Lanes without a pixel start over too, so that their index stays in the orbit.
             const __mmask8 restart = rebase | __mmask8(~running);
             zx = _mm512_mask_blend_pd(restart, zx, fullX);
