@@ -36,7 +36,7 @@ public:
     // 2^kLongStepLevel iterations starts there (0 where none does): a cheap test of
     // whether looking the table up pays.
     const std::vector<double> &LongStepRadiiSquared() const { return m_longStepRadiiSquared; }
-    static constexpr int kLongStepLevel = 6;
+    static constexpr int kLongStepLevel = 8;
     double Threshold() const { return m_threshold; }
 
 private:
