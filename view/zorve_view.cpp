@@ -2,6 +2,7 @@
 // The view's render cycle, status texts, settings and painting.
 #include "view/zorve_view.h"
 
+#include "engine/deep_location.h"
 #include "engine/render_progress.h"
 #include "framework/base/c_runtime.h"
 #include "framework/base/document.h"
@@ -96,9 +97,10 @@ void CZorveView::OnDestroy()
                                document != nullptr ? document->GetPathName() : QString());
     // Any other stored number read as on; it goes back as the switch it stands for.
     profile.WriteProfileInt(section, QStringLiteral("bound"), m_spec.bounded ? 1 : 0);
-    profile.WriteProfileString(section, QStringLiteral("x"), CoordinateSetting(m_location.x));
-    profile.WriteProfileString(section, QStringLiteral("y"), CoordinateSetting(m_location.y));
-    profile.WriteProfileString(section, QStringLiteral("scale"), ScaleSetting(m_location.scale));
+    const LocationSettingTexts stored = LocationSettings(m_location);
+    profile.WriteProfileString(section, QStringLiteral("x"), stored.x);
+    profile.WriteProfileString(section, QStringLiteral("y"), stored.y);
+    profile.WriteProfileString(section, QStringLiteral("scale"), stored.scale);
     profile.WriteProfileString(section, QStringLiteral("favorite"), m_strFavorite);
     const bool runLimitStands = m_runLimit && m_spec.limit == *m_runLimit;
     profile.WriteProfileInt(section, QStringLiteral("limit"),
@@ -233,7 +235,12 @@ void CZorveView::ShowTiming(BOOL starting, int pixels)
 
 void CZorveView::ShowScale()
 {
-    SetStatusText(1, formatC("scale = %-.3g", m_location.scale));
+    // A scale of digits may lie past the doubles: its figures are read off the digits.
+    if (m_location.digits.Empty())
+        SetStatusText(1, formatC("scale = %-.3g", m_location.scale));
+    else
+        SetStatusText(
+            1, QStringLiteral("scale = ") + QString::fromStdString(ScaleFigures(m_location, 3)));
 }
 
 void CZorveView::ShowLimit()

@@ -30,6 +30,11 @@ class Profile;
 // never relatively taller than the view.
 QSize PrintedPictureSize(int pw, int ph, int vw, int vh);
 
+// The position pane's text for pixel (px, py) of a width x height picture of the location:
+// "x=%-.11f y=%-.11f" while the picture is one of doubles, and on the deep path as many
+// decimals as tell neighbouring pixels apart.
+QString PositionText(const Location &location, int width, int height, int px, int py);
+
 // Cleared by the first size notification the view accepts: at start-up that one
 // arrives before the frame's bars exist, and only the next computes a picture.
 extern BOOL g_bSkipFirstSize;
