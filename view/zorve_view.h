@@ -97,6 +97,10 @@ public:
     void OnFavorite();
     void OnSmallWindow();
     void OnEditCopy();
+    // Edit > Copy Location: the location as text X,Y,SCALE on the clipboard.
+    void OnCopyLocation();
+    // Edit > Go To Location...: the location typed or pasted, with a history step.
+    void OnGoToLocation();
     void OnEditUndo();
     void OnUpdateEditUndo(CCmdUI *ui);
     void OnEditRedo();
