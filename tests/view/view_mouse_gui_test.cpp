@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's mouse gestures.
+#include "engine/deep_location.h"
 #include "framework/base/c_runtime.h"
 #include "view/zoom_slider.h"
 #include "view_fixture.h"
@@ -186,25 +187,42 @@ TEST_F(MouseTest, SliderShowsTheFactorAndZoomsOnARelease)
     EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 2);
 }
 
-// A zoom past the largest double would show "scale = inf" and store it: refused.
-TEST_F(MouseTest, AZoomToAnInfiniteScaleIsRefusedWithABeep)
+// A zoom past the largest double goes on with digits; past the largest scale a location may
+// have it is refused with a beep, and nothing unusable is stored.
+TEST_F(MouseTest, AZoomPastTheDoublesGoesOnAndPastTheLargestScaleIsRefusedWithABeep)
 {
     CZorveView *view = Start();
-    const Location deep {-0.75, 0.1, std::numeric_limits<double>::max() / 2};
-    view->SetLocation(deep);
-    const int depth = UndoDepth(view->GetHistory());
-    QTimer::singleShot(0, view, [view] {
-        QTest::mouseMove(view, QPoint(150, 120));
-        QTest::mouseMove(view, QPoint(260, 130));
-        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
-    });
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    EXPECT_EQ(view->GetLocation(), deep);
-    EXPECT_EQ(m_beeps, 1);
+    const auto band = [view] {
+        QTimer::singleShot(0, view, [view] {
+            QTest::mouseMove(view, QPoint(150, 120));
+            QTest::mouseMove(view, QPoint(260, 130));
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
+        });
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    };
+    const auto slider = [view] {
+        QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+        QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
+    };
+    const Location largestDouble {-0.75, 0.1, std::numeric_limits<double>::max() / 2};
+    view->SetLocation(largestDouble);
+    band();
+    EXPECT_EQ(view->GetLocation(), ZoomedToRect(largestDouble, 640, 480, 99, 99, 261, 221));
+    EXPECT_FALSE(view->GetLocation().digits.Empty());
+    EXPECT_EQ(Pane(1), "scale = 3.55e+308");
+    const Location banded = view->GetLocation();
+    slider();
+    EXPECT_EQ(view->GetLocation(), *SliderReleaseLocation(banded, 240, 100, 480));
+    EXPECT_EQ(m_beeps, 0);
 
-    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
-    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
-    EXPECT_EQ(view->GetLocation(), deep);
+    const Location edge = *ParseLocationText("-0.75,0.1,9e3999");
+    view->SetLocation(edge);
+    const int depth = UndoDepth(view->GetHistory());
+    band();
+    EXPECT_EQ(view->GetLocation(), edge);
+    EXPECT_EQ(m_beeps, 1);
+    slider();
+    EXPECT_EQ(view->GetLocation(), edge);
     EXPECT_EQ(view->GetSliderAnchor(), -1);
     EXPECT_EQ(m_beeps, 2);
     EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
@@ -212,7 +230,7 @@ TEST_F(MouseTest, AZoomToAnInfiniteScaleIsRefusedWithABeep)
     const QString stored = QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
                                .value("Initial/scale")
                                .toString();
-    EXPECT_FALSE(stored.contains(QStringLiteral("inf"))) << qPrintable(stored);
+    EXPECT_EQ(stored, "9e3999");
 }
 
 TEST_F(MouseTest, SliderStaysActiveAfterAReleaseOutsideUntilHome)
