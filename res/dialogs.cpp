@@ -108,7 +108,7 @@ DialogResource ZorveGoToLocationDialog()
     DialogResource dialog;
     dialog.id = IDD_GO_TO_LOCATION;
     dialog.caption = QStringLiteral("Go To Location");
-    dialog.size = QSize(300, 58);
+    dialog.size = QSize(300, 62);
     dialog.pointSize = 8;
     dialog.fontName = QStringLiteral("MS Sans Serif");
     dialog.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -116,7 +116,7 @@ DialogResource ZorveGoToLocationDialog()
         Control(IDC_STATIC, Kind::staticText, "Location (X,Y,SCALE):", 7, 7, 120, 8, SS_LEFT),
         Control(IDC_LOCATION, Kind::edit, "", 7, 18, 228, 12,
                 ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
-        Control(IDC_LOCATION_FORM, Kind::staticText, "", 7, 36, 228, 16, SS_LEFT | WS_GROUP),
+        Control(IDC_LOCATION_FORM, Kind::staticText, "", 7, 36, 228, 20, SS_LEFT | WS_GROUP),
         Control(IDOK, Kind::defaultPushButton, "OK", 243, 7, 50, 14, WS_TABSTOP),
         Control(IDCANCEL, Kind::pushButton, "Cancel", 243, 24, 50, 14, WS_TABSTOP),
     };

@@ -7,6 +7,7 @@
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -20,8 +21,8 @@ constexpr int kLongestText = 1 << 20;
 const QString kFormText = QStringLiteral("Three numbers with commas between them, such as "
                                          "-0.7436,0.1318,1e20.");
 const QString kRefusedText
-    = QStringLiteral("That is no location. Enter X,Y,SCALE: three numbers with commas between "
-                     "them, the scale above 0 and at most %1.")
+    = QStringLiteral("That is no location. Enter X,Y,SCALE: three numbers with\ncommas "
+                     "between them, the scale above 0 and at most %1.")
           .arg(QLatin1String(kLargestScaleText));
 
 void SelectAll(CEdit &edit)
@@ -55,6 +56,9 @@ BOOL CGoToLocationDlg::OnInitDialog()
         box->setMaxLength(kLongestText);
     m_edit.SetWindowText(QString::fromStdString(LocationText(m_location)));
     m_form.SetWindowText(kFormText);
+    // A refusal takes two lines, wider fonts more.
+    if (auto *label = qobject_cast<QLabel *>(m_form.GetWidget()))
+        label->setWordWrap(true);
     SelectAll(m_edit);
     return FALSE;
 }

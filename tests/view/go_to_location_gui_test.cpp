@@ -130,7 +130,7 @@ TEST_F(GoToLocationTest, TypedLocationsAreTakenAndAnythingElseRefusedWithAClearM
             if (!c.location) {
                 EXPECT_TRUE(dialog->isVisible());
                 EXPECT_EQ(dialog->GetDlgItemText(IDC_LOCATION_FORM),
-                          "That is no location. Enter X,Y,SCALE: three numbers with commas "
+                          "That is no location. Enter X,Y,SCALE: three numbers with\ncommas "
                           "between them, the scale above 0 and at most 1e4000.");
                 Click(dialog, IDCANCEL);
             }
