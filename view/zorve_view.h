@@ -172,7 +172,7 @@ private:
     // first size say otherwise.
     static PictureSpec InitialSpec();
     // Shows next with a history entry; a location no picture can be computed for
-    // (a zoom past the largest double) is refused with a beep. TRUE if shown.
+    // (a zoom past kLargestScaleText) is refused with a beep. TRUE if shown.
     BOOL GoTo(const Location &next);
     void MapCommands();
     // The frame the view sits in, nullptr while it has none.
