@@ -2,7 +2,9 @@
 // RenderJob's thread, its cancellation through the render's progress, and its reports.
 #include "view/render_job.h"
 
+#include "engine/deep_location.h"
 #include "engine/render_progress.h"
+#include "view/plane_steps.h"
 
 #include <QMetaObject>
 
@@ -30,6 +32,20 @@ private:
     const std::uint64_t m_generation;
     const bool m_counts;
 };
+
+PictureSpec CoarseDeepSpec(const PictureSpec &pictureSpec)
+{
+    const int step = RenderJob::kCoarseStep;
+    PictureSpec coarse = pictureSpec;
+    coarse.width = (pictureSpec.width + step - 1) / step;
+    coarse.height = (pictureSpec.height + step - 1) / step;
+    // scale * width / (kCoarseStep * coarse width): the pixel step kCoarseStep times as long.
+    BigFloat scale = DeepLocationOf(pictureSpec.location, 128).scale;
+    mpfr_mul_si(scale.get(), scale.get(), pictureSpec.width, MPFR_RNDN);
+    mpfr_div_si(scale.get(), scale.get(), long(step) * coarse.width, MPFR_RNDN);
+    coarse.location = WithDeepScale(pictureSpec.location, scale);
+    return coarse;
+}
 
 RenderJob::RenderJob(QObject *parent)
     : QObject(parent)
@@ -131,13 +147,18 @@ void RenderJob::Run()
             rowSettings = m_wantedSettings;
         }
         if (coarseFirst) {
-            // The plane points of every kCoarseStep-th column and row of the picture.
-            const PlaneGrid grid = pictureSpec.Grid();
-            m_coarse.bounded = pictureSpec.bounded;
             Progress quiet(*this, generation, false);
-            m_coarse.Render(quiet, (pictureSpec.width + kCoarseStep - 1) / kCoarseStep,
-                            (pictureSpec.height + kCoarseStep - 1) / kCoarseStep, grid.x0, grid.y0,
-                            grid.step * kCoarseStep, rowSettings);
+            if (NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height)) {
+                // Doubles cannot place these points: a deep picture of its own.
+                m_coarse.Render(quiet, CoarseDeepSpec(pictureSpec), rowSettings);
+            } else {
+                // The plane points of every kCoarseStep-th column and row of the picture.
+                const PlaneGrid grid = pictureSpec.Grid();
+                m_coarse.bounded = pictureSpec.bounded;
+                m_coarse.Render(quiet, (pictureSpec.width + kCoarseStep - 1) / kCoarseStep,
+                                (pictureSpec.height + kCoarseStep - 1) / kCoarseStep, grid.x0,
+                                grid.y0, grid.step * kCoarseStep, rowSettings);
+            }
             if (!quiet.Cancelled() && m_coarse.HasBitmap()) {
                 {
                     const std::lock_guard lock(m_mutex);

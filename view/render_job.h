@@ -14,6 +14,12 @@
 #include <mutex>
 #include <thread>
 
+// The coarse picture of a deep view: one pixel for every kCoarseStep x kCoarseStep block at
+// the same centre, whose pixel step is kCoarseStep times the picture's. Where the picture's
+// width and height are multiples of kCoarseStep, its pixel (j, i) is the picture's pixel
+// (kCoarseStep * j, kCoarseStep * i).
+PictureSpec CoarseDeepSpec(const PictureSpec &pictureSpec);
+
 // Computes one picture at a time on a thread of its own, which hands the rows to
 // the render pool. A new request abandons the one in progress: that render sees
 // itself cancelled before its next row on every thread and ends within a few rows,

@@ -35,6 +35,17 @@ QSize PrintedPictureSize(int pw, int ph, int vw, int vh);
 // decimals as tell neighbouring pixels apart.
 QString PositionText(const Location &location, int width, int height, int px, int py);
 
+// Where the last picture lies on the grid of the next while the next is computed: the size of
+// its pixels in pixels of the next, and its top-left corner in them. In doubles, as written,
+// where both pictures are of doubles; in MPFR where either is deep.
+struct StandInPlacement
+{
+    double scale = 0.0;
+    double left = 0.0;
+    double top = 0.0;
+};
+StandInPlacement StandInPlacementFor(const PictureSpec &last, const PictureSpec &next);
+
 // Cleared by the first size notification the view accepts: at start-up that one
 // arrives before the frame's bars exist, and only the next computes a picture.
 extern BOOL g_bSkipFirstSize;
