@@ -121,7 +121,7 @@ Location ZoomedAboutCentre(const Location &location, double factor)
         return result;
     const DeepLocation deep = DeepLocationOf(location, 128);
     BigFloat scale(128);
-    if (!SteppedDeepScale(deep.scale, factor, scale))
+    if (!SteppedDeepScale(deep.scale, factor, scale) || mpfr_equal_p(scale.get(), deep.scale.get()))
         return location;
     return WithDeepScale(location, scale);
 }

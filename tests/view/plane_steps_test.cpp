@@ -189,9 +189,18 @@ TEST(DeepSteps, WheelKeysAndSliderKeepEveryDigit)
     }
 }
 
-// Past the largest scale a location may have, zooms in are refused; zooms out are not.
-TEST(DeepSteps, ZoomsPastTheLargestScaleAreRefused)
+// With digits too, zooming out stops at a quarter; past the largest scale a location may
+// have, zooms in are refused and zooms out are not.
+TEST(DeepSteps, ZoomsStopAtTheFloorAndPastTheLargestScaleAreRefused)
 {
+    const Location floor = Deep("0.12345678901234567890123,-0.5,0.25");
+    ASSERT_FALSE(floor.digits.Empty());
+    EXPECT_EQ(ZoomedAtPixel(floor, 640, 480, 10, 10, 0.8), floor);
+    EXPECT_EQ(ZoomedAboutCentre(floor, 0.5), floor);
+    EXPECT_EQ(DecimalsOf(ZoomedAboutCentre(Deep("0.12345678901234567890123,-0.5,0.3"), 0.5)).scale,
+              "0.25");
+    EXPECT_EQ(DecimalsOf(*SliderReleaseLocation(floor, 240, 300, 480)).scale, "1");
+
     const Location edge = Deep("-0.75,0.1,9e3999");
     EXPECT_FALSE(IsComputableLocation(ZoomedAtPixel(edge, 640, 480, 10, 10, kWheelZoomFactor)));
     EXPECT_FALSE(IsComputableLocation(ZoomedAboutCentre(edge, kKeyZoomFactor)));
