@@ -75,6 +75,19 @@ std::optional<int> ParseIterationLimit(const QString &text)
     return value;
 }
 
+// A location whose picture of that size is computed in doubles is its doubles alone: digits
+// past them change no pixel, and the picture's text names it as it always did (17 digits
+// pasted from a double's printout name that double).
+std::optional<Location> AsPictured(const std::optional<Location> &location, QSize size)
+{
+    if (!location || location->digits.Empty())
+        return location;
+    const Location doubles {location->x, location->y, location->scale};
+    if (NeedsDeepPath(*location, size.width(), size.height()))
+        return location;
+    return doubles;
+}
+
 CommandLineRequest Failure(const QString &message)
 {
     CommandLineRequest request;
@@ -551,6 +564,8 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
         return Failure(refusal);
     if (const QString refusal = CombinationRefusal(state); !refusal.isEmpty())
         return Failure(refusal);
+    state.request.location = AsPictured(state.request.location, state.request.size);
+    state.request.zoomTarget = AsPictured(state.request.zoomTarget, state.request.size);
     if (state.print)
         state.request.action = CommandLineRequest::Action::Print;
     else if (state.merge)

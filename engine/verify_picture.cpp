@@ -29,20 +29,25 @@ std::vector<PixelPlace> VerifiedPixels(int width, int height, int count)
     places.reserve(std::size_t(count));
     const PixelPlace centre {width / 2, height / 2};
     places.push_back(centre);
-    // Rows by columns, cells near square: rows / columns ~ height / width. Each side holds
-    // at most one cell a pixel, so the cells' middle pixels all differ.
+    // Rows by columns, cells near square (rows / columns ~ height / width), at least count
+    // cells; each side holds at most one cell a pixel, so the cells' middle pixels differ.
     int rows = int(std::lround(std::sqrt(double(count) * double(height) / double(width))));
     rows = std::clamp(rows, 1, height);
     const int columns = int(std::min<long long>(width, (count + rows - 1) / rows));
     rows = int(std::min<long long>(height, (count + columns - 1) / columns));
-    for (int i = 0; i < rows && int(places.size()) < count; ++i) {
-        const int row = int(((2LL * i + 1) * height) / (2LL * rows));
-        for (int j = 0; j < columns && int(places.size()) < count; ++j) {
-            const PixelPlace place {int(((2LL * j + 1) * width) / (2LL * columns)), row};
-            if (!(place == centre))
-                places.push_back(place);
+    std::vector<PixelPlace> cells;
+    cells.reserve(std::size_t(rows) * std::size_t(columns));
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            const PixelPlace cell {int(((2LL * j + 1) * width) / (2LL * columns)),
+                                   int(((2LL * i + 1) * height) / (2LL * rows))};
+            if (!(cell == centre))
+                cells.push_back(cell);
         }
-    }
+    // count - 1 of them evenly spaced in row order, so that every part of the picture has some.
+    const long long wanted = count - 1;
+    for (long long k = 0; k < wanted; ++k)
+        places.push_back(cells[std::size_t((k * (long long)cells.size()) / wanted)]);
     return places;
 }
 

@@ -21,10 +21,10 @@ struct PixelPlace
 };
 
 // The pixels a check of `count` pixels of a width x height picture recomputes, always the
-// same ones: the centre pixel (width / 2, height / 2) first, then the middle pixels of the
-// cells of a grid over the picture, row by row (as near square cells as the picture's
-// proportions allow, at least `count` of them), the centre skipped, until there are
-// `count`. Every pixel, row by row, when count is at least width * height.
+// same ones: the centre pixel (width / 2, height / 2) first, then count - 1 of the middle
+// pixels of the cells of a grid over the picture (cells as near square as the picture's
+// proportions allow, at least `count` of them, the centre's own left out), taken evenly
+// spaced in row order. Every pixel, row by row, when count is at least width * height.
 std::vector<PixelPlace> VerifiedPixels(int width, int height, int count);
 
 // The plain loop's count of one pixel. A picture computed in doubles is the double loop at
