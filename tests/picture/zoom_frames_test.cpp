@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
@@ -161,6 +162,38 @@ TEST(ZoomFrames, AFrameMadeAloneEqualsTheSameFrameOfARun)
     write("target.png", {-0.7453, 0.1127, 650.0});
     EXPECT_EQ(bytes(folder.filePath("zoom-0000.png")), bytes(folder.filePath("start.png")));
     EXPECT_EQ(bytes(folder.filePath("zoom-0005.png")), bytes(folder.filePath("target.png")));
+}
+
+} // namespace
+
+namespace {
+
+// A zoom from home to 1e100 is one command: every frame is written, the last one names the
+// target with every digit and is the target's own picture, and the check finds every frame
+// right.
+TEST(ZoomFrames, AMovieToADeepTargetIsOneCommand)
+{
+    QTemporaryDir folder;
+    const auto [tipX, tipY] = AntennaTip(400);
+    const QString target = QString::fromStdString(tipX + ',' + tipY + ",1e100");
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral(ZORVE_EXECUTABLE),
+                      arguments + QStringList {"--size", "32x24", "--limit", "1000", "--quiet"});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        return process.readAllStandardOutput();
+    };
+    EXPECT_EQ(run({"--render", folder.filePath("zoom.png"), "--location", "-0.5,0,1", "--zoom-to",
+                   target, "--frames", "8", "--verify", "12"}),
+              "verify: 0 of 96 pixels differ\n");
+    EXPECT_EQ(QDir(folder.path()).entryList({"zoom-*.png"}, QDir::Files).size(), 8);
+    run({"--render", folder.filePath("target.png"), "--location", target});
+    const QImage last(folder.filePath("zoom-0007.png"));
+    EXPECT_EQ(last.text("Zorve picture"),
+              QStringLiteral("32x24 at %1 unbounded limit 1000").arg(target));
+    EXPECT_EQ(last, QImage(folder.filePath("target.png")));
+    EXPECT_TRUE(QImage(folder.filePath("zoom-0006.png")).text("Zorve picture").contains("e+85"));
 }
 
 } // namespace
