@@ -2,6 +2,8 @@
 // Parsing the command line into a request or one line of error, and the help text.
 #include "command_line.h"
 
+#include "engine/deep_location.h"
+#include "engine/verify_picture.h"
 #include "picture/picture_files.h"
 
 #include <QCommandLineParser>
@@ -35,17 +37,10 @@ std::optional<QSize> ParseSize(const QString &text)
     return QSize(width, height);
 }
 
+// X,Y,SCALE with every digit given: coordinates of any length, scales past the doubles'.
 std::optional<Location> ParseLocation(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 3)
-        return std::nullopt;
-    const auto x = ParseFiniteDouble(parts[0]);
-    const auto y = ParseFiniteDouble(parts[1]);
-    const auto scale = ParseFiniteDouble(parts[2]);
-    if (!x || !y || !scale || *scale <= 0.0)
-        return std::nullopt;
-    return Location {*x, *y, *scale};
+    return ParseLocationText(text.toStdString());
 }
 
 std::optional<TileChoice> ParseTile(const QString &text)
@@ -78,6 +73,19 @@ std::optional<int> ParseIterationLimit(const QString &text)
     if (!ok || !IsIterationLimit(value))
         return std::nullopt;
     return value;
+}
+
+// A location whose picture of that size is computed in doubles is its doubles alone: digits
+// past them change no pixel, and the picture's text names it as it always did (17 digits
+// pasted from a double's printout name that double).
+std::optional<Location> AsPictured(const std::optional<Location> &location, QSize size)
+{
+    if (!location || location->digits.Empty())
+        return location;
+    const Location doubles {location->x, location->y, location->scale};
+    if (NeedsDeepPath(*location, size.width(), size.height()))
+        return location;
+    return doubles;
 }
 
 CommandLineRequest Failure(const QString &message)
@@ -151,6 +159,14 @@ std::optional<int> ParseFrameNumber(const QString &text)
     return ParseCount(text, 0);
 }
 
+std::optional<int> ParseVerifyCount(const QString &text)
+{
+    const std::optional<int> count = ParseCount(text, 1);
+    if (!count || *count > kMaxVerifiedPixels)
+        return std::nullopt;
+    return count;
+}
+
 std::optional<double> ParseDensity(const QString &text)
 {
     const std::optional<double> density = ParseFiniteDouble(text);
@@ -213,7 +229,8 @@ const std::vector<OptionEntry> &Options()
         {{"location"},
          "X,Y,SCALE",
          "--location X,Y,SCALE",
-         "centre and scale (default: the last location shown)",
+         "centre and scale, with any number of digits and\nscales such as 1e600 (default: the last "
+         "location\nshown)",
          "--location needs three numbers X,Y,SCALE with a positive scale, as in -0.75,0.1,20",
          Group::Picture,
          Taking(&ParseLocation,
@@ -278,7 +295,7 @@ const std::vector<OptionEntry> &Options()
         {{"zoom-to"},
          "X,Y,SCALE",
          "--zoom-to X,Y,SCALE",
-         "make a zoom from --location to this location...",
+         "make a zoom from --location to this location\n(any depth, as --location)...",
          "--zoom-to needs three numbers X,Y,SCALE with a positive scale, as in -0.75,0.1,2000",
          Group::RenderJob,
          Taking(&ParseLocation,
@@ -297,6 +314,17 @@ const std::vector<OptionEntry> &Options()
          "--frame needs a frame number from 0 on",
          Group::RenderJob,
          Taking(&ParseFrameNumber, [](Parse &state, int frame) { state.request.frame = frame; })},
+        {{"verify"},
+         "N",
+         "--verify N",
+         "recompute N pixels (the centre and a grid) by\nthe plain loop: in MPFR, the precision "
+         "doubled\n"
+         "until the count stays, for deep pictures; in\ndoubles for the others (every kernel must "
+         "equal\n"
+         "that loop); print \"verify: D of M pixels differ\"\nand exit with 1 when D is not 0",
+         "--verify needs a whole number from 1 to 1000000",
+         Group::RenderJob,
+         Taking(&ParseVerifyCount, [](Parse &state, int count) { state.request.verify = count; })},
         {{"quiet"},
          nullptr,
          "--quiet",
@@ -474,7 +502,7 @@ QString CombinationRefusal(const Parse &state)
 {
     const CommandLineRequest &request = state.request;
     const bool pictureGiven = state.sizeGiven || request.location || request.bounded;
-    const bool jobGiven = request.tile || state.FramesAsked() || request.quiet;
+    const bool jobGiven = request.tile || state.FramesAsked() || request.quiet || request.verify;
     const bool coloursGiven = request.palette || request.density || request.offset;
     if (state.print) {
         if (state.render || state.merge)
@@ -489,7 +517,8 @@ QString CombinationRefusal(const Parse &state)
             return QStringLiteral("--merge and --render do not go together");
         if (!request.documentPath.isEmpty())
             return QStringLiteral("--merge takes no document");
-        if (pictureGiven || coloursGiven || request.limit || request.tile || state.FramesAsked())
+        if (pictureGiven || coloursGiven || request.limit || request.tile || state.FramesAsked()
+            || request.verify)
             return QStringLiteral("--merge takes its picture from the tiles alone");
         return {};
     }
@@ -535,6 +564,8 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
         return Failure(refusal);
     if (const QString refusal = CombinationRefusal(state); !refusal.isEmpty())
         return Failure(refusal);
+    state.request.location = AsPictured(state.request.location, state.request.size);
+    state.request.zoomTarget = AsPictured(state.request.zoomTarget, state.request.size);
     if (state.print)
         state.request.action = CommandLineRequest::Action::Print;
     else if (state.merge)
@@ -557,7 +588,7 @@ QString CommandLineHelpText()
         "       zorve --render FILE [--size WxH] [--location X,Y,SCALE] [--bounded]\n"
         "             [--limit N] [--palette NAME|FILE.map] [--density D] [--offset N]\n"
         "             [--tile I/N | --zoom-to X,Y,SCALE --frames N [--frame K]]\n"
-        "             [--quiet]\n"
+        "             [--verify N] [--quiet]\n"
         "       zorve --merge FILE TILE... [--quiet]\n"
         "       zorve --print DOCUMENT.zvr | --print-to PRINTER DOCUMENT.zvr [--limit N]\n"
         "\n"

@@ -46,6 +46,9 @@ struct CommandLineRequest
     // Merge: the tiles to join into outputPath, in order.
     QStringList tilePaths;
 
+    // --verify N: N pixels of each picture recomputed by the plain loop and compared.
+    std::optional<int> verify;
+
     // --quiet: no progress line.
     bool quiet = false;
 

@@ -34,6 +34,8 @@ std::vector<HelpContextTopic> BuildTable()
         {Command(ID_EDIT_UNDO), "edit_menu.html#undo"},
         {Command(ID_EDIT_REDO), "edit_menu.html#redo"},
         {Command(ID_EDIT_COPY), "edit_menu.html#copy"},
+        {Command(ID_COPY_LOCATION), "edit_menu.html#copy-location"},
+        {Command(ID_GO_TO_LOCATION), "edit_menu.html#go-to-location"},
         {Command(ID_FAVORITE), "favorites.html#dialog"},
         {Command(ID_VIEW_TOOLBAR), "view_menu.html#toolbar"},
         {Command(ID_VIEW_STATUS_BAR), "view_menu.html#status-bar"},
@@ -70,6 +72,7 @@ std::vector<HelpContextTopic> BuildTable()
         {Window(IDD_ABOUTBOX), "help_menu.html#about"},
         {Window(IDD_FAVORITES), "favorites.html#dialog"},
         {Window(IDD_ITERATION_LIMIT), "view_menu.html#iteration-limit"},
+        {Window(IDD_GO_TO_LOCATION), "edit_menu.html#go-to-location"},
         // clang-format on
     };
     for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id)

@@ -45,6 +45,7 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
     job.zoomTarget = request.zoomTarget;
     job.frames = request.frames;
     job.frame = request.frame;
+    job.verify = request.verify;
     job.quiet = request.quiet;
     return job;
 }

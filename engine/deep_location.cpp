@@ -206,7 +206,9 @@ Location LocationFrom(const DeepLocation &deep, const std::string &scaleText)
 {
     const std::optional<Location> location
         = LocationFromDecimals(DecimalDigits(deep.x), DecimalDigits(deep.y), scaleText);
-    return location ? *location : kHomeLocation;
+    // Past the largest scale a location may have: one no picture is computed for, so that
+    // the step that led there is refused rather than taken somewhere else.
+    return location ? *location : Location {deep.x.ToDouble(), deep.y.ToDouble(), INFINITY};
 }
 
 std::pair<std::string, std::string> ReadoutTexts(const Location &location, int width, int height,

@@ -66,7 +66,9 @@ mpfr_prec_t LocationBits(const Location &location, int width, double zoomIn = 1.
 
 DeepLocation DeepLocationOf(const Location &location, mpfr_prec_t bits);
 
-// The location of MPFR numbers: their digits, kept where the doubles do not hold them.
+// The location of MPFR numbers: their digits, kept where the doubles do not hold them. Numbers
+// that are no location (a scale past kLargestScaleText) give one with an infinite scale, which
+// IsComputableLocation refuses.
 Location LocationFrom(const DeepLocation &deep);
 // The same with the scale's text given (a rule that keeps the scale keeps its text).
 Location LocationFrom(const DeepLocation &deep, const std::string &scaleText);

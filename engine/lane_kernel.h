@@ -315,17 +315,20 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
         unsigned ended = endedAtStop;
         if (it == deadline) {
             // Lanes whose last iteration this was reached the limit; the next
-            // deadline is the earliest of the others' and of pixels taken now.
+            // deadline is the earliest of the others' and of pixels taken now. Lanes
+            // that escaped in this very iteration keep their counts.
             deadline = it + limit - 1;
+            unsigned atLimit = 0;
             for (unsigned lanes = pending; lanes != 0; lanes &= lanes - 1) {
                 const int slot = __builtin_ctz(lanes);
                 const int last = startOf[slot] + limit - 2;
                 if (last == it)
-                    ended |= 1u << slot;
+                    atLimit |= 1u << slot;
                 else if (last < deadline)
                     deadline = last;
             }
-            end(ended, it, true);
+            end(atLimit, it, true);
+            ended |= atLimit;
         }
         if constexpr (kDetectPeriods) {
             if ((it & (kPeriodCheckInterval - 1)) == kPeriodCheckInterval - 1) {

@@ -5,6 +5,7 @@
 #include "console_progress.h"
 #include "engine/picture.h"
 #include "engine/pixel_memory.h"
+#include "engine/verify_picture.h"
 #include "tile_merge.h"
 #include "write_picture.h"
 #include "zoom_frames.h"
@@ -142,29 +143,44 @@ int RunRenderCommand(const RenderJob &request)
 {
     StopSignals signals;
     const bool shown = ConsoleProgress::WantedOn(stderr, request.quiet);
-    if (!request.zoomTarget) {
-        const int rows
-            = TileRows(request.pictureSpec.height, request.tile.value_or(TileChoice {})).Rows();
-        ConsoleProgress progress(rows, shown);
-        StoppableProgress stoppable(progress);
-        return Report(progress,
-                      RenderOne(request.outputPath, request.pictureSpec, request.tile, stoppable),
-                      stoppable, signals);
-    }
-    const int first = request.frame.value_or(0);
-    const int end = request.frame ? first + 1 : request.frames;
-    ConsoleProgress progress((long long)(end - first) * request.pictureSpec.height, shown);
+    const int first = request.zoomTarget ? request.frame.value_or(0) : 0;
+    const int end = !request.zoomTarget ? 1 : request.frame ? first + 1 : request.frames;
+    const int rows = request.zoomTarget
+        ? request.pictureSpec.height
+        : TileRows(request.pictureSpec.height, request.tile.value_or(TileChoice {})).Rows();
+    ConsoleProgress progress((long long)(end - first) * rows, shown);
     StoppableProgress stoppable(progress);
+    // The check's own rows are not the picture's: they go unshown, but stop with it.
+    NoProgress unshown;
+    StoppableProgress checking(unshown);
+    VerifyOutcome verified;
     for (int k = first; k < end; ++k) {
-        PictureSpec frame = request.pictureSpec;
-        frame.location
-            = FrameLocation(request.pictureSpec.location, *request.zoomTarget, request.frames, k);
-        const QString error
-            = RenderOne(FramePath(request.outputPath, request.frames, k), frame, {}, stoppable);
+        PictureSpec picture = request.pictureSpec;
+        QString path = request.outputPath;
+        if (request.zoomTarget) {
+            picture.location = FrameLocation(request.pictureSpec.location, *request.zoomTarget,
+                                             request.frames, k, picture.width, picture.height);
+            path = FramePath(request.outputPath, request.frames, k);
+        }
+        const QString error = RenderOne(path, picture, request.tile, stoppable);
         if (!error.isEmpty())
             return Report(progress, error, stoppable, signals);
+        if (request.verify) {
+            const RowRange tileRows
+                = TileRows(picture.height, request.tile.value_or(TileChoice {}));
+            verified += VerifyPicture(picture, *request.verify, tileRows.first, tileRows.end,
+                                      checking, FileRowCounts(checking));
+            if (checking.Stopped())
+                return Report(progress, QStringLiteral("%1: interrupted while verifying").arg(path),
+                              checking, signals);
+        }
     }
-    return Report(progress, {}, stoppable, signals);
+    const int status = Report(progress, {}, stoppable, signals);
+    if (!request.verify)
+        return status;
+    std::printf("verify: %lld of %lld pixels differ\n", verified.differing, verified.checked);
+    std::fflush(stdout);
+    return verified.differing == 0 ? 0 : 1;
 }
 
 int RunMergeCommand(const MergeJob &request)

@@ -22,6 +22,8 @@ struct RenderJob
     std::optional<Location> zoomTarget;
     int frames = 0;
     std::optional<int> frame;
+    // Recompute this many pixels of each picture by the plain loop and compare.
+    std::optional<int> verify;
     // No progress line.
     bool quiet = false;
 };

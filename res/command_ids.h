@@ -11,6 +11,7 @@ inline constexpr UINT IDR_ZORVETYPE = 129;
 inline constexpr UINT IDD_ABOUTBOX = 100;
 inline constexpr UINT IDD_FAVORITES = 130;
 inline constexpr UINT IDD_ITERATION_LIMIT = 131;
+inline constexpr UINT IDD_GO_TO_LOCATION = 132;
 
 // The program's own commands.
 inline constexpr UINT ID_FAVORITE = 32771;
@@ -21,6 +22,8 @@ inline constexpr UINT ID_HOME = 32780;
 inline constexpr UINT ID_FILE_EXPORT_PICTURE = 32781;
 inline constexpr UINT ID_ITERATION_LIMIT = 32782;
 inline constexpr UINT ID_COLOURS = 32783;
+inline constexpr UINT ID_COPY_LOCATION = 32784;
+inline constexpr UINT ID_GO_TO_LOCATION = 32785;
 
 // The program's status-bar indicators; their strings set the panes' widths.
 inline constexpr UINT ID_INDICATOR_POSITION = 0xF006;

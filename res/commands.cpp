@@ -22,6 +22,8 @@ const std::vector<CommandEntry> &ZorveCommands()
         {ID_EDIT_UNDO, "ID_EDIT_UNDO", "&Undo\tCtrl+Z", "Undo the last action", "Undo"},
         {ID_EDIT_REDO, "ID_EDIT_REDO", "&Redo\tCtrl-Y", "Redo the previously undone action", "Redo"},
         {ID_EDIT_COPY, "ID_EDIT_COPY", "&Copy\tCtrl+C", "Copy the selection and put it on the Clipboard", "Copy to Clipboard"},
+        {ID_COPY_LOCATION, "ID_COPY_LOCATION", "Copy &Location", "Copy the location as text X,Y,SCALE and put it on the Clipboard", "Copy Location"},
+        {ID_GO_TO_LOCATION, "ID_GO_TO_LOCATION", "&Go To Location...", "Go to a location typed or pasted as X,Y,SCALE", "Go To Location"},
         {ID_FAVORITE, "ID_FAVORITE", "&Favorite", "Favorite locations", "Favorite"},
         {ID_VIEW_TOOLBAR, "ID_VIEW_TOOLBAR", "&Toolbar", "Show or hide the toolbar", "Toggle ToolBar"},
         {ID_VIEW_STATUS_BAR, "ID_VIEW_STATUS_BAR", "&Status Bar", "Show or hide the status bar", "Toggle StatusBar"},

@@ -23,3 +23,8 @@ inline constexpr int IDC_PRESET_254 = 1012;
 inline constexpr int IDC_PRESET_1000 = 1013;
 inline constexpr int IDC_PRESET_10000 = 1014;
 inline constexpr int IDC_PRESET_100000 = 1015;
+
+// Go To Location (template 132): the location's box and the line under it that gives the
+// form (or what was wrong).
+inline constexpr int IDC_LOCATION = 1020;
+inline constexpr int IDC_LOCATION_FORM = 1021;

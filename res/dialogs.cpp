@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Dialog templates 100 (About), 130 (Favorites) and 131 (Iteration Limit): positions and sizes
+// Dialog templates 100 (About), 130 (Favorites), 131 (Iteration Limit) and 132 (Go To Location):
+// positions and sizes
 // in dialog units, controls in tab order.
 #include "res/dialogs.h"
 
@@ -100,9 +101,32 @@ DialogResource ZorveIterationLimitDialog()
     return dialog;
 }
 
+// Template 132: one wide box for the location and the form under it; OK and Cancel in the
+// right-hand column as in the other dialogs.
+DialogResource ZorveGoToLocationDialog()
+{
+    DialogResource dialog;
+    dialog.id = IDD_GO_TO_LOCATION;
+    dialog.caption = QStringLiteral("Go To Location");
+    dialog.size = QSize(300, 62);
+    dialog.pointSize = 8;
+    dialog.fontName = QStringLiteral("MS Sans Serif");
+    dialog.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    dialog.controls = {
+        Control(IDC_STATIC, Kind::staticText, "Location (X,Y,SCALE):", 7, 7, 120, 8, SS_LEFT),
+        Control(IDC_LOCATION, Kind::edit, "", 7, 18, 228, 12,
+                ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
+        Control(IDC_LOCATION_FORM, Kind::staticText, "", 7, 36, 228, 20, SS_LEFT | WS_GROUP),
+        Control(IDOK, Kind::defaultPushButton, "OK", 243, 7, 50, 14, WS_TABSTOP),
+        Control(IDCANCEL, Kind::pushButton, "Cancel", 243, 24, 50, 14, WS_TABSTOP),
+    };
+    return dialog;
+}
+
 void RegisterZorveDialogs()
 {
     registerDialogResource(ZorveAboutDialog());
     registerDialogResource(ZorveFavoritesDialog());
     registerDialogResource(ZorveIterationLimitDialog());
+    registerDialogResource(ZorveGoToLocationDialog());
 }

@@ -7,5 +7,6 @@
 DialogResource ZorveAboutDialog();
 DialogResource ZorveFavoritesDialog();
 DialogResource ZorveIterationLimitDialog();
+DialogResource ZorveGoToLocationDialog();
 // Hands every dialog template to the framework.
 void RegisterZorveDialogs();

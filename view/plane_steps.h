@@ -4,6 +4,8 @@
 
 #include "engine/location.h"
 
+class BigFloat;
+
 // One wheel notch zooms by this factor; the plus and minus keys by kKeyZoomFactor.
 inline constexpr double kWheelZoomFactor = 1.25;
 inline constexpr double kKeyZoomFactor = 2.0;
@@ -18,9 +20,18 @@ inline constexpr double kWheelKeyScaleFloor = 0.25;
 
 // The scale after zooming by factor (> 1 zooms in). Zooming out never takes the
 // scale below kWheelKeyScaleFloor, and leaves a scale already below it where it
-// is; zooming in is never held back. An overflow gives infinity, which the caller
-// refuses.
+// is; zooming in is never held back. An overflow gives infinity.
 double SteppedScale(double scale, double factor);
+
+// Every rule below works in doubles, as written, while the location has no digits and
+// neither it nor the result needs the deep path (for the rules that keep the centre: while
+// the new scale is a double); otherwise it follows the same formula in MPFR and keeps every
+// digit. A result past the largest scale a location may have comes back with an infinite
+// scale, which no picture is computed for and the view refuses.
+
+// The location with the centre's texts kept and the given scale, every digit of it; the
+// refused location above when the scale is past the largest a location may have.
+Location WithDeepScale(const Location &location, const BigFloat &scale);
 
 // The location zoomed by factor (floored as SteppedScale) about pixel (px, py) of
 // a width x height view: the plane point that the position read-out gives for that
@@ -28,7 +39,8 @@ double SteppedScale(double scale, double factor);
 Location ZoomedAtPixel(const Location &location, int width, int height, int px, int py,
                        double factor);
 
-// The location zoomed by factor (floored as SteppedScale) about the centre.
+// The location zoomed by factor (floored as SteppedScale) about the centre, whose
+// texts it keeps.
 Location ZoomedAboutCentre(const Location &location, double factor);
 
 // The location moved by a tenth of the picture's width for each step across

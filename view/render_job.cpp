@@ -4,6 +4,7 @@
 
 #include "engine/deep_location.h"
 #include "engine/render_progress.h"
+#include "view/plane_steps.h"
 
 #include <QMetaObject>
 
@@ -132,16 +133,18 @@ void RenderJob::Run()
             rowSettings = m_wantedSettings;
         }
         if (coarseFirst) {
-            // The plane points of every kCoarseStep-th column and row of the picture.
-            const PlaneGrid grid = pictureSpec.Grid();
-            m_coarse.bounded = pictureSpec.bounded;
             Progress quiet(*this, generation, false);
-            if (NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height))
+            if (NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height)) {
+                // Doubles cannot place these points: a deep picture of its own.
                 m_coarse.Render(quiet, CoarseDeepSpec(pictureSpec, kCoarseStep), rowSettings);
-            else
+            } else {
+                // The plane points of every kCoarseStep-th column and row of the picture.
+                const PlaneGrid grid = pictureSpec.Grid();
+                m_coarse.bounded = pictureSpec.bounded;
                 m_coarse.Render(quiet, (pictureSpec.width + kCoarseStep - 1) / kCoarseStep,
                                 (pictureSpec.height + kCoarseStep - 1) / kCoarseStep, grid.x0,
                                 grid.y0, grid.step * kCoarseStep, rowSettings);
+            }
             if (!quiet.Cancelled() && m_coarse.HasBitmap()) {
                 {
                     const std::lock_guard lock(m_mutex);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The view's commands: they repaint, or set new values and run the render cycle.
+#include "engine/deep_location.h"
 #include "favorites/favorite_name.h"
 #include "favorites/favorites_dlg.h"
 #include "favorites/zorve_doc.h"
@@ -7,6 +8,7 @@
 #include "framework/ui/desktop.h"
 #include "framework/ui/frame_wnd.h"
 #include "res/command_ids.h"
+#include "view/go_to_location_dlg.h"
 #include "view/iteration_limit_dlg.h"
 #include "view/view_settings.h"
 #include "view/zorve_view.h"
@@ -26,6 +28,8 @@ void CZorveView::MapCommands()
     OnCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
     OnUpdateCommandUI(ID_EDIT_REDO, [this](CCmdUI *ui) { OnUpdateEditRedo(ui); });
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnCommand(ID_COPY_LOCATION, [this] { OnCopyLocation(); });
+    OnCommand(ID_GO_TO_LOCATION, [this] { OnGoToLocation(); });
     OnCommand(ID_BOUNDED, [this] { OnBounded(); });
     OnUpdateCommandUI(ID_BOUNDED, [this](CCmdUI *ui) { OnUpdateBounded(ui); });
     OnCommand(ID_ITERATION_LIMIT, [this] { OnIterationLimit(); });
@@ -118,6 +122,22 @@ void CZorveView::OnEditCopy()
     }
     if (const QImage *bitmap = m_picture.Bitmap())
         setClipboardImage(*bitmap);
+}
+
+// The location on screen, every digit, in the form Go To Location and --location take.
+void CZorveView::OnCopyLocation()
+{
+    setClipboardText(QString::fromStdString(LocationText(m_location)));
+}
+
+void CZorveView::OnGoToLocation()
+{
+    CGoToLocationDlg dialog(this);
+    dialog.m_location = m_location;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_nSliderAnchor = -1;
+    GoTo(dialog.m_location);
 }
 
 // With nothing to step to, the location stays and only a beep says so; the picture is

@@ -2,6 +2,7 @@
 // The view's mouse gestures: the left button re-centres or zooms to a band, the
 // right button shows the zoom slider, and every move shows the plane point under
 // the mouse.
+#include "engine/deep_location.h"
 #include "framework/base/c_runtime.h"
 #include "framework/ui/client_dc.h"
 #include "framework/ui/dc.h"
@@ -9,6 +10,16 @@
 #include "view/band_tracker.h"
 #include "view/zoom_slider.h"
 #include "view/zorve_view.h"
+
+QString PositionText(const Location &location, int width, int height, int px, int py)
+{
+    if (!NeedsDeepPath(location, width, height)) {
+        const PlanePoint plane = ReadoutPoint(location, width, height, px, py);
+        return formatC("x=%-.11f y=%-.11f", plane.x, plane.y);
+    }
+    const auto [x, y] = ReadoutTexts(location, width, height, px, py);
+    return QStringLiteral("x=%1 y=%2").arg(QString::fromStdString(x), QString::fromStdString(y));
+}
 
 void CZorveView::OnLButtonDown(UINT, QPoint point)
 {
@@ -86,18 +97,17 @@ void CZorveView::OnMouseMove(UINT, QPoint point)
             = SliderShownFactor(m_nSliderAnchor, point.y(), m_nHeight, m_location.scale);
         SetStatusText(0, SliderFactorText(factor));
     }
-    const PlanePoint plane = ReadoutPoint(m_location, m_nWidth, m_nHeight, point.x(), point.y());
-    SetStatusText(2, formatC("x=%-.11f y=%-.11f", plane.x, plane.y));
+    SetStatusText(2, PositionText(m_location, m_nWidth, m_nHeight, point.x(), point.y()));
 }
 
 void CZorveView::OnRButtonUp(UINT, QPoint point)
 {
     if (!GetClientRect().contains(point))
         return;
-    const std::optional<double> scale
-        = SliderReleaseScale(m_nSliderAnchor, point.y(), m_nHeight, m_location.scale);
+    const std::optional<Location> next
+        = SliderReleaseLocation(m_location, m_nSliderAnchor, point.y(), m_nHeight);
     // A refused zoom still has to take the strip off the picture.
-    if (!scale || !GoTo({m_location.x, m_location.y, *scale}))
+    if (!next || !GoTo(*next))
         Invalidate(TRUE);
     m_nSliderAnchor = -1;
 }

@@ -2,12 +2,14 @@
 // The texts of the view's stored location and colours and their reading.
 #include "view/view_settings.h"
 
+#include "engine/deep_location.h"
 #include "framework/base/c_runtime.h"
 #include "framework/base/profile.h"
 #include "picture/palette_file.h"
 
 #include <QByteArray>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 QString CoordinateSetting(double value)
@@ -20,8 +22,19 @@ QString ScaleSetting(double value)
     return formatC("%-19.3f", value);
 }
 
+LocationSettingTexts LocationSettings(const Location &location)
+{
+    if (location.digits.Empty())
+        return {CoordinateSetting(location.x), CoordinateSetting(location.y),
+                ScaleSetting(location.scale)};
+    return {QString::fromStdString(location.digits.x), QString::fromStdString(location.digits.y),
+            QString::fromStdString(location.digits.scale)};
+}
+
 Location UsableLocation(const Location &location)
 {
+    if (!location.digits.Empty() && IsComputableLocation(location))
+        return location;
     const auto finiteOrZero = [](double value) {
         return std::isfinite(value) ? value : 0.0;
     };
@@ -33,8 +46,27 @@ Location UsableLocation(const Location &location)
     return usable;
 }
 
+namespace {
+
+// Whether a stored text has the format the location of doubles is stored in: fixed
+// decimals, padded with blanks.
+bool HasDoublesFormat(const QString &text, int decimals)
+{
+    static const QRegularExpression coordinate(QStringLiteral("^-?[0-9]+\\.[0-9]{13} *$"));
+    static const QRegularExpression scale(QStringLiteral("^-?[0-9]+\\.[0-9]{3} *$"));
+    return (decimals == 13 ? coordinate : scale).match(text).hasMatch();
+}
+
+} // namespace
+
 Location LocationFromSettings(const QString &x, const QString &y, const QString &scale)
 {
+    if (!HasDoublesFormat(x, 13) || !HasDoublesFormat(y, 13) || !HasDoublesFormat(scale, 3)) {
+        const std::optional<Location> deep
+            = LocationFromDecimals(x.toStdString(), y.toStdString(), scale.toStdString());
+        if (deep && !deep->digits.Empty())
+            return *deep;
+    }
     return UsableLocation({atofC(x), atofC(y), atofC(scale)});
 }
 

@@ -16,14 +16,26 @@ QString CoordinateSetting(double value);
 // scale: 3 decimals, padded with blanks to 19 characters.
 QString ScaleSetting(double value);
 
-// The location the stored texts describe. A text that is not a number reads as 0
-// for x and y; a scale that is not a positive finite number (an empty text, or a
-// tiny scale stored as "0.000") falls back to the home scale, so the view never
-// starts from a picture it cannot compute. Coordinates that are not finite read as 0.
+// The stored texts of a location: CoordinateSetting and ScaleSetting while it has no digits,
+// otherwise its digit texts, which LocationFromSettings reads back as the same location.
+struct LocationSettingTexts
+{
+    QString x;
+    QString y;
+    QString scale;
+};
+LocationSettingTexts LocationSettings(const Location &location);
+
+// The location the stored texts describe. Texts that are not all in the formats above and
+// are a location with digits (LocationFromDecimals) read as that location. Otherwise a text
+// that is not a number reads as 0 for x and y; a scale that is not a positive finite number
+// (an empty text, or a tiny scale stored as "0.000") falls back to the home scale, so the
+// view never starts from a picture it cannot compute. Coordinates that are not finite read as 0.
 Location LocationFromSettings(const QString &x, const QString &y, const QString &scale);
 
 // The location as the view can compute it: x and y that are not finite become 0,
-// a scale that is not a positive finite number the home scale.
+// a scale that is not a positive finite number the home scale. A location with digits
+// is computable as it is and stays whole.
 Location UsableLocation(const Location &location);
 
 // The iteration limit a stored value stands for: itself when it is one, the default

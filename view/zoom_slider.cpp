@@ -2,6 +2,9 @@
 // Geometry and factors of the zoom slider.
 #include "view/zoom_slider.h"
 
+#include "engine/deep_location.h"
+#include "view/plane_steps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -108,4 +111,23 @@ std::optional<double> SliderReleaseScale(int anchorY, int releaseY, int viewHeig
     const double zoomed = scale / factor;
     // Written so that a scale that is no number comes back at the floor too.
     return zoomed >= 1.0 ? zoomed : 1.0;
+}
+
+std::optional<Location> SliderReleaseLocation(const Location &location, int anchorY, int releaseY,
+                                              int viewHeight)
+{
+    const std::optional<double> scale
+        = SliderReleaseScale(anchorY, releaseY, viewHeight, location.scale);
+    if (!scale)
+        return std::nullopt;
+    if (location.digits.Empty() && std::isfinite(*scale))
+        return Location {location.x, location.y, *scale};
+    // The same factor, dividing every digit of the scale.
+    const long long rows = (long long)releaseY - anchorY;
+    const double factor = SliderPower((double(rows) * kExponentPerHeight) / double(viewHeight));
+    BigFloat zoomed = DeepLocationOf(location, 128).scale;
+    mpfr_div_d(zoomed.get(), zoomed.get(), factor, MPFR_RNDN);
+    if (!(mpfr_cmp_ui(zoomed.get(), 1) >= 0))
+        mpfr_set_ui(zoomed.get(), 1, MPFR_RNDN);
+    return WithDeepScale(location, zoomed);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/colors.h"
+#include "engine/location.h"
 
 #include <QString>
 #include <array>
@@ -100,3 +101,9 @@ QString SliderFactorText(double factor);
 // The scale after a release at releaseY, or nothing when the slider is not active
 // (anchorY < 0) or the release is within 8 rows of the press. Never below 1.0.
 std::optional<double> SliderReleaseScale(int anchorY, int releaseY, int viewHeight, double scale);
+// The location after a release at releaseY, as SliderReleaseScale gives its scale: the centre
+// kept, in doubles while the location has no digits and the new scale is a double, with every
+// digit otherwise. Past the largest scale a location may have, one with an infinite scale,
+// which the view refuses.
+std::optional<Location> SliderReleaseLocation(const Location &location, int anchorY, int releaseY,
+                                              int viewHeight);

@@ -2,6 +2,7 @@
 // The view's render cycle, status texts, settings and painting.
 #include "view/zorve_view.h"
 
+#include "engine/deep_location.h"
 #include "engine/render_progress.h"
 #include "framework/base/c_runtime.h"
 #include "framework/base/document.h"
@@ -96,9 +97,10 @@ void CZorveView::OnDestroy()
                                document != nullptr ? document->GetPathName() : QString());
     // Any other stored number read as on; it goes back as the switch it stands for.
     profile.WriteProfileInt(section, QStringLiteral("bound"), m_spec.bounded ? 1 : 0);
-    profile.WriteProfileString(section, QStringLiteral("x"), CoordinateSetting(m_location.x));
-    profile.WriteProfileString(section, QStringLiteral("y"), CoordinateSetting(m_location.y));
-    profile.WriteProfileString(section, QStringLiteral("scale"), ScaleSetting(m_location.scale));
+    const LocationSettingTexts stored = LocationSettings(m_location);
+    profile.WriteProfileString(section, QStringLiteral("x"), stored.x);
+    profile.WriteProfileString(section, QStringLiteral("y"), stored.y);
+    profile.WriteProfileString(section, QStringLiteral("scale"), stored.scale);
     profile.WriteProfileString(section, QStringLiteral("favorite"), m_strFavorite);
     const bool runLimitStands = m_runLimit && m_spec.limit == *m_runLimit;
     profile.WriteProfileInt(section, QStringLiteral("limit"),
@@ -233,7 +235,12 @@ void CZorveView::ShowTiming(BOOL starting, int pixels)
 
 void CZorveView::ShowScale()
 {
-    SetStatusText(1, formatC("scale = %-.3g", m_location.scale));
+    // A scale of digits may lie past the doubles: its figures are read off the digits.
+    if (m_location.digits.Empty())
+        SetStatusText(1, formatC("scale = %-.3g", m_location.scale));
+    else
+        SetStatusText(
+            1, QStringLiteral("scale = ") + QString::fromStdString(ScaleFigures(m_location, 3)));
 }
 
 void CZorveView::ShowLimit()
@@ -255,6 +262,58 @@ void CZorveView::SetStatusText(int pane, const QString &text)
         bar->SetPaneText(pane, text, TRUE);
 }
 
+StandInPlacement StandInPlacementFor(const PictureSpec &last, const PictureSpec &next)
+{
+    if (!NeedsDeepPath(last.location, last.width, last.height)
+        && !NeedsDeepPath(next.location, next.width, next.height)) {
+        const PlaneGrid from = last.Grid();
+        const PlaneGrid grid = next.Grid();
+        return {from.step / grid.step, (from.x0 - grid.x0) / grid.step,
+                (grid.y0 - from.y0) / grid.step};
+    }
+    // Deeper the corners differ by less than the doubles tell apart: the same sums in MPFR.
+    const mpfr_prec_t bits = std::max(LocationBits(last.location, std::max(last.width, 1)),
+                                      LocationBits(next.location, std::max(next.width, 1)));
+    struct Corner
+    {
+        explicit Corner(mpfr_prec_t precision)
+            : step(precision)
+            , x0(precision)
+            , y0(precision)
+        { }
+        BigFloat step, x0, y0;
+    };
+    const auto cornerOf = [bits](const PictureSpec &pictureSpec) {
+        const DeepLocation deep = DeepLocationOf(pictureSpec.location, bits);
+        Corner corner(bits);
+        BigFloat half(bits);
+        corner.step.SetDecimal("4.2");
+        mpfr_div_si(corner.step.get(), corner.step.get(), std::max(pictureSpec.width, 1),
+                    MPFR_RNDN);
+        mpfr_div(corner.step.get(), corner.step.get(), deep.scale.get(), MPFR_RNDN);
+        mpfr_mul_si(half.get(), corner.step.get(), pictureSpec.width, MPFR_RNDN);
+        mpfr_div_ui(half.get(), half.get(), 2, MPFR_RNDN);
+        mpfr_sub(corner.x0.get(), deep.x.get(), half.get(), MPFR_RNDN);
+        mpfr_mul_si(half.get(), corner.step.get(), pictureSpec.height, MPFR_RNDN);
+        mpfr_div_ui(half.get(), half.get(), 2, MPFR_RNDN);
+        mpfr_add(corner.y0.get(), deep.y.get(), half.get(), MPFR_RNDN);
+        return corner;
+    };
+    const Corner from = cornerOf(last);
+    const Corner to = cornerOf(next);
+    BigFloat quotient(bits);
+    StandInPlacement placement;
+    mpfr_div(quotient.get(), from.step.get(), to.step.get(), MPFR_RNDN);
+    placement.scale = quotient.ToDouble();
+    mpfr_sub(quotient.get(), from.x0.get(), to.x0.get(), MPFR_RNDN);
+    mpfr_div(quotient.get(), quotient.get(), to.step.get(), MPFR_RNDN);
+    placement.left = quotient.ToDouble();
+    mpfr_sub(quotient.get(), to.y0.get(), from.y0.get(), MPFR_RNDN);
+    mpfr_div(quotient.get(), quotient.get(), to.step.get(), MPFR_RNDN);
+    placement.top = quotient.ToDouble();
+    return placement;
+}
+
 BOOL CZorveView::DrawStandIn(CDC *dc)
 {
     QPainter *painter = dc->GetPainter();
@@ -272,11 +331,7 @@ BOOL CZorveView::DrawStandIn(CDC *dc)
         painter->drawImage(QRect(0, 0, coarse.width() * block, coarse.height() * block), coarse);
         drawn = TRUE;
     } else if (const QImage *last = m_picture.Bitmap(); last != nullptr) {
-        // Where the last picture's pixels lie on the grid of the new one.
-        const PlaneGrid grid = next.Grid();
-        const double scale = m_picture.Step() / grid.step;
-        const double left = (m_picture.X0() - grid.x0) / grid.step;
-        const double top = (grid.y0 - m_picture.Y0()) / grid.step;
+        const auto [scale, left, top] = StandInPlacementFor(m_picture.ComputedSpec(), next);
         if (std::isfinite(scale) && std::isfinite(left) && std::isfinite(top) && scale > 0.0
             && scale <= kLargestStandInScale) {
             painter->drawImage(

@@ -30,6 +30,22 @@ class Profile;
 // never relatively taller than the view.
 QSize PrintedPictureSize(int pw, int ph, int vw, int vh);
 
+// The position pane's text for pixel (px, py) of a width x height picture of the location:
+// "x=%-.11f y=%-.11f" while the picture is one of doubles, and on the deep path as many
+// decimals as tell neighbouring pixels apart.
+QString PositionText(const Location &location, int width, int height, int px, int py);
+
+// Where the last picture lies on the grid of the next while the next is computed: the size of
+// its pixels in pixels of the next, and its top-left corner in them. In doubles, as written,
+// where both pictures are of doubles; in MPFR where either is deep.
+struct StandInPlacement
+{
+    double scale = 0.0;
+    double left = 0.0;
+    double top = 0.0;
+};
+StandInPlacement StandInPlacementFor(const PictureSpec &last, const PictureSpec &next);
+
 // Cleared by the first size notification the view accepts: at start-up that one
 // arrives before the frame's bars exist, and only the next computes a picture.
 extern BOOL g_bSkipFirstSize;
@@ -92,6 +108,10 @@ public:
     void OnFavorite();
     void OnSmallWindow();
     void OnEditCopy();
+    // Edit > Copy Location: the location as text X,Y,SCALE on the clipboard.
+    void OnCopyLocation();
+    // Edit > Go To Location...: the location typed or pasted, with a history step.
+    void OnGoToLocation();
     void OnEditUndo();
     void OnUpdateEditUndo(CCmdUI *ui);
     void OnEditRedo();
@@ -163,7 +183,7 @@ private:
     // first size say otherwise.
     static PictureSpec InitialSpec();
     // Shows next with a history entry; a location no picture can be computed for
-    // (a zoom past the largest double) is refused with a beep. TRUE if shown.
+    // (a zoom past kLargestScaleText) is refused with a beep. TRUE if shown.
     BOOL GoTo(const Location &next);
     void MapCommands();
     // The frame the view sits in, nullptr while it has none.

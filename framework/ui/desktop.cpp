@@ -15,6 +15,15 @@ BOOL setClipboardImage(const QImage &image)
     return TRUE;
 }
 
+BOOL setClipboardText(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return FALSE;
+    clipboard->setText(text);
+    return TRUE;
+}
+
 BOOL SetCursorPos(int x, int y)
 {
     QCursor::setPos(x, y);

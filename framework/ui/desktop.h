@@ -11,6 +11,8 @@
 
 // Puts a copy of image on the clipboard as a bitmap; FALSE when there is no clipboard.
 BOOL setClipboardImage(const QImage &image);
+// Puts text on the clipboard; FALSE when there is no clipboard.
+BOOL setClipboardText(const QString &text);
 // Moves the mouse pointer to a screen point.
 BOOL SetCursorPos(int x, int y);
 QPoint GetCursorPos();

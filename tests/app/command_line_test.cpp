@@ -2,6 +2,7 @@
 // Tests of the command line, its parsing, and --render run as a program.
 #include "app/command_line.h"
 #include "engine/colouring.h"
+#include "engine/deep_location.h"
 #include "engine/escape_time.h"
 #include "picture/write_picture.h"
 
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cfloat>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -46,6 +48,59 @@ TEST(CommandLine, ParsesTheRequests)
     ASSERT_TRUE(full.location.has_value());
     EXPECT_EQ(*full.location, (Location {-0.75, 0.1, 2000.0}));
     EXPECT_EQ(full.bounded, true);
+}
+
+// 40 digits where doubles hold 17, the antenna tip's neighbourhood at 1e30 and 1e600.
+constexpr const char *kTipX = "-0.1010963638456221610257854457386225654638";
+constexpr const char *kTipY = "0.9562865108091415007710960577299774358098";
+
+Location WithDigits(double x, double y, double scale, const LocationDigits &digits)
+{
+    Location location {x, y, scale};
+    location.digits = digits;
+    return location;
+}
+
+// Locations keep every digit given and scales past the doubles; texts the doubles hold,
+// and locations whose 640 x 480 picture doubles place, are the doubles alone, as before.
+TEST(CommandLine, TakesLocationsOfAnyDepth)
+{
+    const QString deep = QStringLiteral("%1,%2,1e600").arg(kTipX, kTipY);
+    const struct
+    {
+        QString text;
+        Location location;
+    } cases[] = {
+        {"-0.75,0.1,2e3", {-0.75, 0.1, 2000.0}},
+        {" 0.25 , -.5 ,3. ", {0.25, -0.5, 3.0}},
+        {"0,0,1e308", {0.0, 0.0, 1e308}},
+        // 17 digits of doubles, as printf's %.17g gives them: those doubles, where they place
+        // the picture's pixels; every digit where they do not.
+        {"0.10000000000000001,-0.75,2e3", {0.1, -0.75, 2000.0}},
+        {"0.10000000000000001,-0.75,2e15",
+         WithDigits(0.1, -0.75, 2e15, {"0.10000000000000001", "-0.75", "2e15"})},
+        {deep,
+         WithDigits(-0.10109636384562216, 0.95628651080914150, DBL_MAX, {kTipX, kTipY, "1e600"})},
+        {QStringLiteral("%1,%2,1e30").arg(kTipX, kTipY),
+         WithDigits(-0.10109636384562216, 0.95628651080914150, 1e30, {kTipX, kTipY, "1e30"})},
+    };
+    for (const auto &c : cases) {
+        for (const char *option : {"--location", "--zoom-to"}) {
+            QStringList arguments {"--render", "a.png", option, c.text};
+            if (QLatin1String(option) == QLatin1String("--zoom-to"))
+                arguments << "--frames"
+                          << "2";
+            const auto request = ParseCommandLine(arguments);
+            ASSERT_TRUE(request.error.isEmpty()) << qPrintable(request.error);
+            const auto &location = QLatin1String(option) == QLatin1String("--zoom-to")
+                ? request.zoomTarget
+                : request.location;
+            ASSERT_TRUE(location.has_value()) << qPrintable(c.text);
+            EXPECT_EQ(*location, c.location) << qPrintable(c.text) << " " << option;
+        }
+    }
+    EXPECT_EQ(LocationText(*ParseCommandLine({"--render", "a.png", "--location", deep}).location),
+              deep.toStdString());
 }
 
 TEST(CommandLine, ColourOptionsAreReadOrRefusedWithOneLine)
@@ -119,6 +174,16 @@ TEST(CommandLine, RejectsUnusableArgumentsWithOneLine)
         {"--render", "a.png", "--location", "x,0,1"},
         {"--render", "a.png", "--location", "0,0,0"},
         {"--render", "a.png", "--location", "0,0,nan"},
+        {"--render", "a.png", "--location", "0,0,1e5000"},
+        {"--render", "a.png", "--location", "0,0,1e-400"},
+        {"--render", "a.png", "--location", "1e400,0,1"},
+        {"--render", "a.png", "--location", "0x1p3,0,1"},
+        {"--render", "a.png", "--location", "inf,0,1"},
+        {"--render", "a.png", "--location", "0,0,1,2"},
+        {"--render", "a.png", "--verify", "0"},
+        {"--render", "a.png", "--verify", "1000001"},
+        {"--verify", "10"},
+        {"--merge", "out.png", "a.png", "--verify", "10"},
         {"--render", "a.png", "--frobnicate"},
         {"--size", "10x10"},
         {"one.zvr", "two.zvr"},
@@ -335,6 +400,68 @@ TEST_F(Export, TheProgramWritesTheFilesThePictureWriterWrites)
          "--bounded", "--tile", "2/2", "--quiet"});
     run({"--merge", Path("merged.png"), Path("tile1.png"), Path("tile2.png"), "--quiet"});
     EXPECT_TRUE(bytes(Path("merged.png")) == bytes(Path("writer.png")));
+}
+
+// A deep location's digits reach the picture's text; its tiles merge into the whole
+// picture, a tile of other digits is refused; --verify finds the picture right.
+TEST_F(Export, DeepLocationsKeepEveryDigitInFilesTilesAndChecks)
+{
+    struct Result
+    {
+        int exitCode;
+        QByteArray out;
+        QByteArray error;
+    };
+    const auto run = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral(ZORVE_EXECUTABLE), arguments + QStringList {"--quiet"});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return Result {process.exitCode(), process.readAllStandardOutput(),
+                       process.readAllStandardError()};
+    };
+    const auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString deep = QStringLiteral("%1,%2,1e600").arg(kTipX, kTipY);
+    EXPECT_EQ(
+        run({"--render", Path("deep.png"), "--size", "24x16", "--location", deep, "--limit", "500"})
+            .exitCode,
+        0);
+    EXPECT_EQ(QImage(Path("deep.png")).text("Zorve picture"),
+              QStringLiteral("24x16 at %1 unbounded limit 500").arg(deep));
+
+    const QStringList picture {"--size",     "24x16",
+                               "--limit",    "2000",
+                               "--location", QStringLiteral("%1,%2,1e30").arg(kTipX, kTipY)};
+    const Result whole
+        = run(QStringList {"--render", Path("whole.png"), "--verify", "40"} + picture);
+    EXPECT_EQ(whole.exitCode, 0) << whole.error.constData();
+    EXPECT_EQ(whole.out, "verify: 0 of 40 pixels differ\n");
+    for (const char *tile : {"1/2", "2/2"})
+        EXPECT_EQ(run(QStringList {"--render", Path(tile[0] == '1' ? "tile1.png" : "tile2.png"),
+                                   "--tile", tile}
+                      + picture)
+                      .exitCode,
+                  0);
+    EXPECT_EQ(run({"--merge", Path("merged.png"), Path("tile1.png"), Path("tile2.png")}).exitCode,
+              0);
+    EXPECT_FALSE(bytes(Path("merged.png")).isEmpty());
+    EXPECT_TRUE(bytes(Path("merged.png")) == bytes(Path("whole.png")));
+
+    // The last digit of y one higher: the doubles are the same, the picture is not.
+    QStringList other = picture;
+    other.last().replace(QLatin1String("8098,1e30"), QLatin1String("8099,1e30"));
+    ASSERT_NE(other.last(), picture.last());
+    EXPECT_EQ(run(QStringList {"--render", Path("other2.png"), "--tile", "2/2"} + other).exitCode,
+              0);
+    const Result refused
+        = run({"--merge", Path("refused.png"), Path("tile1.png"), Path("other2.png")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.error.contains("is a tile of another picture"))
+        << refused.error.constData();
+    EXPECT_TRUE(refused.error.contains("8099,1e30")) << refused.error.constData();
+    EXPECT_FALSE(QFile::exists(Path("refused.png")));
 }
 
 // The program itself loads no window libraries: they come with its window module, only

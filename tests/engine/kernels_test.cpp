@@ -58,6 +58,9 @@ const View kViews[] = {
     // one past the default and the largest count a byte could hold;
     {"limit_255_boundary", {-0.743643887037151, 0.131825904205330, 2.0e6}, 90, 64, true, 255},
     {"limit_1000_seahorse", {-0.7453, 0.1127, 6.5e3}, 71, 45, true, 1000},
+    // lanes that take new pixels (from 1024 on), quick escapes among pixels at the limit:
+    // some escape in the very iteration in which another lane reaches the limit;
+    {"limit_1024_home", kHomeLocation, 160, 120, false, 1024},
     // a minibrot's edge, its inside found to repeat only after many doubling windows;
     {"limit_65536_minibrot", {-1.7548776662466927, 0.0, 40.0}, 20, 12, true, 65536},
     // the deep spiral, with counts from a few hundred to over 20000.

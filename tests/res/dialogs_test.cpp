@@ -82,7 +82,7 @@ TEST(DialogTemplates, AboutHasItsControlsInTemplateOrderInDialogUnits)
 TEST(DialogTemplates, EveryControlLiesInsideItsDialogAndNoTwoOverlap)
 {
     RegisterZorveResources();
-    for (const UINT id : {IDD_ABOUTBOX, IDD_FAVORITES, IDD_ITERATION_LIMIT}) {
+    for (const UINT id : {IDD_ABOUTBOX, IDD_FAVORITES, IDD_ITERATION_LIMIT, IDD_GO_TO_LOCATION}) {
         SCOPED_TRACE(id);
         const DialogResource *dialog = findDialogResource(id);
         ASSERT_NE(dialog, nullptr);

@@ -32,6 +32,8 @@ const CommandRow kRows[] = {
     {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Alt+Backspace; Ctrl+Z", "Undo"},
     {ID_EDIT_REDO, "&Redo\tCtrl-Y", "Ctrl+Y", "Redo"},
     {ID_EDIT_COPY, "&Copy\tCtrl+C", "Ctrl+C; Ctrl+Ins", "Copy to Clipboard"},
+    {ID_COPY_LOCATION, "Copy &Location", "", "Copy Location"},
+    {ID_GO_TO_LOCATION, "&Go To Location...", "", "Go To Location"},
     {ID_FAVORITE, "&Favorite", "", "Favorite"},
     {ID_VIEW_TOOLBAR, "&Toolbar", "", "Toggle ToolBar"},
     {ID_VIEW_STATUS_BAR, "&Status Bar", "", "Toggle StatusBar"},
@@ -96,6 +98,11 @@ TEST(Resources, MenuHasFourPopupsInOrder)
     EXPECT_EQ(menu[0].items[3].id, ID_FILE_SAVE_AS);
     EXPECT_EQ(menu[0].items[4].id, ID_FILE_EXPORT_PICTURE);
     EXPECT_EQ(menu[0].items[10].id, ID_FILE_MRU_FILE1);
+    // Edit: Undo, Redo, then the picture's and the location's copies and Go To Location.
+    ASSERT_EQ(menu[1].items.size(), 8u);
+    EXPECT_EQ(menu[1].items[3].id, ID_EDIT_COPY);
+    EXPECT_EQ(menu[1].items[4].id, ID_COPY_LOCATION);
+    EXPECT_EQ(menu[1].items[5].id, ID_GO_TO_LOCATION);
     EXPECT_EQ(menu[3].items.back().id, ID_APP_ABOUT);
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The view's pictures computed off the window's thread: answering, abandoning, texts, Copy, close.
+#include "engine/deep_location.h"
 #include "engine/picture.h"
 #include "framework/ui/progress_ctrl.h"
 #include "framework/ui/view.h"
@@ -196,6 +197,64 @@ TEST_F(RenderJobTest, AStandInShowsUntilThePictureArrives)
     ASSERT_TRUE(view->WaitForPicture());
     EXPECT_EQ(*view->GetPicture().Bitmap(), EnginePicture(view->GetSpec()));
     EXPECT_TRUE(view->Job().Preview().isNull());
+}
+
+// Deep down the coarse picture is of the same exact points as the picture: each of its pixels
+// is the picture's pixel at the top-left of its block.
+TEST_F(RenderJobTest, ADeepPicturesCoarsePictureIsEveryEighthPixelOfIt)
+{
+    RenderJob job;
+    QImage preview;
+    QObject::connect(&job, &RenderJob::PreviewReady, &job, [&] { preview = job.Preview(); });
+    PictureSpec deep;
+    deep.width = 320;
+    deep.height = 240;
+    deep.location = *ParseLocationText(
+        "-0.1010963638456221610257854457386225654679230874739987164898360181305,"
+        "0.9562865108091415007710960577299774358146000925924808591612894300713,1e20");
+    job.Start(deep, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !job.IsBusy(); }, 60000));
+    ASSERT_EQ(preview.size(), QSize(40, 30));
+    const QImage &picture = *job.Finished().Bitmap();
+    int differing = 0;
+    for (int i = 0; i < preview.height(); ++i)
+        for (int j = 0; j < preview.width(); ++j)
+            differing += preview.pixel(j, i) != picture.pixel(8 * j, 8 * i);
+    EXPECT_EQ(differing, 0);
+    // Not one colour: the points are told apart.
+    EXPECT_NE(preview.pixel(0, 0), preview.pixel(20, 15));
+}
+
+// Where the last picture lies on the next one's grid: in doubles as before, and deep down
+// placed to the pixel as the gestures move.
+TEST(StandIn, LastPictureIsPlacedToThePixelAtAnyDepth)
+{
+    const auto specOf = [](const Location &location) {
+        PictureSpec pictureSpec;
+        pictureSpec.width = 640;
+        pictureSpec.height = 480;
+        pictureSpec.location = location;
+        return pictureSpec;
+    };
+    for (const char *scale : {"400", "1e20", "1e100", "1e600"}) {
+        SCOPED_TRACE(scale);
+        const Location from = *LocationFromDecimals("-0.743643887037158704752191506114774",
+                                                    "0.131825904205311970493132056385139", scale);
+        const struct
+        {
+            Location to;
+            double scale, left, top;
+        } cases[] = {
+            {RecentredOnPixel(from, 640, 480, 100, 80), 1.0, 220.0, 160.0},
+            {ZoomedToRect(from, 640, 480, 160, 120, 480, 360), 2.0, -320.0, -240.0},
+        };
+        for (const auto &c : cases) {
+            const StandInPlacement placed = StandInPlacementFor(specOf(from), specOf(c.to));
+            EXPECT_NEAR(placed.scale, c.scale, 1e-9);
+            EXPECT_NEAR(placed.left, c.left, 1e-6);
+            EXPECT_NEAR(placed.top, c.top, 1e-6);
+        }
+    }
 }
 
 } // namespace

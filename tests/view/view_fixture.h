@@ -2,6 +2,7 @@
 // A frame with a status bar around one CZorveView and its profile, without an application.
 #pragma once
 
+#include "engine/deep_location.h"
 #include "framework/base/document.h"
 #include "framework/base/profile.h"
 #include "framework/base/resources.h"
@@ -17,6 +18,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
+
+// Failures show a location as the text Copy Location gives.
+inline void PrintTo(const Location &location, std::ostream *out)
+{
+    *out << LocationText(location);
+    if (location.digits.Empty())
+        *out << " (doubles)";
+}
 
 namespace zorve::test {
 

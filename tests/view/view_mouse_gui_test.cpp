@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's mouse gestures.
+#include "engine/deep_location.h"
+#include "engine/deep_view.h"
+#include "engine/picture_description.h"
 #include "framework/base/c_runtime.h"
 #include "view/zoom_slider.h"
 #include "view_fixture.h"
@@ -186,25 +189,42 @@ TEST_F(MouseTest, SliderShowsTheFactorAndZoomsOnARelease)
     EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 2);
 }
 
-// A zoom past the largest double would show "scale = inf" and store it: refused.
-TEST_F(MouseTest, AZoomToAnInfiniteScaleIsRefusedWithABeep)
+// A zoom past the largest double goes on with digits; past the largest scale a location may
+// have it is refused with a beep, and nothing unusable is stored.
+TEST_F(MouseTest, AZoomPastTheDoublesGoesOnAndPastTheLargestScaleIsRefusedWithABeep)
 {
     CZorveView *view = Start();
-    const Location deep {-0.75, 0.1, std::numeric_limits<double>::max() / 2};
-    view->SetLocation(deep);
-    const int depth = UndoDepth(view->GetHistory());
-    QTimer::singleShot(0, view, [view] {
-        QTest::mouseMove(view, QPoint(150, 120));
-        QTest::mouseMove(view, QPoint(260, 130));
-        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
-    });
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    EXPECT_EQ(view->GetLocation(), deep);
-    EXPECT_EQ(m_beeps, 1);
+    const auto band = [view] {
+        QTimer::singleShot(0, view, [view] {
+            QTest::mouseMove(view, QPoint(150, 120));
+            QTest::mouseMove(view, QPoint(260, 130));
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
+        });
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    };
+    const auto slider = [view] {
+        QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
+        QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
+    };
+    const Location largestDouble {-0.75, 0.1, std::numeric_limits<double>::max() / 2};
+    view->SetLocation(largestDouble);
+    band();
+    EXPECT_EQ(view->GetLocation(), ZoomedToRect(largestDouble, 640, 480, 99, 99, 261, 221));
+    EXPECT_FALSE(view->GetLocation().digits.Empty());
+    EXPECT_EQ(Pane(1), "scale = 3.55e+308");
+    const Location banded = view->GetLocation();
+    slider();
+    EXPECT_EQ(view->GetLocation(), *SliderReleaseLocation(banded, 240, 100, 480));
+    EXPECT_EQ(m_beeps, 0);
 
-    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 240));
-    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
-    EXPECT_EQ(view->GetLocation(), deep);
+    const Location edge = *ParseLocationText("-0.75,0.1,9e3999");
+    view->SetLocation(edge);
+    const int depth = UndoDepth(view->GetHistory());
+    band();
+    EXPECT_EQ(view->GetLocation(), edge);
+    EXPECT_EQ(m_beeps, 1);
+    slider();
+    EXPECT_EQ(view->GetLocation(), edge);
     EXPECT_EQ(view->GetSliderAnchor(), -1);
     EXPECT_EQ(m_beeps, 2);
     EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
@@ -212,7 +232,102 @@ TEST_F(MouseTest, AZoomToAnInfiniteScaleIsRefusedWithABeep)
     const QString stored = QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
                                .value("Initial/scale")
                                .toString();
-    EXPECT_FALSE(stored.contains(QStringLiteral("inf"))) << qPrintable(stored);
+    EXPECT_EQ(stored, "9e3999");
+}
+
+// The antenna tip near -0.1011 + 0.9563i at the given scale, with every digit it needs there.
+Location TipAt(const char *scale)
+{
+    const auto [x, y] = AntennaTip(2200);
+    return *LocationFromDecimals(x, y, scale);
+}
+
+// Pixel (px, py)'s exact centre in the picture of the location, as the deep picture samples it.
+std::pair<BigFloat, BigFloat> ExactCentre(const Location &location, int px, int py,
+                                          BigFloat *step = nullptr)
+{
+    const DeepView deepView = DeepViewOf(location, 640, 480, kDefaultIterationLimit);
+    const mpfr_prec_t bits = 2 * DeepPrecision(deepView);
+    const DeepGrid grid = *DeepGridFor(deepView, bits);
+    BigFloat x(bits), y(bits);
+    DeepPixelCentre(deepView, grid, px, py, x, y);
+    if (step != nullptr)
+        *step = grid.step;
+    return {x, y};
+}
+
+// |text - exact| in pixel steps.
+double StepsApart(const std::string &text, const BigFloat &exact, const BigFloat &step)
+{
+    BigFloat value(exact.Bits());
+    EXPECT_TRUE(value.SetDecimal(text)) << text;
+    mpfr_sub(value.get(), value.get(), exact.get(), MPFR_RNDN);
+    mpfr_div(value.get(), value.get(), step.get(), MPFR_RNDN);
+    return std::abs(mpfr_get_d(value.get(), MPFR_RNDN));
+}
+
+// At 1e100 a click re-centres on the clicked pixel's exact centre, and a band on its middle
+// pixel's, with every digit.
+TEST_F(MouseTest, AClickAndABandAt1e100GoToThePixelsExactCentre)
+{
+    CZorveView *view = Start();
+    const struct
+    {
+        QPoint press, release;
+        QPoint pixel; // whose centre becomes the centre
+        double zoom;
+    } cases[] = {
+        {{100, 80}, {100, 80}, {100, 80}, 1.0},
+        {{100, 100}, {260, 130}, {180, 160}, 640.0 / 162},
+    };
+    for (const auto &c : cases) {
+        const Location before = TipAt("1e100");
+        view->SetLocation(before);
+        QTimer::singleShot(0, view, [view, c] {
+            QTest::mouseMove(view, (c.press + c.release) / 2);
+            QTest::mouseMove(view, c.release);
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, c.release);
+        });
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, c.press);
+        const Location after = view->GetLocation();
+        ASSERT_FALSE(after.digits.Empty());
+        BigFloat step(64);
+        const auto [x, y] = ExactCentre(before, c.pixel.x(), c.pixel.y(), &step);
+        EXPECT_LT(StepsApart(after.digits.x, x, step), 1e-6);
+        EXPECT_LT(StepsApart(after.digits.y, y, step), 1e-6);
+        EXPECT_EQ(after.digits.scale,
+                  c.zoom == 1.0 ? before.digits.scale : "3.95061728395061728395061728395e+100");
+    }
+}
+
+// Deep down the position pane tells every pixel from its neighbours, and the scale pane gives
+// three figures of any scale.
+TEST_F(MouseTest, PositionAndScalePanesAt1e100And1e600)
+{
+    CZorveView *view = Start();
+    for (const auto &[scale, text] : {std::pair {"1e100", "scale = 1e+100"},
+                                      {"3.2e145", "scale = 3.2e+145"},
+                                      {"1e600", "scale = 1e+600"}}) {
+        SCOPED_TRACE(scale);
+        const Location location = TipAt(scale);
+        view->SetLocation(location);
+        view->RenderPicture(TRUE);
+        EXPECT_EQ(Pane(1), text);
+        QStringList shown;
+        for (const QPoint pixel : {QPoint(100, 80), QPoint(101, 80), QPoint(100, 81)}) {
+            Move(view, pixel);
+            shown.append(Pane(2));
+            const QStringList parts = Pane(2).split(QLatin1Char(' '));
+            ASSERT_EQ(parts.size(), 2);
+            ASSERT_TRUE(parts[0].startsWith("x=") && parts[1].startsWith("y="));
+            BigFloat step(64);
+            const auto [x, y] = ExactCentre(location, pixel.x(), pixel.y(), &step);
+            EXPECT_LT(StepsApart(parts[0].mid(2).toStdString(), x, step), 0.1);
+            EXPECT_LT(StepsApart(parts[1].mid(2).toStdString(), y, step), 0.1);
+        }
+        EXPECT_NE(shown[0].section(' ', 0, 0), shown[1].section(' ', 0, 0));
+        EXPECT_NE(shown[0].section(' ', 1, 1), shown[2].section(' ', 1, 1));
+    }
 }
 
 TEST_F(MouseTest, SliderStaysActiveAfterAReleaseOutsideUntilHome)

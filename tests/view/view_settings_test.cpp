@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's stored texts and their reading.
+#include "engine/deep_location.h"
 #include "engine/palettes.h"
 #include "framework/base/c_runtime.h"
 #include "framework/base/profile.h"
@@ -56,6 +57,16 @@ TEST(ViewSettings, StoredTextsReadBackAsTheRuntimeWouldAndNeverAsAnUnusableScale
         {"nan", "inf", "-3", {0.0, 0.0, 1.0}},
         {"0x10", "+2", "inf", {16.0, 2.0, 1.0}},
         {"1", "2", "1e-5", {1.0, 2.0, 1e-5}},
+        // Digits that the doubles do not hold, as a deep location is stored.
+        {"1", "2", "1e600", *ParseLocationText("1,2,1e600")},
+        {"-0.74364388703715870475219150611477", "0.1318259042053", "1e20",
+         *ParseLocationText("-0.74364388703715870475219150611477,0.1318259042053,1e20")},
+        // Past the largest scale, or digits in the format of doubles: read as doubles.
+        {"0.1", "0.2", "1e5000", {0.1, 0.2, 1.0}},
+        {"0.1234567890123",
+         "123456.1234567890123",
+         "1.000",
+         {0.1234567890123, 123456.1234567890123, 1.0}},
     };
     for (const StoredLocation &c : cases)
         EXPECT_EQ(LocationFromSettings(c.x, c.y, c.scale), c.expected)
@@ -70,6 +81,22 @@ TEST(ViewSettings, CoordinatesRoundTripToThirteenDecimals)
     EXPECT_NEAR(back.x, deep.x, 5e-14);
     EXPECT_NEAR(back.y, deep.y, 5e-14);
     EXPECT_EQ(back.scale, 98765.432);
+}
+
+TEST(ViewSettings, ALocationWithDigitsIsStoredAsItsDigitsAndReadsBackWhole)
+{
+    const Location shallow {-0.743643887037151, 0.131825904205330, 98765.4321};
+    const LocationSettingTexts texts = LocationSettings(shallow);
+    EXPECT_EQ(texts.x, CoordinateSetting(shallow.x));
+    EXPECT_EQ(texts.y, CoordinateSetting(shallow.y));
+    EXPECT_EQ(texts.scale, ScaleSetting(shallow.scale));
+    for (const char *text :
+         {"-0.7436438870371587047521915061147781,0.13182590420533,1e14", "0,0,1e600",
+          "-1.76857365631527099328174291532954471,0.00096429685135828000017624272037,3.2e145"}) {
+        const Location deep = *ParseLocationText(text);
+        const LocationSettingTexts stored = LocationSettings(deep);
+        EXPECT_EQ(LocationFromSettings(stored.x, stored.y, stored.scale), deep) << text;
+    }
 }
 
 TEST(ViewSettings, AStoredLimitOutOfRangeOrNoNumberReadsAsTheDefault)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's wheel zoom at the pointer and its moving keys.
+#include "engine/deep_location.h"
 #include "view_fixture.h"
 
 #include <QTimer>
@@ -82,7 +83,7 @@ TEST_F(WheelKeysTest, ABurstOfNotchesIsOneHistoryStep)
 }
 
 // Past home, down to a quarter of its scale, so that a wide view shows the whole set.
-TEST_F(WheelKeysTest, TheWheelStopsAtAQuarterAndRefusesAnInfiniteScale)
+TEST_F(WheelKeysTest, TheWheelStopsAtAQuarterAndRefusesAScalePastTheLargest)
 {
     CZorveView *view = Start();
     const QPoint centre(view->GetSpec().width / 2, view->GetSpec().height / 2);
@@ -96,11 +97,20 @@ TEST_F(WheelKeysTest, TheWheelStopsAtAQuarterAndRefusesAnInfiniteScale)
     EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
     EXPECT_EQ(m_beeps, 0);
 
-    const Location deep {-0.75, 0.1, std::numeric_limits<double>::max()};
-    view->SetLocation(deep);
+    // Past the largest double the wheel goes on with digits, past the largest scale a
+    // location may have it beeps.
+    const Location largestDouble {-0.75, 0.1, std::numeric_limits<double>::max()};
+    view->SetLocation(largestDouble);
     Wheel(view, QPoint(10, 10), 120);
-    EXPECT_EQ(view->GetLocation(), deep);
-    EXPECT_EQ(UndoDepth(view->GetHistory()), depth);
+    EXPECT_EQ(view->GetLocation(), ZoomedAtPixel(largestDouble, 640, 480, 10, 10, 1.25));
+    EXPECT_EQ(Pane(1), "scale = 2.25e+308");
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
+    EXPECT_EQ(m_beeps, 0);
+    const Location edge = *ParseLocationText("-0.75,0.1,9e3999");
+    view->SetLocation(edge);
+    Wheel(view, QPoint(10, 10), 120);
+    EXPECT_EQ(view->GetLocation(), edge);
+    EXPECT_EQ(UndoDepth(view->GetHistory()), depth + 1);
     EXPECT_EQ(m_beeps, 1);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's render cycle, status texts, settings and commands.
 #include "engine/colouring.h"
+#include "engine/deep_location.h"
 #include "view_fixture.h"
 
 #include <QClipboard>
@@ -147,6 +148,50 @@ TEST_F(ViewTest, UndoRedoAndHomeWalkThroughTheLocations)
     view->OnEditRedo();
     EXPECT_EQ(m_beeps, 1);
     EXPECT_EQ(view->GetLocation(), kHomeLocation);
+}
+
+// Deep locations with every digit, past the doubles and past the largest double.
+const char *const kDeepLocations[] = {
+    "-0.10109636384562216102578544573862256546792308747399871648983601813054985117845934985432"
+    "011029340981,0.95628651080914150077109605772997743581460009259248085916128943007130519248"
+    "38950,1e100",
+    "-1.7685736563152709932817429153295447129,0.0009642968513582800001762427203738194,1e600",
+};
+
+TEST_F(ViewTest, UndoRedoAndHomeCarryDeepLocationsWhole)
+{
+    CZorveView *view = Start();
+    CFrameWnd *frame = Frame();
+    const Location a = *ParseLocationText(kDeepLocations[0]);
+    const Location b = *ParseLocationText(kDeepLocations[1]);
+    for (const Location &next : {a, b}) {
+        view->SetLocation(next);
+        view->RenderPicture(TRUE);
+    }
+    ASSERT_TRUE(frame->SendCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(view->GetLocation(), a);
+    ASSERT_TRUE(frame->SendCommand(ID_EDIT_REDO));
+    EXPECT_EQ(view->GetLocation(), b);
+    ASSERT_TRUE(frame->SendCommand(ID_HOME));
+    EXPECT_EQ(view->GetLocation(), kHomeLocation);
+    ASSERT_TRUE(frame->SendCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(view->GetLocation(), b);
+    ASSERT_TRUE(frame->SendCommand(ID_EDIT_UNDO));
+    EXPECT_EQ(view->GetLocation(), a);
+}
+
+// The settings keep a deep location's every digit; the next start comes back to it.
+TEST_F(ViewTest, ADeepLocationComesBackAfterARestartWithEveryDigit)
+{
+    for (const char *text : kDeepLocations) {
+        const Location deep = *ParseLocationText(text);
+        Start()->SetLocation(deep);
+        Close();
+        g_bSkipFirstSize = TRUE;
+        EXPECT_EQ(Start()->GetLocation(), deep);
+        Close();
+        g_bSkipFirstSize = TRUE;
+    }
 }
 
 TEST_F(ViewTest, BoundedTogglesAndRemembersTheSameLocation)
