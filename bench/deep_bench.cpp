@@ -139,10 +139,13 @@ int main(int argc, char **argv)
                 "double kernel %.0f ms, %.3f G it/s; ratio %.2fx\n",
                 threads, full.milliseconds, full.report.referenceMilliseconds, full.Rate(),
                 shallow.milliseconds, shallow.Rate(), full.Rate() / shallow.Rate());
-    // Again at another size of the same precision, with the reference the first one kept.
+    // Another size of the same precision: its own reference, then the one kept from before.
+    const Timing fresh = BestDeep(tip, 1600, 1080, threads, runs);
     BestDeep(tip, 1920, 1080, threads, 1, true);
     const Timing again = BestDeep(tip, 1600, 1080, threads, runs, true);
-    std::printf("the same centre at 1600x1080 after it, its reference %s: %.0f ms\n",
-                again.report.referenceReused ? "reused" : "computed again", again.milliseconds);
+    std::printf("1600x1080 after it: %.0f ms with its own reference, %.0f ms with the one kept "
+                "(%s)\n",
+                fresh.milliseconds, again.milliseconds,
+                again.report.referenceReused ? "reused" : "not reused");
     return 0;
 }
