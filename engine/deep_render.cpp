@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -237,16 +238,30 @@ ReferenceOrbit ConvergedReferenceOrbit(const DeepView &view, mpfr_prec_t bits,
             }
         }
     };
+    // A helper's failure (no memory for its orbit) reaches the caller, as it would without
+    // helpers; the others stop first.
+    std::exception_ptr failure;
+    const auto helperWork = [&] {
+        try {
+            work();
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+            answer.store(0);
+        }
+    };
     std::vector<std::thread> helpers;
     try {
         for (int helper = 1; helper < atOnce; ++helper)
-            helpers.emplace_back(work);
+            helpers.emplace_back(helperWork);
     } catch (const std::system_error &) {
         // No thread to be had: the ones there are do every level.
     }
-    work();
+    helperWork();
     for (std::thread &helper : helpers)
         helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
     if (progress.Cancelled() || answer.load() < 0)
         return {};
     return std::move(orbits[std::size_t(answer.load())]);
