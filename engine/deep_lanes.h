@@ -35,9 +35,10 @@ public:
 };
 
 // Runs every pixel the feed gives to its count, 8 (AVX-512) or 4 (AVX2) lanes at a time.
-// reference: Z_0 to Z_end, as doubles. longStepRadiiSquared (null for none): for each index, the
-// |z|^2 below which a pixel goes to ForTheTable (BilinearTable::LongStepRadiiSquared()).
-void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int end, int limit,
+// referenceXY: Z_0 to Z_end, as doubles, x and y in turn. longStepRadiiSquared (null for none): for
+// each index, the |z|^2 below which a pixel goes to ForTheTable
+// (BilinearTable::LongStepRadiiSquared()).
+void RunPlainLanesAvx512(const double *referenceXY, int end, int limit,
                          const double *longStepRadiiSquared, LaneFeed &feed);
-void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int end, int limit,
+void RunPlainLanesAvx2(const double *referenceXY, int end, int limit,
                        const double *longStepRadiiSquared, LaneFeed &feed);

@@ -5,6 +5,7 @@
 #include "deep_lanes.h"
 #include "deep_lanes_state.h"
 
+#include <cstdint>
 #include <immintrin.h>
 
 namespace {
@@ -33,14 +34,14 @@ __m256d MaskOf(unsigned bits)
 
 } // namespace
 
-void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int end, int limit,
+void RunPlainLanesAvx2(const double *referenceXY, int end, int limit,
                        const double *longStepRadiiSquared, LaneFeed &feed)
 {
     constexpr int kLanes = 4;
     LaneState<kLanes> lanes;
     lanes.end = end;
     for (int lane = 0; lane < kLanes; ++lane)
-        lanes.Fill(lane, feed, referenceX, referenceY);
+        lanes.Fill(lane, feed, referenceXY);
 
     const __m256d two = _mm256_set1_pd(2.0), four = _mm256_set1_pd(4.0);
     const __m256d rounding = _mm256_set1_pd(kLaneRounding);
@@ -49,8 +50,8 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
     const __m256i ones = _mm256_set1_epi64x(1), lastIndex = _mm256_set1_epi64x(end);
     const __m256i limits = _mm256_set1_epi64x(limit);
     // Z_1, where a rebased pixel goes on.
-    const __m256d firstX = _mm256_set1_pd(referenceX[std::min(1, end)]);
-    const __m256d firstY = _mm256_set1_pd(referenceY[std::min(1, end)]);
+    const __m256d firstX = _mm256_set1_pd(referenceXY[2 * std::min(1, end)]);
+    const __m256d firstY = _mm256_set1_pd(referenceXY[2 * std::min(1, end) + 1]);
     const unsigned handBack = longStepRadiiSquared != nullptr ? 0xF : 0;
     const __m256i alignment = _mm256_set1_epi64x((1 << BilinearTable::kLongStepLevel) - 1);
     while (lanes.active != 0) {
@@ -98,8 +99,19 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
             const __m256i next = _mm256_add_epi64(n, ones);
             const __m256i aheadIndex
                 = _mm256_blendv_epi8(next, lastIndex, _mm256_cmpgt_epi64(next, lastIndex));
-            const __m256d furtherX = _mm256_i64gather_pd(referenceX, aheadIndex, 8);
-            const __m256d furtherY = _mm256_i64gather_pd(referenceY, aheadIndex, 8);
+            // Each lane's pair (x, y) in one load, and the pairs sorted into x and y: cheaper
+            // than two gathers.
+            alignas(32) std::int64_t at[kLanes];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(at), aheadIndex);
+            const auto pairs = [&](int lane) {
+                return _mm256_insertf128_pd(
+                    _mm256_zextpd128_pd256(_mm_loadu_pd(referenceXY + 2 * at[lane])),
+                    _mm_loadu_pd(referenceXY + 2 * at[lane + 1]), 1);
+            };
+            // (x0 y0 x1 y1) and (x2 y2 x3 y3) into (x0 x2 x1 x3), then in order.
+            const __m256d low = pairs(0), high = pairs(2);
+            const __m256d furtherX = _mm256_permute4x64_pd(_mm256_unpacklo_pd(low, high), 0xD8);
+            const __m256d furtherY = _mm256_permute4x64_pd(_mm256_unpackhi_pd(low, high), 0xD8);
             const __m256d fullX = _mm256_add_pd(nextReferenceX, zx);
             const __m256d fullY = _mm256_add_pd(nextReferenceY, zy);
             const __m256d magnitude
@@ -160,6 +172,6 @@ void RunPlainLanesAvx2(const double *referenceX, const double *referenceY, int e
         closeBits = Bits(close);
         for (int lane = 0; lane < kLanes; ++lane)
             lanes.closeCall[lane] = (closeBits >> lane) & 1;
-        lanes.Settle(finished, forTheTable, feed, referenceX, referenceY);
+        lanes.Settle(finished, forTheTable, feed, referenceXY);
     }
 }

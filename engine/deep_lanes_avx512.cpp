@@ -5,16 +5,17 @@
 #include "deep_lanes.h"
 #include "deep_lanes_state.h"
 
+#include <cstdint>
 #include <immintrin.h>
 
-void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int end, int limit,
+void RunPlainLanesAvx512(const double *referenceXY, int end, int limit,
                          const double *longStepRadiiSquared, LaneFeed &feed)
 {
     constexpr int kLanes = 8;
     LaneState<kLanes> lanes;
     lanes.end = end;
     for (int lane = 0; lane < kLanes; ++lane)
-        lanes.Fill(lane, feed, referenceX, referenceY);
+        lanes.Fill(lane, feed, referenceXY);
 
     const __m512d two = _mm512_set1_pd(2.0), four = _mm512_set1_pd(4.0);
     const __m512d rounding = _mm512_set1_pd(kLaneRounding);
@@ -23,8 +24,10 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
     const __m512i ones = _mm512_set1_epi64(1), lastIndex = _mm512_set1_epi64(end);
     const __m512i limits = _mm512_set1_epi64(limit);
     // Z_1, where a rebased pixel goes on.
-    const __m512d firstX = _mm512_set1_pd(referenceX[std::min(1, end)]);
-    const __m512d firstY = _mm512_set1_pd(referenceY[std::min(1, end)]);
+    const __m512d firstX = _mm512_set1_pd(referenceXY[2 * std::min(1, end)]);
+    const __m512d firstY = _mm512_set1_pd(referenceXY[2 * std::min(1, end) + 1]);
+    const __m512i evens = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+    const __m512i odds = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
     const __mmask8 handBack = longStepRadiiSquared != nullptr ? 0xFF : 0;
     const double *const radiiSquared = longStepRadiiSquared;
     const __m512i alignment = _mm512_set1_epi64((1 << BilinearTable::kLongStepLevel) - 1);
@@ -72,10 +75,22 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
             const __m512i next = _mm512_add_epi64(n, ones);
             const __m512i aheadIndex
                 = _mm512_mask_mov_epi64(next, _mm512_cmpgt_epi64_mask(next, lastIndex), lastIndex);
-            const __m512d furtherX
-                = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, aheadIndex, referenceX, 8);
-            const __m512d furtherY
-                = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, aheadIndex, referenceY, 8);
+            // Each lane's pair (x, y) in one load, and the pairs sorted into x and y: cheaper
+            // than two gathers.
+            alignas(64) std::int64_t at[kLanes];
+            _mm512_store_si512(at, aheadIndex);
+            const auto pairs = [&](int lane) {
+                return _mm256_insertf128_pd(
+                    _mm256_zextpd128_pd256(_mm_loadu_pd(referenceXY + 2 * at[lane])),
+                    _mm_loadu_pd(referenceXY + 2 * at[lane + 1]), 1);
+            };
+            const auto joined = [](__m256d first, __m256d second) {
+                const __m512d half = _mm512_maskz_insertf64x4(0xFF, _mm512_setzero_pd(), first, 0);
+                return _mm512_maskz_insertf64x4(0xFF, half, second, 1);
+            };
+            const __m512d low = joined(pairs(0), pairs(2)), high = joined(pairs(4), pairs(6));
+            const __m512d furtherX = _mm512_permutex2var_pd(low, evens, high);
+            const __m512d furtherY = _mm512_permutex2var_pd(low, odds, high);
             const __m512d fullX = _mm512_add_pd(nextReferenceX, zx);
             const __m512d fullY = _mm512_add_pd(nextReferenceY, zy);
             const __m512d magnitude
@@ -131,6 +146,6 @@ void RunPlainLanesAvx512(const double *referenceX, const double *referenceY, int
         _mm512_store_si512(lanes.rebases, rebases);
         for (int lane = 0; lane < kLanes; ++lane)
             lanes.closeCall[lane] = (close >> lane) & 1;
-        lanes.Settle(finished, forTheTable, feed, referenceX, referenceY);
+        lanes.Settle(finished, forTheTable, feed, referenceXY);
     }
 }

@@ -5,6 +5,7 @@
 #include "deep_lanes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -25,7 +26,7 @@ template<int kLanes> struct LaneState
     unsigned active = 0; // a bit for each lane that holds a pixel
     int end = 0; // the reference's last index
 
-    void Put(int lane, const LanePixel &pixel, const double *referenceXs, const double *referenceYs)
+    void Put(int lane, const LanePixel &pixel, const double *referenceXY)
     {
         zx[lane] = pixel.zx;
         zy[lane] = pixel.zy;
@@ -34,10 +35,11 @@ template<int kLanes> struct LaneState
         dcSize[lane] = pixel.dcSize;
         error[lane] = pixel.error;
         fullSquared[lane] = pixel.fullSquared;
-        referenceX[lane] = referenceXs[pixel.n];
-        referenceY[lane] = referenceYs[pixel.n];
-        aheadX[lane] = referenceXs[std::min(pixel.n + 1, end)];
-        aheadY[lane] = referenceYs[std::min(pixel.n + 1, end)];
+        const int ahead = std::min(pixel.n + 1, end);
+        referenceX[lane] = referenceXY[2 * std::size_t(pixel.n)];
+        referenceY[lane] = referenceXY[2 * std::size_t(pixel.n) + 1];
+        aheadX[lane] = referenceXY[2 * std::size_t(ahead)];
+        aheadY[lane] = referenceXY[2 * std::size_t(ahead) + 1];
         n[lane] = pixel.n;
         count[lane] = pixel.count;
         rebases[lane] = pixel.rebases;
@@ -65,30 +67,29 @@ template<int kLanes> struct LaneState
     }
 
     // The feed's next pixel into the lane, or the lane left empty.
-    void Fill(int lane, LaneFeed &feed, const double *referenceXs, const double *referenceYs)
+    void Fill(int lane, LaneFeed &feed, const double *referenceXY)
     {
         LanePixel pixel;
         if (feed.Next(pixel))
-            Put(lane, pixel, referenceXs, referenceYs);
+            Put(lane, pixel, referenceXY);
         else
             active &= ~(1u << lane);
     }
 
     // After a run of steps: the lanes whose pixel finished go to the feed and take a new
     // one; those the table can take go to the feed and on where it says.
-    void Settle(unsigned finished, unsigned forTheTable, LaneFeed &feed, const double *referenceXs,
-                const double *referenceYs)
+    void Settle(unsigned finished, unsigned forTheTable, LaneFeed &feed, const double *referenceXY)
     {
         for (int lane = 0; lane < kLanes; ++lane) {
             if ((finished >> lane) & 1) {
                 feed.Finished(Take(lane));
-                Fill(lane, feed, referenceXs, referenceYs);
+                Fill(lane, feed, referenceXY);
             } else if ((forTheTable >> lane) & 1) {
                 LanePixel pixel = Take(lane);
                 if (feed.ForTheTable(pixel))
-                    Put(lane, pixel, referenceXs, referenceYs);
+                    Put(lane, pixel, referenceXY);
                 else
-                    Fill(lane, feed, referenceXs, referenceYs);
+                    Fill(lane, feed, referenceXY);
             }
         }
     }

@@ -104,6 +104,8 @@ ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int
         part->reserve(std::size_t(std::min(length, 1 << 16)));
         part->push_back(0.0);
     }
+    orbit.xy.reserve(2 * std::size_t(std::min(length, 1 << 16)));
+    orbit.xy.assign(2, 0.0);
     BigFloat rest(bits);
     const auto keep
         = [&rest](const BigFloat &value, std::vector<double> &high, std::vector<double> &low) {
@@ -127,6 +129,8 @@ ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int
         mpfr_sqr(xx.get(), x.get(), MPFR_RNDN);
         keep(x, orbit.x, orbit.lowX);
         keep(y, orbit.y, orbit.lowY);
+        orbit.xy.push_back(orbit.x.back());
+        orbit.xy.push_back(orbit.y.back());
         mpfr_add(magnitude.get(), xx.get(), yy.get(), MPFR_RNDN);
         const bool escaped = mpfr_cmp_ui(magnitude.get(), 4) >= 0;
         if (certain) {
@@ -930,11 +934,9 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
                 : nullptr;
 #ifdef ZORVE_PLAIN_LANES
             if (lanes == Kernel::Avx512)
-                RunPlainLanesAvx512(orbit.x.data(), orbit.y.data(), end, view.limit,
-                                    longStepRadiiSquared, feed);
+                RunPlainLanesAvx512(orbit.xy.data(), end, view.limit, longStepRadiiSquared, feed);
             else
-                RunPlainLanesAvx2(orbit.x.data(), orbit.y.data(), end, view.limit,
-                                  longStepRadiiSquared, feed);
+                RunPlainLanesAvx2(orbit.xy.data(), end, view.limit, longStepRadiiSquared, feed);
 #endif
         }
         take(offset, line);

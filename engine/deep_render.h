@@ -26,6 +26,8 @@ struct ReferenceOrbit
     // the orbit is known to about 106 bits, for pixels that doubles leave uncertain.
     std::vector<double> lowX;
     std::vector<double> lowY;
+    // x and y in turn (x_0, y_0, x_1, ...), for vector lanes that load a pair at once.
+    std::vector<double> xy;
     bool escaped = false; // the last entry is outside |Z| < 2
     // Every escape decision is the exact centre's, as any more bits would make it too,
     // and every entry is within 2^-120 of the exact orbit's.
