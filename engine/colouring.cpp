@@ -2,6 +2,7 @@
 // The colouring: a palette's cycle with density and offset, and the bounded colour.
 #include "colouring.h"
 
+#include "kernels.h"
 #include "picture_description.h"
 
 #include <QByteArray>
@@ -42,12 +43,31 @@ std::uint8_t NearestEntry(const std::vector<COLORREF> &entries, COLORREF colour)
     return std::uint8_t(best);
 }
 
+// The channel a fraction of the way from one entry's to the next's, to nearest.
+int Mixed(int from, int to, double fraction)
+{
+    return int(std::floor(double(from) + double(to - from) * fraction + 0.5));
+}
+
 } // namespace
+
+const char *ColouringRuleName(ColouringRule rule)
+{
+    return rule == ColouringRule::Smooth ? "smooth" : "cycle";
+}
+
+std::optional<ColouringRule> ColouringRuleFromName(std::string_view name)
+{
+    for (const ColouringRule rule : {ColouringRule::Cycle, ColouringRule::Smooth})
+        if (name == ColouringRuleName(rule))
+            return rule;
+    return std::nullopt;
+}
 
 bool Colouring::IsDefault() const
 {
     return std::equal(entries.begin(), entries.end(), kPalette.begin(), kPalette.end())
-        && density == 1.0 && offset == 0;
+        && density == 1.0 && offset == 0 && rule == ColouringRule::Cycle;
 }
 
 std::string Colouring::Identity() const
@@ -64,12 +84,14 @@ std::string Colouring::Identity() const
     return "palette " + shownName + " (" + std::to_string(entries.size()) + " entries " + checksum
         + ") density "
         + QByteArray::number(density, 'g', QLocale::FloatingPointShortest).toStdString()
-        + " offset " + std::to_string(offset);
+        + " offset " + std::to_string(offset)
+        + (rule == ColouringRule::Cycle ? "" : std::string(" ") + ColouringRuleName(rule));
 }
 
 CountColours::CountColours(const Colouring &colouring, int limit, bool bounded)
     : m_limit(Count(LoopLimit(limit)))
     , m_bounded(bounded)
+    , m_smooth(colouring.rule == ColouringRule::Smooth)
     , m_palette(colouring.entries)
 {
     if (m_palette.empty())
@@ -113,6 +135,33 @@ std::uint8_t CountColours::ComputedIndex(Count count) const
     return std::uint8_t((step % m_entryCount + m_offset) % m_entryCount);
 }
 
+// The escape value n + 1 - log2(log |z|) of the orbit's point z = z_n, n
+// iterations in: with the count c (iterations to the escape + 1), the kernels give
+// |z|^2 at n = c - 1 + kIterationsPastEscape, so the value is
+// c + kIterationsPastEscape - log2(log(|z|^2) / 2). There |z| lies far outside
+// the radius and the value changes little across the edge between two counts;
+// times density plus offset, it is a place on the palette between two entries.
+COLORREF CountColours::SmoothColour(Count count, double magnitude) const
+{
+    if (count >= m_limit)
+        return Colour(count);
+    // An orbit that overflowed escaped in its first iterations: the largest finite
+    // value stands for it.
+    const double squared = std::isfinite(magnitude) ? std::max(magnitude, 4.0) : 1.0e308;
+    const double escape
+        = double(count) + double(kIterationsPastEscape) - std::log2(std::log(squared) / 2.0);
+    const double place = escape * m_density + double(m_offset);
+    const double below = std::floor(place);
+    const double fraction = place - below;
+    const auto entries = double(m_entryCount);
+    const auto first = std::uint32_t(below - std::floor(below / entries) * entries) % m_entryCount;
+    const std::uint32_t second = first + 1 == m_entryCount ? 0 : first + 1;
+    const COLORREF from = m_palette[first], to = m_palette[second];
+    return RGB(Mixed(GetRValue(from), GetRValue(to), fraction),
+               Mixed(GetGValue(from), GetGValue(to), fraction),
+               Mixed(GetBValue(from), GetBValue(to), fraction));
+}
+
 // Below kTabled, every count a row can hold (2 to the limit) is in the tables, and
 // the rows need no test per pixel; the mask keeps a stray larger count inside them.
 void CountColours::IndexRow(const Count *counts, int width, std::uint8_t *indices) const
@@ -145,4 +194,27 @@ void CountColours::ArgbRow(const Count *counts, int width, std::uint32_t *pixels
     }
     for (int column = 0; column < width; ++column)
         pixels[column] = Argb(counts[column]);
+}
+
+void CountColours::ArgbRow(const Count *counts, const double *magnitudes, int width,
+                           std::uint32_t *pixels) const
+{
+    if (!m_smooth) {
+        ArgbRow(counts, width, pixels);
+        return;
+    }
+    for (int column = 0; column < width; ++column)
+        pixels[column] = ToArgb(SmoothColour(counts[column], magnitudes[column]));
+}
+
+void CountColours::RgbRow(const Count *counts, const double *magnitudes, int width,
+                          std::uint8_t *rgb) const
+{
+    for (int column = 0; column < width; ++column) {
+        const COLORREF colour
+            = m_smooth ? SmoothColour(counts[column], magnitudes[column]) : Colour(counts[column]);
+        rgb[3 * column] = GetRValue(colour);
+        rgb[3 * column + 1] = GetGValue(colour);
+        rgb[3 * column + 2] = GetBValue(colour);
+    }
 }

@@ -3,6 +3,7 @@
 #include "picture.h"
 
 #include "escape_time.h"
+#include "kernels.h"
 #include "pixel_memory.h"
 #include "row_band.h"
 #include "worker_pool.h"
@@ -108,6 +109,15 @@ void CPicture::RenderGrid(RenderProgress &progress, int width, int height, const
     // Workers touch only raw rows, never the QImage itself.
     uchar *const pixels = m_bitmap->bits();
     const qsizetype bytesPerLine = m_bitmap->bytesPerLine();
+    if (colours.IsSmooth()) {
+        ForEachEscapedRow(progress, grid, width, limit, 0, height, settings,
+                          [&](int row, const Count *counts, const double *magnitudes) {
+                              colours.ArgbRow(
+                                  counts, magnitudes, width,
+                                  reinterpret_cast<QRgb *>(pixels + bytesPerLine * row));
+                          });
+        return;
+    }
     ForEachCountedRow(
         progress, grid, width, limit, 0, height, settings, [&](int row, const Count *counts) {
             colours.ArgbRow(counts, width, reinterpret_cast<QRgb *>(pixels + bytesPerLine * row));
@@ -129,5 +139,9 @@ COLORREF CPicture::PixelColor(int column, int row) const
 {
     const double cx = (double(column) * m_step) + m_x0;
     const double cy = m_y0 - (double(row) * m_step);
-    return CountColours(m_colouring, m_limit, bounded).Colour(EscapeCount(cx, cy, m_limit));
+    Count count = 0;
+    double magnitude = 0.0;
+    CountRowKeepingMagnitudes(Kernel::Scalar, RowSpan {cx, 0.0, cy, 1}, &count, &magnitude, false,
+                              m_limit);
+    return CountColours(m_colouring, m_limit, bounded).Colour(count, magnitude);
 }

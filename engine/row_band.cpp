@@ -10,9 +10,13 @@
 #include <algorithm>
 #include <vector>
 
-void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int width, int limit,
-                       int firstRow, int endRow, const RenderSettings &settings,
-                       const std::function<void(int offset, const Count *counts)> &take)
+namespace {
+
+// The rows of ForEachCountedRow, with each escaped pixel's squared magnitude where
+// keepMagnitudes (then take gets it, else null).
+void ForEachRow(RenderProgress &progress, const PlaneGrid &grid, int width, int limit, int firstRow,
+                int endRow, const RenderSettings &settings, bool keepMagnitudes,
+                const std::function<void(int, const Count *, const double *)> &take)
 {
     if (endRow <= firstRow)
         return;
@@ -31,15 +35,37 @@ void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int widt
             return;
         // Kept by each thread from band to band: no allocation per picture.
         thread_local std::vector<Count> counts;
+        thread_local std::vector<double> magnitudes;
         if (counts.size() < std::size_t(width))
             counts.resize(std::size_t(width));
+        if (keepMagnitudes && magnitudes.size() < std::size_t(width))
+            magnitudes.resize(std::size_t(width));
         const int row = firstRow + offset;
         const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), width};
-        participants[std::size_t(participant)].counter.Count(span, counts.data());
-        take(offset, counts.data());
+        double *const kept = keepMagnitudes ? magnitudes.data() : nullptr;
+        participants[std::size_t(participant)].counter.Count(span, counts.data(), kept);
+        take(offset, counts.data(), kept);
     };
     WorkerPool::Instance().RunRows(settings.threads, endRow - firstRow, countRow,
                                    [&progress] { progress.StepIt(); });
+}
+
+} // namespace
+
+void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int width, int limit,
+                       int firstRow, int endRow, const RenderSettings &settings,
+                       const std::function<void(int offset, const Count *counts)> &take)
+{
+    ForEachRow(progress, grid, width, limit, firstRow, endRow, settings, false,
+               [&](int offset, const Count *counts, const double *) { take(offset, counts); });
+}
+
+void ForEachEscapedRow(
+    RenderProgress &progress, const PlaneGrid &grid, int width, int limit, int firstRow, int endRow,
+    const RenderSettings &settings,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take)
+{
+    ForEachRow(progress, grid, width, limit, firstRow, endRow, settings, true, take);
 }
 
 void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
@@ -60,4 +86,15 @@ void IndexRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int 
                       endRow, settings, [&](int offset, const Count *row) {
                           colours.IndexRow(row, pictureSpec.width, indices + stride * offset);
                       });
+}
+
+void RgbRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow, int endRow,
+                std::uint8_t *rgb, std::ptrdiff_t stride, const RenderSettings &settings)
+{
+    const CountColours colours(pictureSpec);
+    ForEachRow(progress, pictureSpec.Grid(), pictureSpec.width, pictureSpec.limit, firstRow, endRow,
+               settings, colours.IsSmooth(),
+               [&](int offset, const Count *row, const double *magnitudes) {
+                   colours.RgbRow(row, magnitudes, pictureSpec.width, rgb + stride * offset);
+               });
 }
