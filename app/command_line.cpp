@@ -159,6 +159,11 @@ std::optional<double> ParseDensity(const QString &text)
     return density;
 }
 
+std::optional<ColouringRule> ParseColouringRule(const QString &text)
+{
+    return ColouringRuleFromName(text.toStdString());
+}
+
 std::optional<int> ParseOffset(const QString &text)
 {
     bool ok = false;
@@ -242,6 +247,15 @@ const std::vector<OptionEntry> &Options()
          Group::Colours,
          Taking(&ParseName,
                 [](Parse &state, const QString &palette) { state.request.palette = palette; })},
+        {{"colouring"},
+         "RULE",
+         "--colouring cycle|smooth",
+         "cycle: an entry per count; smooth: between entries,\nwithout bands (default: as last "
+         "chosen, at first cycle)",
+         "--colouring needs cycle or smooth",
+         Group::Colours,
+         Taking(&ParseColouringRule,
+                [](Parse &state, ColouringRule rule) { state.request.colouring = rule; })},
         {{"density"},
          "D",
          "--density D",
@@ -475,7 +489,8 @@ QString CombinationRefusal(const Parse &state)
     const CommandLineRequest &request = state.request;
     const bool pictureGiven = state.sizeGiven || request.location || request.bounded;
     const bool jobGiven = request.tile || state.FramesAsked() || request.quiet;
-    const bool coloursGiven = request.palette || request.density || request.offset;
+    const bool coloursGiven
+        = request.palette || request.colouring || request.density || request.offset;
     if (state.print) {
         if (state.render || state.merge)
             return QStringLiteral("--print and --print-to go without --render and --merge");
@@ -555,7 +570,8 @@ QString CommandLineHelpText()
     QString text = QStringLiteral(
         "Usage: zorve [DOCUMENT.zvr]\n"
         "       zorve --render FILE [--size WxH] [--location X,Y,SCALE] [--bounded]\n"
-        "             [--limit N] [--palette NAME|FILE.map] [--density D] [--offset N]\n"
+        "             [--limit N] [--palette NAME|FILE.map] [--colouring cycle|smooth]\n"
+        "             [--density D] [--offset N]\n"
         "             [--tile I/N | --zoom-to X,Y,SCALE --frames N [--frame K]]\n"
         "             [--quiet]\n"
         "       zorve --merge FILE TILE... [--quiet]\n"

@@ -33,6 +33,7 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
         job.pictureSpec.colouring.paletteName = palette.name;
         job.pictureSpec.colouring.entries = palette.entries;
     }
+    job.pictureSpec.colouring.rule = request.colouring.value_or(job.pictureSpec.colouring.rule);
     job.pictureSpec.colouring.density = request.density.value_or(job.pictureSpec.colouring.density);
     job.pictureSpec.colouring.offset = request.offset.value_or(job.pictureSpec.colouring.offset);
     job.outputPath = request.outputPath;

@@ -76,6 +76,9 @@ Colouring ReadColours(const Profile &profile)
             colouring.entries = found.entries;
         }
     }
+    const std::optional<ColouringRule> rule = ColouringRuleFromName(
+        profile.GetProfileString(kColoursSection, QStringLiteral("colouring")).toStdString());
+    colouring.rule = rule.value_or(ColouringRule::Cycle);
     bool ok = false;
     const double density
         = profile.GetProfileString(kColoursSection, QStringLiteral("density")).toDouble(&ok);
@@ -93,7 +96,7 @@ void WriteColours(Profile &profile, const Colouring &colouring)
     profile.WriteProfileString(kColoursSection, QStringLiteral("palette"),
                                QString::fromStdString(colouring.paletteName));
     profile.WriteProfileString(kColoursSection, QStringLiteral("colouring"),
-                               QStringLiteral("cycle"));
+                               QString::fromLatin1(ColouringRuleName(colouring.rule)));
     profile.WriteProfileString(
         kColoursSection, QStringLiteral("density"),
         QString::number(colouring.density, 'g', QLocale::FloatingPointShortest));

@@ -45,7 +45,7 @@ struct InitialView
 InitialView ReadInitialView(const Profile &profile);
 
 // The colours in the settings section "Colours": palette (a built-in name or a .map
-// file), colouring ("cycle"), density and offset. A palette that cannot be found or
+// file), colouring ("cycle" or "smooth"), density and offset. A palette that cannot be found or
 // read, or a value out of range, reads as the default's.
 Colouring ReadColours(const Profile &profile);
 // Writes them; the default colouring writes nothing unless colours were stored

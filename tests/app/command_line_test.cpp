@@ -50,14 +50,16 @@ TEST(CommandLine, ParsesTheRequests)
 
 TEST(CommandLine, ColourOptionsAreReadOrRefusedWithOneLine)
 {
-    const auto colours = ParseCommandLine(
-        {"--render", "a.png", "--palette", "x.map", "--density=0.25", "--offset", "-3"});
+    const auto colours
+        = ParseCommandLine({"--render", "a.png", "--palette", "x.map", "--density=0.25", "--offset",
+                            "-3", "--colouring", "smooth"});
     ASSERT_TRUE(colours.error.isEmpty()) << qPrintable(colours.error);
     EXPECT_EQ(colours.palette, "x.map");
+    EXPECT_EQ(colours.colouring, ColouringRule::Smooth);
     EXPECT_EQ(colours.density, 0.25);
     EXPECT_EQ(colours.offset, -3);
     const auto plain = ParseCommandLine({"--render", "a.png"});
-    EXPECT_FALSE(plain.palette || plain.density || plain.offset);
+    EXPECT_FALSE(plain.palette || plain.colouring || plain.density || plain.offset);
 
     const struct
     {
@@ -69,10 +71,15 @@ TEST(CommandLine, ColourOptionsAreReadOrRefusedWithOneLine)
         {{"--render", "a.png", "--density", "nan"}, "--density needs a number from 0.01 to 100"},
         {{"--render", "a.png", "--offset", "1.5"}, "--offset needs a whole number"},
         {{"--render", "a.png", "--palette="}, "--palette needs a palette's name or a .map file"},
-        {{"--palette", "Fire"}, "--palette, --density and --offset go with --render FILE"},
+        {{"--render", "a.png", "--colouring", "Smooth"}, "--colouring needs cycle or smooth"},
+        {{"--render", "a.png", "--colouring="}, "--colouring needs cycle or smooth"},
+        {{"--palette", "Fire"},
+         "--palette, --colouring, --density and --offset go with --render FILE"},
         {{"--print", "a.zvr", "--offset", "2"},
-         "--palette, --density and --offset go with --render FILE"},
+         "--palette, --colouring, --density and --offset go with --render FILE"},
         {{"--merge", "out.png", "a.png", "--density", "2"},
+         "--merge takes its picture from the tiles alone"},
+        {{"--merge", "out.png", "a.png", "--colouring", "smooth"},
          "--merge takes its picture from the tiles alone"},
     };
     for (const auto &c : refusals)

@@ -123,11 +123,14 @@ TEST(ViewSettings, ColoursRoundTripAndUnusableOnesReadAsTheDefault)
     fromFile.paletteName = map.toStdString();
     fromFile.entries = {RGB(10, 20, 30), RGB(40, 50, 60)};
     fromFile.offset = 1;
-    for (const Colouring &colouring : {sunset, fromFile, Colouring {}}) {
+    Colouring smooth = sunset;
+    smooth.rule = ColouringRule::Smooth;
+    for (const Colouring &colouring : {sunset, fromFile, smooth, Colouring {}}) {
         WriteColours(profile, colouring);
         EXPECT_EQ(ReadColours(profile), colouring) << colouring.paletteName;
+        EXPECT_EQ(profile.GetProfileString("Colours", "colouring"),
+                  colouring.rule == ColouringRule::Smooth ? "smooth" : "cycle");
     }
-    EXPECT_EQ(profile.GetProfileString("Colours", "colouring"), "cycle");
 
     const struct
     {
@@ -137,6 +140,7 @@ TEST(ViewSettings, ColoursRoundTripAndUnusableOnesReadAsTheDefault)
         {"palette", "Nonesuch"}, {"palette", "/no/such/file.map"},
         {"density", "0"},        {"density", "1e9"},
         {"density", "nan"},      {"offset", "x"},
+        {"colouring", "Smooth"}, {"colouring", "linear"},
     };
     for (const auto &c : unusable) {
         clear();
