@@ -70,6 +70,7 @@ std::vector<HelpContextTopic> BuildTable()
         {Window(IDD_ABOUTBOX), "help_menu.html#about"},
         {Window(IDD_FAVORITES), "favorites.html#dialog"},
         {Window(IDD_ITERATION_LIMIT), "view_menu.html#iteration-limit"},
+        {Window(IDD_COLOURS), "colours.html#dialog"},
         // clang-format on
     };
     for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id)

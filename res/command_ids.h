@@ -11,6 +11,8 @@ inline constexpr UINT IDR_ZORVETYPE = 129;
 inline constexpr UINT IDD_ABOUTBOX = 100;
 inline constexpr UINT IDD_FAVORITES = 130;
 inline constexpr UINT IDD_ITERATION_LIMIT = 131;
+// The Colours dialog, laid out in code: its number names its help context only.
+inline constexpr UINT IDD_COLOURS = 132;
 
 // The program's own commands.
 inline constexpr UINT ID_FAVORITE = 32771;

@@ -163,8 +163,9 @@ TEST_F(HelpBook, EveryCommandFrameViewBarAndDialogHasATopicOfItsOwnThatExists)
         commands.insert(indicator);
     for (const UINT id : commands)
         EXPECT_EQ(mapped.count(HID_BASE_COMMAND + id), 1u) << "command " << id;
-    for (const UINT window : {IDR_MAINFRAME, AFX_IDW_PANE_FIRST, AFX_IDW_TOOLBAR,
-                              AFX_IDW_STATUS_BAR, IDD_ABOUTBOX, IDD_FAVORITES, IDD_ITERATION_LIMIT})
+    for (const UINT window :
+         {IDR_MAINFRAME, AFX_IDW_PANE_FIRST, AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR, IDD_ABOUTBOX,
+          IDD_FAVORITES, IDD_ITERATION_LIMIT, IDD_COLOURS})
         EXPECT_EQ(mapped.count(HID_BASE_RESOURCE + window), 1u) << "window " << window;
 }
 
