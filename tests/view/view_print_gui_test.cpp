@@ -207,36 +207,45 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
     EXPECT_GT(boundedPixels, 1000);
 }
 
-// Paper has the screen's colours: the page is the engine's picture in them.
+// Paper has the screen's colours: the page is the engine's picture in them, in a
+// palette's entries (cycle) or between them (smooth, in red, green and blue).
 TEST_F(PrintTest, ThePrintedPageHasTheScreensColours)
 {
     if (!HavePdfImages())
         GTEST_SKIP() << "pdfimages (poppler-utils) is not installed: ./dev.sh test installs it";
-    CZorveView *view = Start();
-    view->SetLocation({-0.75, 0.1, 3.0});
-    Colouring fire;
-    fire.paletteName = "Fire";
-    fire.entries = BuiltInPalette("Fire")->entries;
-    fire.density = 0.5;
-    fire.offset = 3;
-    view->SetColouring(fire);
-    view->RenderPicture(FALSE);
-    const QString pdf = PrintToPdf(1200, 1650);
-    ASSERT_TRUE(Frame()->SendCommand(ID_FILE_PRINT_DIRECT));
-    EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Printed);
+    for (const ColouringRule rule : {ColouringRule::Cycle, ColouringRule::Smooth}) {
+        CZorveView *view = Start();
+        view->SetLocation({-0.75, 0.1, 3.0});
+        Colouring fire;
+        fire.paletteName = "Fire";
+        fire.entries = BuiltInPalette("Fire")->entries;
+        fire.density = 0.5;
+        fire.offset = 3;
+        fire.rule = rule;
+        view->SetColouring(fire);
+        view->RenderPicture(FALSE);
+        const QString name = QStringLiteral("page-%1.pdf").arg(ColouringRuleName(rule));
+        const QString pdf = PrintToPdf(1200, 1650, name);
+        ASSERT_TRUE(Frame()->SendCommand(ID_FILE_PRINT_DIRECT));
+        EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Printed);
 
-    const std::vector<QImage> images = PdfImages(pdf, m_folder.path());
-    ASSERT_EQ(images.size(), 1u);
-    PictureSpec page = view->GetSpec();
-    page.location = view->GetLocation();
-    page.width = 1200;
-    page.height = 900;
-    CPicture expected;
-    NoProgress quiet;
-    expected.Render(quiet, page);
-    ASSERT_EQ(images[0].size(), QSize(1200, 900));
-    EXPECT_TRUE(images[0] == expected.Bitmap()->convertToFormat(images[0].format()))
-        << "the printed pixels differ from the engine's in the screen's colours";
+        QTemporaryDir imageFolder;
+        const std::vector<QImage> images = PdfImages(pdf, imageFolder.path());
+        ASSERT_EQ(images.size(), 1u);
+        PictureSpec page = view->GetSpec();
+        page.location = view->GetLocation();
+        page.width = 1200;
+        page.height = 900;
+        CPicture expected;
+        NoProgress quiet;
+        expected.Render(quiet, page);
+        ASSERT_EQ(images[0].size(), QSize(1200, 900));
+        EXPECT_TRUE(images[0].convertToFormat(QImage::Format_RGB32)
+                    == expected.Bitmap()->convertToFormat(QImage::Format_RGB32))
+            << "the printed pixels differ from the engine's in the screen's colours, "
+            << ColouringRuleName(rule);
+        Close();
+    }
 }
 
 // The range is the whole clamped height, not its low 16 bits; a page too large to
