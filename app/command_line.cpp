@@ -164,6 +164,15 @@ std::optional<ColouringRule> ParseColouringRule(const QString &text)
     return ColouringRuleFromName(text.toStdString());
 }
 
+std::optional<int> ParseSupersample(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 1 || value > kMaxSupersample)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<int> ParseOffset(const QString &text)
 {
     bool ok = false;
@@ -271,6 +280,14 @@ const std::vector<OptionEntry> &Options()
          "--offset needs a whole number, as in 3",
          Group::Colours,
          Taking(&ParseOffset, [](Parse &state, int offset) { state.request.offset = offset; })},
+        {{"supersample"},
+         "K",
+         "--supersample K",
+         "each pixel the mean of K x K, from 1 to 8\n(default: 1, none)",
+         "--supersample needs a whole number from 1 to 8, as in 3",
+         Group::RenderJob,
+         Taking(&ParseSupersample,
+                [](Parse &state, int factor) { state.request.supersample = factor; })},
         {{"tile"},
          "I/N",
          "--tile I/N",
@@ -488,7 +505,8 @@ QString CombinationRefusal(const Parse &state)
 {
     const CommandLineRequest &request = state.request;
     const bool pictureGiven = state.sizeGiven || request.location || request.bounded;
-    const bool jobGiven = request.tile || state.FramesAsked() || request.quiet;
+    const bool jobGiven
+        = request.tile || state.FramesAsked() || request.quiet || request.supersample;
     const bool coloursGiven
         = request.palette || request.colouring || request.density || request.offset;
     if (state.print) {
@@ -504,7 +522,8 @@ QString CombinationRefusal(const Parse &state)
             return QStringLiteral("--merge and --render do not go together");
         if (!request.documentPath.isEmpty())
             return QStringLiteral("--merge takes no document");
-        if (pictureGiven || coloursGiven || request.limit || request.tile || state.FramesAsked())
+        if (pictureGiven || coloursGiven || request.limit || request.tile || state.FramesAsked()
+            || request.supersample)
             return QStringLiteral("--merge takes its picture from the tiles alone");
         return {};
     }
@@ -571,7 +590,7 @@ QString CommandLineHelpText()
         "Usage: zorve [DOCUMENT.zvr]\n"
         "       zorve --render FILE [--size WxH] [--location X,Y,SCALE] [--bounded]\n"
         "             [--limit N] [--palette NAME|FILE.map] [--colouring cycle|smooth]\n"
-        "             [--density D] [--offset N]\n"
+        "             [--density D] [--offset N] [--supersample K]\n"
         "             [--tile I/N | --zoom-to X,Y,SCALE --frames N [--frame K]]\n"
         "             [--quiet]\n"
         "       zorve --merge FILE TILE... [--quiet]\n"

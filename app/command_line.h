@@ -36,6 +36,8 @@ struct CommandLineRequest
     std::optional<ColouringRule> colouring;
     std::optional<double> density;
     std::optional<int> offset;
+    // --supersample K: each pixel the mean of K x K of the picture at K times the size.
+    std::optional<int> supersample;
     // --tile I/N: only band I of N row bands of the picture.
     std::optional<TileChoice> tile;
     // --zoom-to X,Y,SCALE --frames N [--frame K]: frames of a zoom from the location to

@@ -43,6 +43,7 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
     job.pictureSpec.bounded = request.bounded.value_or(initial.bound);
     job.pictureSpec.limit = request.limit.value_or(initial.limit);
     job.tile = request.tile;
+    job.pictureSpec.supersample = request.supersample.value_or(1);
     job.zoomTarget = request.zoomTarget;
     job.frames = request.frames;
     job.frame = request.frame;

@@ -7,6 +7,7 @@
 #include "band_ring.h"
 #include "engine/colouring.h"
 #include "engine/row_band.h"
+#include "engine/supersample.h"
 #include "engine/worker_pool.h"
 #include "picture_files.h"
 #include "tiled_tiff.h"
@@ -57,7 +58,7 @@ std::vector<COLORREF> PicturePalette(const PictureSpec &pictureSpec)
 
 int PictureChannels(const PictureSpec &pictureSpec)
 {
-    return CountColours(pictureSpec).IsSmooth() ? 3 : 1;
+    return HasColoursBeyondPalette(pictureSpec) ? 3 : 1;
 }
 
 void IndexRows(const PictureSpec &pictureSpec, int firstRow, int endRow, std::uint8_t *indices,
@@ -98,8 +99,8 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &pictureSpec,
     const auto fill = [&](PictureSink &sink, Band &band, int offset) {
         const int first = rows.first + offset;
         if (layout.channels == 3)
-            RgbRowBand(progress, pictureSpec, first, first + band.rows, band.indices.data(),
-                       rowBytes, settings);
+            PictureRgbRows(progress, pictureSpec, first, first + band.rows, band.indices.data(),
+                           rowBytes, settings);
         else
             IndexRows(pictureSpec, first, first + band.rows, band.indices.data(), width, progress,
                       settings);

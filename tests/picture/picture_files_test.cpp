@@ -4,6 +4,7 @@
 #include "engine/palettes.h"
 #include "engine/picture.h"
 #include "engine/row_band.h"
+#include "engine/supersample.h"
 #include "picture/indexed_png.h"
 #include "picture/picture_files.h"
 #include "picture/streamed_render.h"
@@ -234,6 +235,36 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
             TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
             TIFFClose(tiff);
             EXPECT_EQ(samples, smooth ? 3 : 1) << c.name;
+        }
+    }
+}
+
+// Supersampled pictures, in bands and whole: their files decode to the rows the
+// engine averages, in RGB.
+TEST_F(PictureFiles, SupersampledFilesDecodeToTheAveragedRows)
+{
+    struct Case
+    {
+        const char *name;
+        PictureSpec pictureSpec;
+    };
+    PictureSpec tall = MakeSpec(900, 700, kSeahorse, true);
+    tall.supersample = 2;
+    PictureSpec edges = Recoloured(MakeSpec(300, 301, kDeep, false), "Fire", 0.5, 3);
+    edges.supersample = 3;
+    PictureSpec whole = MakeSpec(97, 61, kSeahorse, false);
+    whole.supersample = 4;
+    const Case cases[] = {{"tall.png", tall}, {"edges.tif", edges}, {"whole.bmp", whole}};
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        Write(Path(name), c.pictureSpec);
+        const PictureSpec &spec = c.pictureSpec;
+        QImage expected(spec.width, spec.height, QImage::Format_RGB888);
+        PictureRgbRows(progress, spec, 0, spec.height, expected.bits(), expected.bytesPerLine(),
+                       DefaultRenderSettings());
+        EXPECT_EQ(Decoded(Path(name)), expected.convertToFormat(QImage::Format_RGB32)) << c.name;
+        if (name.endsWith(QLatin1String(".png"))) {
+            EXPECT_EQ(QImage(Path(name)).format(), QImage::Format_RGB32) << c.name;
         }
     }
 }
