@@ -2,12 +2,13 @@
 // The view's printing: one page of the current location at the printer's resolution.
 #include "engine/colouring.h"
 #include "engine/location.h"
-#include "engine/row_band.h"
+#include "engine/supersample.h"
 #include "framework/ui/dc.h"
 #include "framework/ui/print_info.h"
 #include "framework/ui/progress_ctrl.h"
 #include "picture/streamed_render.h"
 #include "view/progress_steps.h"
+#include "view/view_settings.h"
 #include "view/zorve_view.h"
 
 #include <cstdint>
@@ -44,8 +45,8 @@ QString PageTooLarge(int pw, int ph)
 
 } // namespace
 
-// Smooth colours lie between the palette's entries: the page goes to the device in
-// red, green and blue, three bytes a pixel.
+// Smooth and supersampled colours lie between the palette's entries: the page goes
+// to the device in red, green and blue, three bytes a pixel.
 void CZorveView::PrintInColours(CDC *dc, CPrintInfo *info, const PictureSpec &page,
                                 RenderProgress &steps)
 {
@@ -58,8 +59,8 @@ void CZorveView::PrintInColours(CDC *dc, CPrintInfo *info, const PictureSpec &pa
         info->m_strFailure = PageTooLarge(page.width, page.height);
         return;
     }
-    RgbRowBand(steps, page, 0, page.height, rgb.bits(), rgb.bytesPerLine(),
-               DefaultRenderSettings());
+    PictureRgbRows(steps, page, 0, page.height, rgb.bits(), rgb.bytesPerLine(),
+                   DefaultRenderSettings());
     ShowTiming(FALSE, int(unsigned(page.width) * unsigned(page.height)));
     dc->BitBlt(0, 0, page.width, page.height, rgb, 0, 0);
 }
@@ -86,8 +87,10 @@ void CZorveView::OnPrint(CDC *dc, CPrintInfo *info)
     PictureSpec page = m_spec;
     page.width = pw;
     page.height = ph;
+    if (m_pProfile != nullptr)
+        page.supersample = ReadPrintSupersample(*m_pProfile);
     ProgressSteps steps(progress);
-    if (CountColours(page).IsSmooth()) {
+    if (HasColoursBeyondPalette(page)) {
         PrintInColours(dc, info, page, steps);
         progress.DestroyWindow();
         return;

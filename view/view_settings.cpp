@@ -88,6 +88,13 @@ Colouring ReadColours(const Profile &profile)
     return colouring;
 }
 
+int ReadPrintSupersample(const Profile &profile)
+{
+    const int factor
+        = profile.GetProfileInt(QStringLiteral("Print"), QStringLiteral("supersample"), 1);
+    return factor >= 1 && factor <= kMaxSupersample ? factor : 1;
+}
+
 void WriteColours(Profile &profile, const Colouring &colouring)
 {
     if (colouring.IsDefault()

@@ -141,7 +141,8 @@ protected:
     void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
     void OnPrint(CDC *dc, CPrintInfo *info) override;
     void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
-    // The page of a colouring without a palette (smooth), in red, green and blue.
+    // A page whose colours lie beyond its palette (smooth, supersampled), in red,
+    // green and blue.
     void PrintInColours(CDC *dc, CPrintInfo *info, const PictureSpec &page, RenderProgress &steps);
 
     // One bevel line of the zoom slider: a 2-pixel inside-frame pen, end point left out.

@@ -2,6 +2,7 @@
 // Printing the view: the page's size and pixels, the preview, and failing jobs.
 #include "engine/colouring.h"
 #include "engine/palettes.h"
+#include "engine/supersample.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/print_preview.h"
 #include "framework/ui/printer_setup.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -246,6 +248,37 @@ TEST_F(PrintTest, ThePrintedPageHasTheScreensColours)
             << ColouringRuleName(rule);
         Close();
     }
+}
+
+// With the settings' Print/supersample, each printed pixel is the mean of a block of
+// the page at that many times the size; the window stays without.
+TEST_F(PrintTest, ThePrintedPageIsSupersampledAsTheSettingsSay)
+{
+    if (!HavePdfImages())
+        GTEST_SKIP() << "pdfimages (poppler-utils) is not installed: ./dev.sh test installs it";
+    QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
+        .setValue(QStringLiteral("Print/supersample"), 3);
+    CZorveView *view = Start();
+    view->SetLocation({-0.75, 0.1, 3.0});
+    const QImage screen = view->GetPicture().Bitmap()->copy();
+    const QString pdf = PrintToPdf(600, 825);
+    ASSERT_TRUE(Frame()->SendCommand(ID_FILE_PRINT_DIRECT));
+    EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Printed);
+    EXPECT_EQ(*view->GetPicture().Bitmap(), screen);
+
+    const std::vector<QImage> images = PdfImages(pdf, m_folder.path());
+    ASSERT_EQ(images.size(), 1u);
+    PictureSpec page = view->GetSpec();
+    page.width = 600;
+    page.height = 450;
+    page.supersample = 3;
+    QImage expected(page.width, page.height, QImage::Format_RGB888);
+    NoProgress quiet;
+    PictureRgbRows(quiet, page, 0, page.height, expected.bits(), expected.bytesPerLine(),
+                   DefaultRenderSettings());
+    ASSERT_EQ(images[0].size(), QSize(600, 450));
+    EXPECT_TRUE(images[0] == expected.convertToFormat(images[0].format()))
+        << "the printed pixels differ from the supersampled page";
 }
 
 // The range is the whole clamped height, not its low 16 bits; a page too large to

@@ -93,6 +93,26 @@ TEST(ViewSettings, AStoredLimitOutOfRangeOrNoNumberReadsAsTheDefault)
     }
 }
 
+TEST(ViewSettings, PrintSupersampleReadsFromOneToEightElseOne)
+{
+    // nullptr: no "supersample" stored.
+    const std::pair<const char *, int> cases[] = {
+        {nullptr, 1}, {"1", 1}, {"3", 3}, {"8", 8}, {"9", 1}, {"0", 1}, {"-2", 1}, {"x", 1},
+    };
+    const Profile profile(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+    for (const auto &[stored, factor] : cases) {
+        {
+            QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+            if (stored != nullptr)
+                settings.setValue("Print/supersample", QString::fromLatin1(stored));
+            else
+                settings.remove("Print/supersample");
+        }
+        EXPECT_EQ(ReadPrintSupersample(profile), factor) << (stored ? stored : "(none)");
+    }
+    QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).remove("Print");
+}
+
 TEST(ViewSettings, ColoursRoundTripAndUnusableOnesReadAsTheDefault)
 {
     QTemporaryDir folder;
