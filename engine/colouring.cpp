@@ -43,10 +43,11 @@ std::uint8_t NearestEntry(const std::vector<COLORREF> &entries, COLORREF colour)
     return std::uint8_t(best);
 }
 
-// The channel a fraction of the way from one entry's to the next's, to nearest.
+// The channel a fraction of the way from one entry's to the next's, to nearest (the
+// value is not negative: truncation is the floor).
 int Mixed(int from, int to, double fraction)
 {
-    return int(std::floor(double(from) + double(to - from) * fraction + 0.5));
+    return int(double(from) + double(to - from) * fraction + 0.5);
 }
 
 } // namespace
@@ -99,6 +100,7 @@ CountColours::CountColours(const Colouring &colouring, int limit, bool bounded)
     if (m_palette.size() > 256)
         m_palette.resize(256);
     m_entryCount = std::uint32_t(m_palette.size());
+    m_inverseEntries = 1.0 / double(m_entryCount);
     // Lemire's fast modulo: a multiply in place of the division by a divisor known
     // only at run time (wraps to 0 for one entry, which gives 0 as it should).
     m_modulo = ~std::uint64_t(0) / m_entryCount + 1;
@@ -153,8 +155,15 @@ COLORREF CountColours::SmoothColour(Count count, double magnitude) const
     const double place = escape * m_density + double(m_offset);
     const double below = std::floor(place);
     const double fraction = place - below;
+    // below modulo the entries, by a multiply in place of a division; the rounding of a
+    // very large place is caught at the ends.
     const auto entries = double(m_entryCount);
-    const auto first = std::uint32_t(below - std::floor(below / entries) * entries) % m_entryCount;
+    double entry = below - std::floor(below * m_inverseEntries) * entries;
+    if (entry < 0.0)
+        entry += entries;
+    else if (entry >= entries)
+        entry -= entries;
+    const std::uint32_t first = entry >= 0.0 && entry < entries ? std::uint32_t(entry) : 0;
     const std::uint32_t second = first + 1 == m_entryCount ? 0 : first + 1;
     const COLORREF from = m_palette[first], to = m_palette[second];
     return RGB(Mixed(GetRValue(from), GetRValue(to), fraction),

@@ -139,6 +139,7 @@ private:
     std::uint32_t m_entryCount;
     std::uint64_t m_modulo;
     double m_density;
+    double m_inverseEntries;
     std::uint32_t m_offset; // reduced modulo the entries
     std::vector<COLORREF> m_palette;
     std::vector<std::uint32_t> m_argbPalette;
