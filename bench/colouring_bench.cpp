@@ -57,16 +57,16 @@ double Milliseconds(const std::function<void()> &work)
     return std::chrono::duration<double, std::milli>(Clock::now() - before).count();
 }
 
-// Smooth colouring's cost: the rows' counts alone and with the orbit kept at escape
-// (one thread, the best kernel, detection where it pays), and the whole picture
-// coloured on all threads; best of 5 taken in turns.
+// Smooth colouring's cost: the rows' counts alone and with the orbit kept at escape,
+// and the whole picture coloured (one thread each, the best kernel, detection where
+// it pays: a shared machine's other work hurts one thread least); best of 5 in turns.
 void PrintSmoothAgainstCycle()
 {
     constexpr int width = 1920, height = 1080;
     std::printf("\nSmooth against cycle, %dx%d, kernel %s, ms (best of 5 in turns)\n", width,
                 height, KernelName(BestKernel()));
-    std::printf("%-22s %9s %9s %7s %11s %11s %7s\n", "view", "counts", "+escapes", "ratio",
-                "cycle all", "smooth all", "ratio");
+    std::printf("%-22s %9s %9s %7s %11s %11s %7s\n", "view", "counts", "+escapes", "ratio", "cycle",
+                "smooth", "ratio");
     for (const BenchView &view : kViews) {
         PictureSpec cycle;
         cycle.location = view.location;
@@ -89,7 +89,7 @@ void PrintSmoothAgainstCycle()
         CPicture picture;
         NoProgress progress;
         const auto whole = [&](const PictureSpec &pictureSpec) {
-            picture.Render(progress, pictureSpec, DefaultRenderSettings());
+            picture.Render(progress, pictureSpec, {BestKernel(), 1, PeriodDetection::WhereItPays});
         };
         std::vector<std::function<void()>> works
             = {[&] { rows(false); }, [&] { rows(true); }, [&] { whole(cycle); },

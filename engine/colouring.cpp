@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QLocale>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,33 @@ std::uint8_t NearestEntry(const std::vector<COLORREF> &entries, COLORREF colour)
         }
     }
     return std::uint8_t(best);
+}
+
+// log2 of a positive normal finite double from additions, multiplications and one
+// division only, so that every machine gets the same bits (the C library's log takes
+// other paths on other CPUs): x = m 2^e with m in [sqrt(1/2), sqrt(2)), and
+// log m = 2 atanh(t), t = (m - 1) / (m + 1), |t| < 0.172, to t^13 (error below 1e-12).
+double PortableLog2(double x)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    int exponent = int((bits >> 52) & 0x7FF) - 1023;
+    // The mantissa in [1, 2), then in [sqrt(1/2), sqrt(2)).
+    double mantissa = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    if (mantissa >= 1.4142135623730951) {
+        mantissa *= 0.5;
+        ++exponent;
+    }
+    const double t = (mantissa - 1.0) / (mantissa + 1.0);
+    const double t2 = t * t;
+    const double series = t
+        * (1.0
+           + t2
+               * (1.0 / 3.0
+                  + t2
+                      * (1.0 / 5.0
+                         + t2 * (1.0 / 7.0 + t2 * (1.0 / 9.0 + t2 * (1.0 / 11.0 + t2 / 13.0))))));
+    constexpr double kTwoOverLn2 = 2.8853900817779268; // 2 / log 2
+    return double(exponent) + series * kTwoOverLn2;
 }
 
 // The channel a fraction of the way from one entry's to the next's, to nearest (the
@@ -150,8 +178,10 @@ COLORREF CountColours::SmoothColour(Count count, double magnitude) const
     // An orbit that overflowed escaped in its first iterations: the largest finite
     // value stands for it.
     const double squared = std::isfinite(magnitude) ? std::max(magnitude, 4.0) : 1.0e308;
-    const double escape
-        = double(count) + double(kIterationsPastEscape) - std::log2(std::log(squared) / 2.0);
+    // log |z| = log2(|z|^2) log(2) / 2, so log2(log |z|) = log2(log2(|z|^2)) + log2(log(2) / 2).
+    constexpr double kLog2HalfLn2 = -1.5287663729448977; // log2(log(2) / 2)
+    const double escape = double(count) + double(kIterationsPastEscape)
+        - (PortableLog2(PortableLog2(squared)) + kLog2HalfLn2);
     const double place = escape * m_density + double(m_offset);
     const double below = std::floor(place);
     const double fraction = place - below;

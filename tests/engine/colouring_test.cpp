@@ -204,7 +204,7 @@ TEST(ColouringTest, SmoothPlacesTheEscapeValueBetweenTwoEntries)
         {5, halfway, 1.0, 0, RGB(150, 100, 153)}, // halfway from entry 1 to 2, halves up
         {4, halfway, 1.0, 0, RGB(50, 100, 128)}, // from entry 0 to 1: 127.5 up to 128
         {3, halfway, 1.0, 0, RGB(100, 0, 26)}, // from the last entry back to the first
-        {4, onEntry, 0.5, 0, RGB(50, 100, 128)}, // 7 * 0.5: halfway from entry 0 to 1
+        {4, onEntry, 0.25, 0, RGB(175, 50, 102)}, // 7 * 0.25: from entry 1 to 2, 3/4 on
         // An orbit that overflowed is placed as the largest finite magnitude.
         {2, 1.0e308, 1.0, 0, RGB(94, 0, 24)},
         {2, std::numeric_limits<double>::infinity(), 1.0, 0, RGB(94, 0, 24)},
