@@ -74,8 +74,8 @@ TEST(Supersample, EachChannelIsTheRoundedMeanOfItsBlockOfTheLargerPicture)
         EXPECT_TRUE(HasColoursBeyondPalette(pictureSpec));
         std::vector<std::uint8_t> rgb(std::size_t(c.width) * std::size_t(c.height) * 3);
         NoProgress progress;
-        PictureRgbRows(progress, pictureSpec, 0, c.height, rgb.data(),
-                       std::ptrdiff_t(c.width) * 3, RenderSettings {BestKernel(), 4});
+        PictureRgbRows(progress, pictureSpec, 0, c.height, rgb.data(), std::ptrdiff_t(c.width) * 3,
+                       RenderSettings {BestKernel(), 4});
         EXPECT_EQ(rgb, MeanOfLargerPicture(pictureSpec)) << c.name;
         EXPECT_TRUE(pictureSpec.Identity().ends_with(" supersample " + std::to_string(c.factor)));
     }
