@@ -258,9 +258,9 @@ TEST_F(PictureFiles, SupersampledFilesDecodeToTheAveragedRows)
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
         Write(Path(name), c.pictureSpec);
-        const PictureSpec &spec = c.pictureSpec;
-        QImage expected(spec.width, spec.height, QImage::Format_RGB888);
-        PictureRgbRows(progress, spec, 0, spec.height, expected.bits(), expected.bytesPerLine(),
+        const PictureSpec &wanted = c.pictureSpec;
+        QImage expected(wanted.width, wanted.height, QImage::Format_RGB888);
+        PictureRgbRows(progress, wanted, 0, wanted.height, expected.bits(), expected.bytesPerLine(),
                        DefaultRenderSettings());
         EXPECT_EQ(Decoded(Path(name)), expected.convertToFormat(QImage::Format_RGB32)) << c.name;
         if (name.endsWith(QLatin1String(".png"))) {
