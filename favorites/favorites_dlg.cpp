@@ -3,10 +3,13 @@
 #include "favorites/favorites_dlg.h"
 
 #include "favorites/favorite_name.h"
+#include "favorites/favorite_texts.h"
 #include "favorites/zorve_doc.h"
-#include "framework/base/c_runtime.h"
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
+
+#include <QWidget>
+#include <utility>
 
 QString FavoriteTitle(const QString &pathName, const QByteArray &favoriteName)
 {
@@ -43,12 +46,19 @@ void CFavoritesDlg::DoDataExchange(CDataExchange *exchange)
 
 void CFavoritesDlg::ShowFavorite(const Favorite &f)
 {
-    m_strX = formatC("%-16.13f", f.x);
-    m_strY = formatC("%-16.13f", f.y);
-    m_strScale = formatC("%-17.1f", f.scale);
+    const FavoriteTexts texts = TextsOfLocation(f.GetLocation());
+    m_strX = texts.x;
+    m_strY = texts.y;
+    m_strScale = texts.scale;
     m_strName = DisplayName(f.name);
     m_shownName = f.name;
     UpdateData(FALSE);
+    // A deep location's digits run past the text's box: the tip shows them whole.
+    const bool deep = f.scale > kLargestScaleOfFixedTexts;
+    for (const auto &[id, text] : {std::pair {IDC_X, &m_strX}, std::pair {IDC_Y, &m_strY},
+                                   std::pair {IDC_SCALE, &m_strScale}})
+        if (QWidget *box = GetDlgItem(id))
+            box->setToolTip(deep ? text->trimmed() : QString());
 }
 
 QByteArray CFavoritesDlg::NameToStore(const QByteArray &original) const
