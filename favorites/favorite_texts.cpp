@@ -41,9 +41,15 @@ std::string Rounded(const std::string &decimal, int decimals)
 
 } // namespace
 
+bool HasDeepTexts(const Location &location)
+{
+    return location.scale > kLargestScaleOfFixedTexts && std::isfinite(location.scale)
+        && std::isfinite(location.x) && std::isfinite(location.y);
+}
+
 FavoriteTexts TextsOfLocation(const Location &location)
 {
-    if (location.scale <= kLargestScaleOfFixedTexts)
+    if (!HasDeepTexts(location))
         return {formatC("%-16.13f", location.x), formatC("%-16.13f", location.y),
                 formatC("%-17.1f", location.scale)};
     const LocationDigits decimals = DecimalsOf(location);

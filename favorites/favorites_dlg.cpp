@@ -54,7 +54,7 @@ void CFavoritesDlg::ShowFavorite(const Favorite &f)
     m_shownName = f.name;
     UpdateData(FALSE);
     // A deep location's digits run past the text's box: the tip shows them whole.
-    const bool deep = f.scale > kLargestScaleOfFixedTexts;
+    const bool deep = HasDeepTexts(f.GetLocation());
     for (const auto &[id, text] : {std::pair {IDC_X, &m_strX}, std::pair {IDC_Y, &m_strY},
                                    std::pair {IDC_SCALE, &m_strScale}})
         if (QWidget *box = GetDlgItem(id))
