@@ -27,6 +27,7 @@ std::string Rounded(const std::string &decimal, int decimals)
     BigFloat value(bits);
     value.SetDecimal(decimal);
     char *printed = nullptr;
+    const CNumberLocale cLocale;
     mpfr_asprintf(&printed, "%.*Rf", decimals, value.get());
     std::string text(printed);
     mpfr_free_str(printed);

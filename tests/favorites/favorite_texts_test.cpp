@@ -3,6 +3,7 @@
 #include "engine/deep_location.h"
 #include "favorites/favorite.h"
 #include "favorites/favorite_texts.h"
+#include "tests/support/decimal_comma_locale.h"
 
 #include <QLocale>
 #include <cmath>
@@ -18,7 +19,9 @@ Location Deep(const char *x, const char *y, const char *scale)
 
 TEST(FavoriteTexts, FixedFormatsUpToTheirDepthAndEnoughDigitsPastIt)
 {
-    QLocale::setDefault(QLocale(QLocale::German)); // the point stays a point
+    // The point stays a point under a decimal comma, in Qt's and in the C library's locale.
+    QLocale::setDefault(QLocale(QLocale::German));
+    const zorve::test::DecimalCommaLocale comma;
     struct Case
     {
         const char *what;
