@@ -8,8 +8,8 @@
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
 
+#include <QStringList>
 #include <QWidget>
-#include <utility>
 
 QString FavoriteTitle(const QString &pathName, const QByteArray &favoriteName)
 {
@@ -18,6 +18,20 @@ QString FavoriteTitle(const QString &pathName, const QByteArray &favoriteName)
         : pathName.mid(pathName.lastIndexOf(QLatin1Char('/')) + 1);
     return file + QStringLiteral(" -> ") + DisplayName(favoriteName);
 }
+
+namespace {
+
+// A number of up to thousands of digits, in lines that a tip can show.
+QString InLines(const QString &digits)
+{
+    constexpr int kLine = 64;
+    QStringList lines;
+    for (int at = 0; at < digits.size(); at += kLine)
+        lines << digits.mid(at, kLine);
+    return lines.join(QStringLiteral("\n    "));
+}
+
+} // namespace
 
 CFavoritesDlg::CFavoritesDlg(QWidget *owner)
     : CDialog(IDD_FAVORITES, owner)
@@ -53,12 +67,14 @@ void CFavoritesDlg::ShowFavorite(const Favorite &f)
     m_strName = DisplayName(f.name);
     m_shownName = f.name;
     UpdateData(FALSE);
-    // A deep location's digits run past the text's box: the tip shows them whole.
-    const bool deep = HasDeepTexts(f.GetLocation());
-    for (const auto &[id, text] : {std::pair {IDC_X, &m_strX}, std::pair {IDC_Y, &m_strY},
-                                   std::pair {IDC_SCALE, &m_strScale}})
+    // A deep location's digits run past the texts' boxes: their tip shows them whole.
+    const QString tip = HasDeepTexts(f.GetLocation())
+        ? QStringLiteral("X = %1\nY = %2\nScale = %3")
+              .arg(InLines(m_strX.trimmed()), InLines(m_strY.trimmed()), m_strScale.trimmed())
+        : QString();
+    for (const int id : {IDC_X, IDC_Y, IDC_SCALE})
         if (QWidget *box = GetDlgItem(id))
-            box->setToolTip(deep ? text->trimmed() : QString());
+            box->setToolTip(tip);
 }
 
 QByteArray CFavoritesDlg::NameToStore(const QByteArray &original) const

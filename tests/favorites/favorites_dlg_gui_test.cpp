@@ -420,7 +420,10 @@ TEST_F(FavoritesDialogTest, DeepFavouritesMatchShowAndAddWithEveryDigit)
         EXPECT_EQ(d.Selected(), "Near") << "not Far, whose doubles are the same";
         EXPECT_EQ(d.Text(IDC_X), "-0.743643887037158704752191524637");
         EXPECT_EQ(d.Text(IDC_SCALE), "1e+30            ");
-        EXPECT_EQ(d.Label(IDC_X)->toolTip(), "-0.743643887037158704752191524637");
+        EXPECT_EQ(d.Label(IDC_Y)->toolTip(),
+                  "X = -0.743643887037158704752191524637\n"
+                  "Y = 0.131825904205311970493\n"
+                  "Scale = 1e+30");
         d.TypeName("Added");
         d.Click(IDC_ADD);
         d.Select("Far");
