@@ -175,6 +175,20 @@ std::optional<double> ParseDensity(const QString &text)
     return density;
 }
 
+std::optional<ColouringRule> ParseColouringRule(const QString &text)
+{
+    return ColouringRuleFromName(text.toStdString());
+}
+
+std::optional<int> ParseSupersample(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 1 || value > kMaxSupersample)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<int> ParseOffset(const QString &text)
 {
     bool ok = false;
@@ -259,6 +273,15 @@ const std::vector<OptionEntry> &Options()
          Group::Colours,
          Taking(&ParseName,
                 [](Parse &state, const QString &palette) { state.request.palette = palette; })},
+        {{"colouring"},
+         "RULE",
+         "--colouring cycle|smooth",
+         "cycle: an entry per count; smooth: between entries,\nwithout bands (default: as last "
+         "chosen, at first cycle)",
+         "--colouring needs cycle or smooth",
+         Group::Colours,
+         Taking(&ParseColouringRule,
+                [](Parse &state, ColouringRule rule) { state.request.colouring = rule; })},
         {{"density"},
          "D",
          "--density D",
@@ -274,6 +297,14 @@ const std::vector<OptionEntry> &Options()
          "--offset needs a whole number, as in 3",
          Group::Colours,
          Taking(&ParseOffset, [](Parse &state, int offset) { state.request.offset = offset; })},
+        {{"supersample"},
+         "K",
+         "--supersample K",
+         "each pixel the mean of K x K, from 1 to 8\n(default: 1, none)",
+         "--supersample needs a whole number from 1 to 8, as in 3",
+         Group::RenderJob,
+         Taking(&ParseSupersample,
+                [](Parse &state, int factor) { state.request.supersample = factor; })},
         {{"tile"},
          "I/N",
          "--tile I/N",
@@ -502,8 +533,10 @@ QString CombinationRefusal(const Parse &state)
 {
     const CommandLineRequest &request = state.request;
     const bool pictureGiven = state.sizeGiven || request.location || request.bounded;
-    const bool jobGiven = request.tile || state.FramesAsked() || request.quiet || request.verify;
-    const bool coloursGiven = request.palette || request.density || request.offset;
+    const bool jobGiven = request.tile || state.FramesAsked() || request.quiet || request.verify
+        || request.supersample;
+    const bool coloursGiven
+        = request.palette || request.colouring || request.density || request.offset;
     if (state.print) {
         if (state.render || state.merge)
             return QStringLiteral("--print and --print-to go without --render and --merge");
@@ -518,7 +551,7 @@ QString CombinationRefusal(const Parse &state)
         if (!request.documentPath.isEmpty())
             return QStringLiteral("--merge takes no document");
         if (pictureGiven || coloursGiven || request.limit || request.tile || state.FramesAsked()
-            || request.verify)
+            || request.verify || request.supersample)
             return QStringLiteral("--merge takes its picture from the tiles alone");
         return {};
     }
@@ -586,7 +619,8 @@ QString CommandLineHelpText()
     QString text = QStringLiteral(
         "Usage: zorve [DOCUMENT.zvr]\n"
         "       zorve --render FILE [--size WxH] [--location X,Y,SCALE] [--bounded]\n"
-        "             [--limit N] [--palette NAME|FILE.map] [--density D] [--offset N]\n"
+        "             [--limit N] [--palette NAME|FILE.map] [--colouring cycle|smooth]\n"
+        "             [--density D] [--offset N] [--supersample K]\n"
         "             [--tile I/N | --zoom-to X,Y,SCALE --frames N [--frame K]]\n"
         "             [--verify N] [--quiet]\n"
         "       zorve --merge FILE TILE... [--quiet]\n"

@@ -30,11 +30,14 @@ struct CommandLineRequest
     std::optional<bool> bounded;
     // Render and Print: the iteration limit; the stored one when left out.
     std::optional<int> limit;
-    // Render: the palette (a built-in name or a .map file), density and offset;
-    // the stored ones when left out.
+    // Render: the palette (a built-in name or a .map file), colouring rule, density
+    // and offset; the stored ones when left out.
     std::optional<QString> palette;
+    std::optional<ColouringRule> colouring;
     std::optional<double> density;
     std::optional<int> offset;
+    // --supersample K: each pixel the mean of K x K of the picture at K times the size.
+    std::optional<int> supersample;
     // --tile I/N: only band I of N row bands of the picture.
     std::optional<TileChoice> tile;
     // --zoom-to X,Y,SCALE --frames N [--frame K]: frames of a zoom from the location to

@@ -24,6 +24,7 @@ void CMainFrame::OnFileExportPicture()
     PictureSpec pictureSpec = view->GetSpec();
     pictureSpec.width = dialog.PictureSize().width();
     pictureSpec.height = dialog.PictureSize().height();
+    pictureSpec.supersample = dialog.Supersample();
     const ExportOutcome outcome = RunExport(this, dialog.PathName(), pictureSpec);
     if (!outcome.error.isEmpty())
         AfxMessageBox(outcome.error, MB_OK | MB_ICONEXCLAMATION);

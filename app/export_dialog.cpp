@@ -113,6 +113,12 @@ CExportDialog::CExportDialog(QSize viewSize, Profile &profile, QWidget *parent)
         side->setSuffix(QStringLiteral(" pixels"));
         side->setGroupSeparatorShown(true);
     }
+    m_pSupersample = new QSpinBox(this);
+    m_pSupersample->setRange(1, kMaxSupersample);
+    m_pSupersample->setSpecialValueText(QStringLiteral("None"));
+    m_pSupersample->setPrefix(QStringLiteral("K = "));
+    m_pSupersample->setToolTip(
+        QStringLiteral("Each pixel the mean of K x K pixels of the picture at K times the size"));
     m_pPath = new QLineEdit(this);
     m_pPath->setMinimumWidth(320);
     auto *browse = new QPushButton(QStringLiteral("&Browse..."), this);
@@ -125,6 +131,7 @@ CExportDialog::CExportDialog(QSize viewSize, Profile &profile, QWidget *parent)
     form->addRow(QStringLiteral("&Size:"), m_pSizeList);
     form->addRow(QStringLiteral("&Width:"), m_pWidth);
     form->addRow(QStringLiteral("&Height:"), m_pHeight);
+    form->addRow(QStringLiteral("S&upersample:"), m_pSupersample);
     auto *fileLabel = new QLabel(QStringLiteral("&File:"), this);
     fileLabel->setBuddy(m_pPath);
     form->addRow(fileLabel, fileRow);
@@ -146,6 +153,7 @@ CExportDialog::CExportDialog(QSize viewSize, Profile &profile, QWidget *parent)
     m_pHeight->setValue(m_profile.GetProfileInt(Section(), QStringLiteral("height"), 1080));
     m_pSizeList->setCurrentIndex(chosen);
     OnPresetChosen(chosen);
+    m_pSupersample->setValue(m_profile.GetProfileInt(Section(), QStringLiteral("supersample"), 1));
     m_strInitialPath = InitialPath(m_profile.GetProfileString(Section(), QStringLiteral("path")));
     m_pPath->setText(m_strInitialPath);
     OnPathEdited();
@@ -162,6 +170,11 @@ CExportDialog::CExportDialog(QSize viewSize, Profile &profile, QWidget *parent)
 QSize CExportDialog::PictureSize() const
 {
     return QSize(m_pWidth->value(), m_pHeight->value());
+}
+
+int CExportDialog::Supersample() const
+{
+    return m_pSupersample->value();
 }
 
 // A bare name goes where the last picture went, not where the program was started.
@@ -274,5 +287,6 @@ void CExportDialog::StoreChoices()
                                  QString::fromLatin1(preset.key));
     m_profile.WriteProfileInt(Section(), QStringLiteral("width"), m_pWidth->value());
     m_profile.WriteProfileInt(Section(), QStringLiteral("height"), m_pHeight->value());
+    m_profile.WriteProfileInt(Section(), QStringLiteral("supersample"), m_pSupersample->value());
     m_profile.WriteProfileString(Section(), QStringLiteral("path"), PathName());
 }

@@ -27,7 +27,8 @@ const std::vector<ExportSizePreset> &ExportSizePresets();
 // The formats a picture is written in, by the file name's extension; empty for others.
 QString ExportFormatName(const QString &path);
 
-// Asks for the size (a preset or any width and height) and the file name. The
+// Asks for the size (a preset or any width and height), the supersampling and the
+// file name. The
 // choices are read from and, on OK, written back to the settings section "Export".
 // OK checks the size against what the format can be made at and the room on the
 // disk, and asks
@@ -40,6 +41,8 @@ public:
     CExportDialog(QSize viewSize, Profile &profile, QWidget *parent = nullptr);
 
     QSize PictureSize() const;
+    // Each pixel the mean of K x K of the picture at K times the size: 1 (none) to 8.
+    int Supersample() const;
     // Absolute: a name without a folder is in the folder of the path first shown.
     QString PathName() const;
 
@@ -48,6 +51,7 @@ public:
     QComboBox *m_pSizeList = nullptr;
     QSpinBox *m_pWidth = nullptr;
     QSpinBox *m_pHeight = nullptr;
+    QSpinBox *m_pSupersample = nullptr;
     QLineEdit *m_pPath = nullptr;
 
 private:

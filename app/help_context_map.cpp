@@ -73,6 +73,7 @@ std::vector<HelpContextTopic> BuildTable()
         {Window(IDD_FAVORITES), "favorites.html#dialog"},
         {Window(IDD_ITERATION_LIMIT), "view_menu.html#iteration-limit"},
         {Window(IDD_GO_TO_LOCATION), "edit_menu.html#go-to-location"},
+        {Window(IDD_COLOURS), "colours.html#dialog"},
         // clang-format on
     };
     for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_LAST; ++id)

@@ -33,6 +33,7 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
         job.pictureSpec.colouring.paletteName = palette.name;
         job.pictureSpec.colouring.entries = palette.entries;
     }
+    job.pictureSpec.colouring.rule = request.colouring.value_or(job.pictureSpec.colouring.rule);
     job.pictureSpec.colouring.density = request.density.value_or(job.pictureSpec.colouring.density);
     job.pictureSpec.colouring.offset = request.offset.value_or(job.pictureSpec.colouring.offset);
     job.outputPath = request.outputPath;
@@ -42,6 +43,7 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
     job.pictureSpec.bounded = request.bounded.value_or(initial.bound);
     job.pictureSpec.limit = request.limit.value_or(initial.limit);
     job.tile = request.tile;
+    job.pictureSpec.supersample = request.supersample.value_or(1);
     job.zoomTarget = request.zoomTarget;
     job.frames = request.frames;
     job.frame = request.frame;

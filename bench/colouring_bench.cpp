@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Times the colouring of counts into palette indices: the palettes' rules against the
-// fixed 14-colour modulo they replaced, in one run so that the ratios hold on a busy machine.
+// fixed 14-colour modulo they replaced, and smooth colouring against the cycle on the
+// benchmark views, in one run so that the ratios hold on a busy machine.
 #include "engine/colouring.h"
+#include "engine/kernels.h"
 #include "engine/palettes.h"
+#include "engine/picture.h"
+#include "engine/picture_description.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +34,75 @@ double NanosecondsPerPixel(const std::function<void()> &work)
         best = std::min(best, ns / (double(kWidth) * kRows));
     }
     return best;
+}
+
+struct BenchView
+{
+    const char *name;
+    Location location;
+};
+
+// zorve_bench's four kernel views, at 1920 x 1080.
+const BenchView kViews[] = {
+    {"home", kHomeLocation},
+    {"inside (-0.1, 0, 8)", {-0.1, 0.0, 8.0}},
+    {"deep spiral", {-0.743643887037151, 0.131825904205330, 2.0e5}},
+    {"mixed (bulb edge)", {-0.1225, 0.7448, 30.0}},
+};
+
+double Milliseconds(const std::function<void()> &work)
+{
+    const Clock::time_point before = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+}
+
+// Smooth colouring's cost: the rows' counts alone and with the orbit kept at escape,
+// and the whole picture coloured (one thread each, the best kernel, detection where
+// it pays: a shared machine's other work hurts one thread least); best of 5 in turns.
+void PrintSmoothAgainstCycle()
+{
+    constexpr int width = 1920, height = 1080;
+    std::printf("\nSmooth against cycle, %dx%d, kernel %s, ms (best of 5 in turns)\n", width,
+                height, KernelName(BestKernel()));
+    std::printf("%-22s %9s %9s %7s %11s %11s %7s\n", "view", "counts", "+escapes", "ratio", "cycle",
+                "smooth", "ratio");
+    for (const BenchView &view : kViews) {
+        PictureSpec cycle;
+        cycle.location = view.location;
+        cycle.width = width;
+        cycle.height = height;
+        cycle.colouring.paletteName = "Sunset";
+        cycle.colouring.entries = BuiltInPalette("Sunset")->entries;
+        PictureSpec smooth = cycle;
+        smooth.colouring.rule = ColouringRule::Smooth;
+        const PlaneGrid grid = cycle.Grid();
+        std::vector<Count> counts(width);
+        std::vector<double> magnitudes(width);
+        const auto rows = [&](bool keep) {
+            RowCounter counter(BestKernel(), PeriodDetection::WhereItPays);
+            for (int row = 0; row < height; ++row) {
+                const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), width};
+                counter.Count(span, counts.data(), keep ? magnitudes.data() : nullptr);
+            }
+        };
+        CPicture picture;
+        NoProgress progress;
+        const auto whole = [&](const PictureSpec &pictureSpec) {
+            picture.Render(progress, pictureSpec, {BestKernel(), 1, PeriodDetection::WhereItPays});
+        };
+        std::vector<std::function<void()>> works
+            = {[&] { rows(false); }, [&] { rows(true); }, [&] { whole(cycle); },
+               [&] {
+                   whole(smooth);
+               }};
+        std::vector<double> best(works.size(), 1e300);
+        for (int run = 0; run < 5; ++run)
+            for (std::size_t k = 0; k < works.size(); ++k)
+                best[k] = std::min(best[k], Milliseconds(works[k]));
+        std::printf("%-22s %9.1f %9.1f %6.2fx %11.1f %11.1f %6.2fx\n", view.name, best[0], best[1],
+                    best[1] / best[0], best[2], best[3], best[3] / best[2]);
+    }
 }
 
 } // namespace
@@ -89,5 +162,6 @@ int main()
                         ns / fixed);
         }
     }
+    PrintSmoothAgainstCycle();
     return 0;
 }

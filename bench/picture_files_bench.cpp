@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Times picture files: PNG compression settings, PNG and TIFF in bands against PPM, posters,
-// merges.
+// merges, the RGB PNG writer against the indexed one.
 #include "engine/colouring.h"
+#include "engine/palettes.h"
 #include "engine/picture_description.h"
 #include "engine/row_band.h"
+#include "engine/worker_pool.h"
+#include "picture/band_encoding.h"
 #include "picture/indexed_png.h"
 #include "picture/picture_files.h"
 #include "picture/streamed_render.h"
@@ -155,6 +158,72 @@ void PrintPngAgainstPpm(const QString &folder)
     }
 }
 
+// The PNG writer in RGB (smooth colours, three bytes a pixel and the sub filter)
+// against the indexed one, on the same pictures in memory: row by row on one thread,
+// and in pieces deflated on all threads as --render does.
+void PrintRgbAgainstIndexed()
+{
+    constexpr int width = 3840, height = 2160;
+    std::printf("\nPNG writer, %dx%d in memory, ms (best of 3 in turns) and KiB:\n", width, height);
+    std::printf("%-22s %14s %14s %8s %14s %14s %8s\n", "view", "indexed rows", "rgb rows", "ratio",
+                "indexed pieces", "rgb pieces", "ratio");
+    const int threads = DefaultRenderSettings().threads;
+    for (const View &view : kViews) {
+        PictureSpec cycle = MakeSpec(view.location, width, height);
+        cycle.colouring.paletteName = "Sunset";
+        cycle.colouring.entries = BuiltInPalette("Sunset")->entries;
+        PictureSpec smooth = cycle;
+        smooth.colouring.rule = ColouringRule::Smooth;
+        NoProgress progress;
+        std::vector<std::uint8_t> indices(std::size_t(width) * height);
+        IndexRowBand(progress, cycle, 0, height, indices.data(), width, DefaultRenderSettings());
+        std::vector<std::uint8_t> rgb(std::size_t(width) * 3 * height);
+        RgbRowBand(progress, smooth, 0, height, rgb.data(), std::ptrdiff_t(width) * 3,
+                   DefaultRenderSettings());
+        const PictureLayout indexedLayout {width, height, CountColours(cycle).Palette(), {}, 1};
+        const PictureLayout rgbLayout {width, height, {}, {}, 3};
+        qint64 bytes[4] = {};
+        const auto rows = [&](const PictureLayout &layout, const std::uint8_t *data, qint64 &size) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            IndexedPngWriter writer(buffer, layout);
+            writer.WriteRows(data, std::ptrdiff_t(layout.RowBytes()), height);
+            writer.Finish();
+            size = buffer.size();
+        };
+        const auto pieces = [&](const PictureLayout &layout, std::uint8_t *data, qint64 &size) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            IndexedPngWriter writer(buffer, layout);
+            writer.PrepareParticipants(WorkerPool::MaxParticipants(threads));
+            const int bandRows = BandRows(int(layout.RowBytes()), height);
+            const auto rowBytes = std::ptrdiff_t(layout.RowBytes());
+            for (int top = 0; top < height; top += bandRows) {
+                Band band;
+                band.rows = std::min(bandRows, height - top);
+                band.indices.assign(data + rowBytes * top, data + rowBytes * (top + band.rows));
+                EncodeBand(writer, band, int(rowBytes), top, threads, AreaToIndices());
+                writer.WriteEncoded(band.rows, band.pieces);
+            }
+            writer.Finish();
+            size = buffer.size();
+        };
+        const std::vector<double> ms
+            = BestOfTurns({
+                              [&] { rows(indexedLayout, indices.data(), bytes[0]); },
+                              [&] { rows(rgbLayout, rgb.data(), bytes[1]); },
+                              [&] { pieces(indexedLayout, indices.data(), bytes[2]); },
+                              [&] { pieces(rgbLayout, rgb.data(), bytes[3]); },
+                          },
+                          3);
+        std::printf("%-22s %7.1f/%6lld %7.1f/%6lld %7.2fx %7.1f/%6lld %7.1f/%6lld %7.2fx\n",
+                    view.name, ms[0], (long long)(bytes[0] / 1024), ms[1],
+                    (long long)(bytes[1] / 1024), ms[1] / ms[0], ms[2],
+                    (long long)(bytes[2] / 1024), ms[3], (long long)(bytes[3] / 1024),
+                    ms[3] / ms[2]);
+    }
+}
+
 // Runs the program as a child and reports its wall time and peak resident memory.
 void PrintPoster(const QString &folder)
 {
@@ -226,5 +295,7 @@ int main(int argc, char **argv)
         PrintPoster(folder.path());
     if (Wanted(argc, argv, "merge"))
         PrintMerge(folder.path());
+    if (Wanted(argc, argv, "rgb"))
+        PrintRgbAgainstIndexed();
     return 0;
 }

@@ -2,9 +2,31 @@
 // BigFloat: an owning MPFR number with the few operations deep views need.
 #pragma once
 
+#include <locale.h>
 #include <mpfr.h>
 #include <string>
 #include <utility>
+
+// While alive, MPFR's printing on this thread writes a decimal point: it takes the point of
+// the C library's locale, which the application sets to the user's (a comma in many).
+class CNumberLocale
+{
+public:
+    CNumberLocale()
+        : m_previous(uselocale(CLocale()))
+    { }
+    CNumberLocale(const CNumberLocale &) = delete;
+    CNumberLocale &operator=(const CNumberLocale &) = delete;
+    ~CNumberLocale() { uselocale(m_previous); }
+
+private:
+    static locale_t CLocale()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return c;
+    }
+    locale_t m_previous;
+};
 
 // One MPFR number of a fixed precision, released with its owner. Copies keep the
 // precision of the number copied.

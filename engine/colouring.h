@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PictureSpec;
@@ -21,6 +23,15 @@ inline constexpr std::array<COLORREF, 14> kPalette = {
     0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FFFF00, 0x00FF00FF,
     0x00787878, 0x00000078, 0x00007800, 0x00780000, 0x00007878, 0x00787800, 0x00780078,
 };
+
+// The rule that turns a pixel's escape into a place on the palette.
+enum class ColouringRule {
+    Cycle, // count n takes an entry of its own, the palette repeating
+    Smooth, // a continuous escape value, between two entries mixed linearly
+};
+// "cycle" and "smooth", as the command line and the settings name them.
+const char *ColouringRuleName(ColouringRule rule);
+std::optional<ColouringRule> ColouringRuleFromName(std::string_view name);
 
 // How counts become colours, as part of what a picture shows. The default is the
 // 14-colour Classic cycle with the bounded colour for counts at the limit when the
@@ -36,6 +47,7 @@ struct Colouring
     // the number of entries.
     double density = 1.0;
     int offset = 0;
+    ColouringRule rule = ColouringRule::Cycle;
 
     bool IsDefault() const;
     // Text added to a picture's identity; empty for the default colouring. It names
@@ -64,6 +76,10 @@ public:
     // entries, then the bounded colour when bounded (with 256 entries, the bounded
     // counts take the entry nearest to it).
     const std::vector<COLORREF> &Palette() const { return m_palette; }
+    // Smooth colours lie between the palette's entries: they need each escaped
+    // pixel's squared magnitude at escape, and are no palette index. The counts at
+    // the limit (the set's points) keep one colour, Colour(limit), either way.
+    bool IsSmooth() const { return m_smooth; }
 
     std::uint8_t Index(Count count) const
     {
@@ -76,8 +92,20 @@ public:
         return count < kTabled ? m_argbOf[count] : m_argbPalette[ComputedIndex(count)];
     }
 
+    // The smooth colour of a count with the squared magnitude its pixel escaped with
+    // (unread for counts at the limit); the cycle's colour when not smooth.
+    COLORREF Colour(Count count, double magnitude) const
+    {
+        return m_smooth ? SmoothColour(count, magnitude) : Colour(count);
+    }
+
     void IndexRow(const Count *counts, int width, std::uint8_t *indices) const;
     void ArgbRow(const Count *counts, int width, std::uint32_t *pixels) const;
+    // Rows of any colouring: magnitudes are read only when smooth (null otherwise).
+    void ArgbRow(const Count *counts, const double *magnitudes, int width,
+                 std::uint32_t *pixels) const;
+    // Three bytes a pixel: red, green, blue.
+    void RgbRow(const Count *counts, const double *magnitudes, int width, std::uint8_t *rgb) const;
 
 private:
     // Counts below this are looked up in tables made once; larger ones are computed.
@@ -85,6 +113,7 @@ private:
     static_assert((kTabled & (kTabled - 1)) == 0, "rows mask counts into the tables");
 
     std::uint8_t ComputedIndex(Count count) const;
+    COLORREF SmoothColour(Count count, double magnitude) const;
     // The index at density 1, inline for the rows' loops.
     std::uint8_t CycleIndex(Count count) const
     {
@@ -105,10 +134,12 @@ private:
 
     Count m_limit;
     bool m_bounded;
+    bool m_smooth;
     std::uint8_t m_boundedIndex = 0;
     std::uint32_t m_entryCount;
     std::uint64_t m_modulo;
     double m_density;
+    double m_inverseEntries;
     std::uint32_t m_offset; // reduced modulo the entries
     std::vector<COLORREF> m_palette;
     std::vector<std::uint32_t> m_argbPalette;

@@ -169,6 +169,7 @@ std::string ScaleFigures(const Location &location, int significant)
     BigFloat scale(128);
     scale.SetDecimal(DecimalsOf(location).scale);
     char *text = nullptr;
+    const CNumberLocale cLocale;
     mpfr_asprintf(&text, "%.*Rg", significant, scale.get());
     std::string figures(text);
     mpfr_free_str(text);
@@ -196,6 +197,7 @@ Location LocationFrom(const DeepLocation &deep)
     // A scale needs far fewer digits than a centre: 30 place every pixel of any picture
     // to a tiny share of a pixel.
     char *text = nullptr;
+    const CNumberLocale cLocale;
     mpfr_asprintf(&text, "%.30Rg", deep.scale.get());
     const std::string scale(text);
     mpfr_free_str(text);
@@ -230,6 +232,7 @@ std::pair<std::string, std::string> ReadoutTexts(const Location &location, int w
     const int decimals = std::max(0, int(std::ceil(double(-stepExponent) * 0.30103)) + 1);
     const auto fixed = [decimals](const BigFloat &value) {
         char *text = nullptr;
+        const CNumberLocale cLocale;
         mpfr_asprintf(&text, "%.*Rf", decimals, value.get());
         std::string result(text);
         mpfr_free_str(text);

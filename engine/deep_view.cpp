@@ -69,6 +69,7 @@ ScaledDouble ToScaledDouble(const BigFloat &value)
 std::string DecimalDigits(const BigFloat &value)
 {
     char *text = nullptr;
+    const CNumberLocale cLocale;
     mpfr_asprintf(&text, "%.*Rg", int(double(value.Bits()) * 0.30103) + 2, value.get());
     std::string digits(text);
     mpfr_free_str(text);

@@ -7,8 +7,10 @@
 
 namespace {
 
-// The loop as written, with period detection where kDetectPeriods.
-template<bool kDetectPeriods> Count CountEscape(double cx, double cy, bool &repeated, int limit)
+// The loop as written, with period detection where kDetectPeriods; the orbit's
+// point at escape goes to point[0] and point[1] when given.
+template<bool kDetectPeriods>
+Count CountEscape(double cx, double cy, bool &repeated, int limit, double *point = nullptr)
 {
     double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
     // The state before the first iteration is one the orbit really has.
@@ -24,8 +26,13 @@ template<bool kDetectPeriods> Count CountEscape(double cx, double cy, bool &repe
         y = nextY;
         yy = y * y;
         xx = x * x;
-        if ((yy + xx) >= 4.0)
+        if ((yy + xx) >= 4.0) {
+            if (point != nullptr) {
+                point[0] = x;
+                point[1] = y;
+            }
             break;
+        }
         if (kDetectPeriods && ((n - 1) % kPeriodCheckInterval) == 0) {
             const auto bitsX = std::bit_cast<std::uint64_t>(x);
             const auto bitsY = std::bit_cast<std::uint64_t>(y);
@@ -53,4 +60,11 @@ Count EscapeCount(double cx, double cy, int limit)
 Count EscapeCountDetectingPeriods(double cx, double cy, bool &repeated, int limit)
 {
     return CountEscape<true>(cx, cy, repeated, LoopLimit(limit));
+}
+
+Count EscapeCountKeepingPoint(double cx, double cy, double *point, bool detectPeriods,
+                              bool &repeated, int limit)
+{
+    return detectPeriods ? CountEscape<true>(cx, cy, repeated, LoopLimit(limit), point)
+                         : CountEscape<false>(cx, cy, repeated, LoopLimit(limit), point);
 }

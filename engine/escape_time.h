@@ -35,3 +35,9 @@ inline constexpr int kPeriodCheckInterval = 8;
 // tells whether the orbit was found to repeat (then the count is the limit).
 Count EscapeCountDetectingPeriods(double cx, double cy, bool &repeated,
                                   int limit = kDefaultIterationLimit);
+
+// The same count, and for a point that escaped before the limit the orbit's point
+// (x, y) that the escape test stopped at, in point[0] and point[1] (left alone
+// otherwise); with detectPeriods as EscapeCountDetectingPeriods, `repeated` its.
+Count EscapeCountKeepingPoint(double cx, double cy, double *point, bool detectPeriods,
+                              bool &repeated, int limit = kDefaultIterationLimit);

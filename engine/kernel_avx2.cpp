@@ -53,6 +53,7 @@ struct Avx2Ops
     {
         return _mm256_blendv_pd(ifClear, ifSet, mask);
     }
+    static void Store(double *values, Vec vec) { _mm256_storeu_pd(values, vec); }
     static Vec Add(Vec a, Vec b) { return _mm256_add_pd(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
@@ -76,11 +77,18 @@ struct Avx2Ops
 
 } // namespace
 
-int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
+int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods, double *escapes)
 {
-    if (detectPeriods)
-        return zorve::lanes::CountRow<Avx2Ops, kAvx2Vectors, kAvx2RefillVectors, true>(
-            row.x0, row.step, row.cy, row.width, limit, counts);
-    return zorve::lanes::CountRow<Avx2Ops, kAvx2Vectors, kAvx2RefillVectors, false>(
-        row.x0, row.step, row.cy, row.width, limit, counts);
+    using zorve::lanes::CountRow;
+    constexpr int kVectors = kAvx2Vectors, kRefill = kAvx2RefillVectors;
+    if (escapes != nullptr)
+        return detectPeriods
+            ? CountRow<Avx2Ops, kVectors, kRefill, true, true>(row.x0, row.step, row.cy, row.width,
+                                                               limit, counts, escapes)
+            : CountRow<Avx2Ops, kVectors, kRefill, false, true>(row.x0, row.step, row.cy, row.width,
+                                                                limit, counts, escapes);
+    return detectPeriods ? CountRow<Avx2Ops, kVectors, kRefill, true>(row.x0, row.step, row.cy,
+                                                                      row.width, limit, counts)
+                         : CountRow<Avx2Ops, kVectors, kRefill, false>(row.x0, row.step, row.cy,
+                                                                       row.width, limit, counts);
 }

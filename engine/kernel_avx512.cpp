@@ -48,6 +48,7 @@ struct Avx512Ops
     {
         return _mm512_mask_blend_pd(mask, ifClear, ifSet);
     }
+    static void Store(double *values, Vec vec) { _mm512_storeu_pd(values, vec); }
     static Vec Add(Vec a, Vec b) { return _mm512_add_pd(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm512_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm512_mul_pd(a, b); }
@@ -71,11 +72,18 @@ struct Avx512Ops
 
 } // namespace
 
-int CountRowAvx512(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
+int CountRowAvx512(const RowSpan &row, int limit, Count *counts, bool detectPeriods,
+                   double *escapes)
 {
-    if (detectPeriods)
-        return zorve::lanes::CountRow<Avx512Ops, kAvx512Vectors, kAvx512RefillVectors, true>(
-            row.x0, row.step, row.cy, row.width, limit, counts);
-    return zorve::lanes::CountRow<Avx512Ops, kAvx512Vectors, kAvx512RefillVectors, false>(
-        row.x0, row.step, row.cy, row.width, limit, counts);
+    using zorve::lanes::CountRow;
+    constexpr int kVectors = kAvx512Vectors, kRefill = kAvx512RefillVectors;
+    if (escapes != nullptr)
+        return detectPeriods ? CountRow<Avx512Ops, kVectors, kRefill, true, true>(
+                   row.x0, row.step, row.cy, row.width, limit, counts, escapes)
+                             : CountRow<Avx512Ops, kVectors, kRefill, false, true>(
+                                 row.x0, row.step, row.cy, row.width, limit, counts, escapes);
+    return detectPeriods ? CountRow<Avx512Ops, kVectors, kRefill, true>(row.x0, row.step, row.cy,
+                                                                        row.width, limit, counts)
+                         : CountRow<Avx512Ops, kVectors, kRefill, false>(row.x0, row.step, row.cy,
+                                                                         row.width, limit, counts);
 }

@@ -27,8 +27,11 @@ inline constexpr int kSse2Group = kSse2Vectors * 2;
 inline constexpr int kAvx2Group = kAvx2Vectors * 4;
 inline constexpr int kAvx512Group = kAvx512Vectors * 8;
 // They return the pixels that period detection ended early.
-// The limit is already in its range (LoopLimit).
-int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
-int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
-int CountRowAvx512(const RowSpan &row, int limit, Count *counts, bool detectPeriods);
+// The limit is already in its range (LoopLimit). With escapes, each escaped
+// pixel's orbit point at escape goes there too, x and y at 2 * column and
+// 2 * column + 1 (code of its own, so that the rows without it pay nothing).
+int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods, double *escapes);
+int CountRowAvx2(const RowSpan &row, int limit, Count *counts, bool detectPeriods, double *escapes);
+int CountRowAvx512(const RowSpan &row, int limit, Count *counts, bool detectPeriods,
+                   double *escapes);
 #endif

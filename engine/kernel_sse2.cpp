@@ -52,6 +52,7 @@ struct Sse2Ops
     {
         return _mm_or_pd(_mm_and_pd(mask, ifSet), _mm_andnot_pd(mask, ifClear));
     }
+    static void Store(double *values, Vec vec) { _mm_storeu_pd(values, vec); }
     static Vec Add(Vec a, Vec b) { return _mm_add_pd(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm_mul_pd(a, b); }
@@ -77,11 +78,18 @@ struct Sse2Ops
 
 } // namespace
 
-int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
+int CountRowSse2(const RowSpan &row, int limit, Count *counts, bool detectPeriods, double *escapes)
 {
-    if (detectPeriods)
-        return zorve::lanes::CountRow<Sse2Ops, kSse2Vectors, kSse2RefillVectors, true>(
-            row.x0, row.step, row.cy, row.width, limit, counts);
-    return zorve::lanes::CountRow<Sse2Ops, kSse2Vectors, kSse2RefillVectors, false>(
-        row.x0, row.step, row.cy, row.width, limit, counts);
+    using zorve::lanes::CountRow;
+    constexpr int kVectors = kSse2Vectors, kRefill = kSse2RefillVectors;
+    if (escapes != nullptr)
+        return detectPeriods
+            ? CountRow<Sse2Ops, kVectors, kRefill, true, true>(row.x0, row.step, row.cy, row.width,
+                                                               limit, counts, escapes)
+            : CountRow<Sse2Ops, kVectors, kRefill, false, true>(row.x0, row.step, row.cy, row.width,
+                                                                limit, counts, escapes);
+    return detectPeriods ? CountRow<Sse2Ops, kVectors, kRefill, true>(row.x0, row.step, row.cy,
+                                                                      row.width, limit, counts)
+                         : CountRow<Sse2Ops, kVectors, kRefill, false>(row.x0, row.step, row.cy,
+                                                                       row.width, limit, counts);
 }

@@ -11,14 +11,20 @@
 
 namespace {
 
-int CountRowScalar(const RowSpan &row, int limit, Count *counts, bool detectPeriods)
+int CountRowScalar(const RowSpan &row, int limit, Count *counts, bool detectPeriods,
+                   double *escapes)
 {
     int repeating = 0;
     for (int column = 0; column < row.width; ++column) {
         const double cx = (double(column) * row.step) + row.x0;
         bool repeated = false;
-        counts[column] = detectPeriods ? EscapeCountDetectingPeriods(cx, row.cy, repeated, limit)
-                                       : EscapeCount(cx, row.cy, limit);
+        if (escapes != nullptr)
+            counts[column] = EscapeCountKeepingPoint(cx, row.cy, escapes + 2 * column,
+                                                     detectPeriods, repeated, limit);
+        else
+            counts[column] = detectPeriods
+                ? EscapeCountDetectingPeriods(cx, row.cy, repeated, limit)
+                : EscapeCount(cx, row.cy, limit);
         repeating += repeated;
     }
     return repeating;
@@ -60,19 +66,50 @@ Kernel Resolved(Kernel kernel)
 }
 
 // The limit is already in its range.
-int CountRowWith(Kernel kernel, const RowSpan &row, int limit, Count *counts, bool detectPeriods)
+int CountRowWith(Kernel kernel, const RowSpan &row, int limit, Count *counts, bool detectPeriods,
+                 double *escapes)
 {
     switch (kernel) {
 #ifdef ZORVE_X86_KERNELS
     case Kernel::Sse2:
-        return CountRowSse2(row, limit, counts, detectPeriods);
+        return CountRowSse2(row, limit, counts, detectPeriods, escapes);
     case Kernel::Avx2:
-        return CountRowAvx2(row, limit, counts, detectPeriods);
+        return CountRowAvx2(row, limit, counts, detectPeriods, escapes);
     case Kernel::Avx512:
-        return CountRowAvx512(row, limit, counts, detectPeriods);
+        return CountRowAvx512(row, limit, counts, detectPeriods, escapes);
 #endif
     default:
-        return CountRowScalar(row, limit, counts, detectPeriods);
+        return CountRowScalar(row, limit, counts, detectPeriods, escapes);
+    }
+}
+
+// Room for the escape points of a row, kept by each thread from row to row.
+double *EscapePoints(const RowSpan &row)
+{
+    thread_local std::vector<double> points;
+    if (points.size() < 2 * std::size_t(row.width))
+        points.resize(2 * std::size_t(row.width));
+    return points.data();
+}
+
+// The orbits of the escaped pixels continued from the points EscapePoints holds, with
+// the plain loop's operations in its order: bit for bit alike whichever kernel
+// stopped them.
+void MagnitudesPastEscape(const RowSpan &row, const Count *counts, int limit, double *magnitudes)
+{
+    const double *const points = EscapePoints(row);
+    for (int column = 0; column < row.width; ++column) {
+        if (counts[column] >= Count(limit))
+            continue;
+        const double cx = (double(column) * row.step) + row.x0;
+        double x = points[2 * column], y = points[2 * column + 1];
+        for (int iteration = 0; iteration < kIterationsPastEscape; ++iteration) {
+            const double nextY = ((y * x) * 2.0) + row.cy;
+            const double nextX = ((x * x) - (y * y)) + cx;
+            x = nextX;
+            y = nextY;
+        }
+        magnitudes[column] = (y * y) + (x * x);
     }
 }
 
@@ -150,8 +187,20 @@ Kernel BestKernel()
 int CountRow(Kernel kernel, const RowSpan &row, Count *counts, bool detectPeriods, int limit)
 {
     return row.width > 0
-        ? CountRowWith(Resolved(kernel), row, LoopLimit(limit), counts, detectPeriods)
+        ? CountRowWith(Resolved(kernel), row, LoopLimit(limit), counts, detectPeriods, nullptr)
         : 0;
+}
+
+int CountRowKeepingMagnitudes(Kernel kernel, const RowSpan &row, Count *counts, double *magnitudes,
+                              bool detectPeriods, int limit)
+{
+    if (row.width <= 0)
+        return 0;
+    const int inRange = LoopLimit(limit);
+    const int repeating
+        = CountRowWith(Resolved(kernel), row, inRange, counts, detectPeriods, EscapePoints(row));
+    MagnitudesPastEscape(row, counts, inRange, magnitudes);
+    return repeating;
 }
 
 RowCounter::RowCounter(Kernel kernel, PeriodDetection detection, int limit)
@@ -161,12 +210,15 @@ RowCounter::RowCounter(Kernel kernel, PeriodDetection detection, int limit)
     , m_detectNext(detection == PeriodDetection::Always)
 { }
 
-void RowCounter::Count(const RowSpan &row, ::Count *counts)
+void RowCounter::Count(const RowSpan &row, ::Count *counts, double *magnitudes)
 {
     if (row.width <= 0)
         return;
     const bool detected = m_detectNext;
-    const int repeating = CountRowWith(m_kernel, row, m_limit, counts, detected);
+    const int repeating = CountRowWith(m_kernel, row, m_limit, counts, detected,
+                                       magnitudes != nullptr ? EscapePoints(row) : nullptr);
+    if (magnitudes != nullptr)
+        MagnitudesPastEscape(row, counts, m_limit, magnitudes);
     if (m_detection != PeriodDetection::WhereItPays)
         return;
     // Only pixels at the limit can be ended early; a row without them would pay

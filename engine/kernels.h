@@ -66,6 +66,17 @@ struct RowSpan
 // best one it has.
 int CountRow(Kernel kernel, const RowSpan &row, Count *counts, bool detectPeriods,
              int limit = kDefaultIterationLimit);
+// Smooth colouring reads an orbit this many iterations past its escape: from
+// |z| >= 2 there, |z| grows past 2^8, where n + 1 - log2(log |z|) no longer
+// jumps across the edge between two counts as it does at the radius 2.
+inline constexpr int kIterationsPastEscape = 3;
+
+// The same counts, and for each pixel that escaped before the limit the squared
+// magnitude |z|^2 of its orbit kIterationsPastEscape iterations after the escape,
+// the plain loop's operations continued: bit for bit alike on every kernel.
+// Magnitudes of pixels at the limit are left alone.
+int CountRowKeepingMagnitudes(Kernel kernel, const RowSpan &row, Count *counts, double *magnitudes,
+                              bool detectPeriods, int limit = kDefaultIterationLimit);
 
 // Counts rows one after another. With WhereItPays it decides for each row from the
 // row this counter computed before (a neighbour when rows are handed out in order):
@@ -77,7 +88,8 @@ class RowCounter
 {
 public:
     RowCounter(Kernel kernel, PeriodDetection detection, int limit = kDefaultIterationLimit);
-    void Count(const RowSpan &row, ::Count *counts);
+    // With magnitudes, as CountRowKeepingMagnitudes.
+    void Count(const RowSpan &row, ::Count *counts, double *magnitudes = nullptr);
     int Limit() const { return m_limit; }
     // Whether the next row will be counted with period detection.
     bool DetectsNext() const { return m_detectNext; }

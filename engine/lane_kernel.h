@@ -48,9 +48,33 @@ template<int kLimit> struct FixedLimit
     static constexpr int Value() { return kLimit; }
 };
 
-template<class Ops, int kVectors, bool kDetectPeriods, class Limit>
+// Writes the point z = (x, y) that lane slot v * kLanes + l holds in x[v] and
+// y[v] to out[2 * k] and out[2 * k + 1], k being the slot (or columnOf[slot] when
+// given), for each slot in `lanes`: the orbit's first point outside the radius,
+// for colourings that need more than the count.
+template<class Ops, int kVectors>
+[[gnu::always_inline]] inline void KeepEscapePoints(const typename Ops::Vec *x,
+                                                    const typename Ops::Vec *y, unsigned lanes,
+                                                    double *out, const int *columnOf = nullptr)
+{
+    constexpr int kLanes = Ops::kLanes;
+    double xs[kVectors * kLanes], ys[kVectors * kLanes];
+#pragma GCC unroll 8
+    for (int v = 0; v < kVectors; ++v) {
+        Ops::Store(xs + v * kLanes, x[v]);
+        Ops::Store(ys + v * kLanes, y[v]);
+    }
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const int slot = __builtin_ctz(lanes);
+        const int k = columnOf != nullptr ? columnOf[slot] : slot;
+        out[2 * k] = xs[slot];
+        out[2 * k + 1] = ys[slot];
+    }
+}
+
+template<class Ops, int kVectors, bool kDetectPeriods, bool kKeepEscapes, class Limit>
 inline int CountGroup(const typename Ops::Vec *c, double cy, Limit limitOf, int pixels,
-                      Count *counts)
+                      Count *counts, double *escapes)
 {
     const int limit = limitOf.Value();
     using Vec = typename Ops::Vec;
@@ -86,6 +110,7 @@ inline int CountGroup(const typename Ops::Vec *c, double cy, Limit limitOf, int 
             // One branch an iteration for the whole group: a branch per vector is
             // mispredicted more often where neighbours escape in the same iteration.
             unsigned escaped = 0;
+            Vec escapeX[kKeepEscapes ? kVectors : 1], escapeY[kKeepEscapes ? kVectors : 1];
 #pragma GCC unroll 8
             for (int v = 0; v < kVectors; ++v) {
                 const Vec y = Ops::Add(Ops::Add(p[v], p[v]), cyv);
@@ -94,11 +119,18 @@ inline int CountGroup(const typename Ops::Vec *c, double cy, Limit limitOf, int 
                 const Vec xx = Ops::Mul(x, x);
                 p[v] = Ops::Mul(y, x);
                 d[v] = Ops::Sub(xx, yy);
-                escaped |= Ops::EscapeMask(Ops::Add(yy, xx)) << (v * kLanes);
+                const Vec squared = Ops::Add(yy, xx);
+                if constexpr (kKeepEscapes) {
+                    escapeX[v] = x;
+                    escapeY[v] = y;
+                }
+                escaped |= Ops::EscapeMask(squared) << (v * kLanes);
             }
             unsigned fresh = escaped & pending;
             if (fresh != 0) [[unlikely]] {
                 pending &= ~fresh;
+                if constexpr (kKeepEscapes)
+                    KeepEscapePoints<Ops, kVectors>(escapeX, escapeY, fresh, escapes);
                 for (; fresh != 0; fresh &= fresh - 1)
                     counts[__builtin_ctz(fresh)] = Count(n);
                 if (pending == 0)
@@ -141,9 +173,9 @@ inline int CountGroup(const typename Ops::Vec *c, double cy, Limit limitOf, int 
 // not finite goes to the plain loop, whose NaN and infinity behaviour the
 // bit-pattern test does not share. Padding lanes past the row are never recorded.
 // Returns the pixels found to repeat.
-template<class Ops, int kVectors, bool kDetectPeriods, class Limit>
+template<class Ops, int kVectors, bool kDetectPeriods, bool kKeepEscapes, class Limit>
 inline int CountRowInGroups(double x0, double step, double cy, int width, Limit limitOf,
-                            Count *counts)
+                            Count *counts, double *escapes)
 {
     const int limit = limitOf.Value();
     using Vec = typename Ops::Vec;
@@ -164,11 +196,20 @@ inline int CountRowInGroups(double x0, double step, double cy, int width, Limit 
         }
         const unsigned real = pixels >= 32 ? ~0u : (1u << pixels) - 1;
         if (rowFinite && (finite & real) == real) {
-            repeating += CountGroup<Ops, kVectors, kDetectPeriods>(c, cy, limitOf, pixels,
-                                                                   counts + start);
+            repeating += CountGroup<Ops, kVectors, kDetectPeriods, kKeepEscapes>(
+                c, cy, limitOf, pixels, counts + start,
+                kKeepEscapes ? escapes + 2 * start : nullptr);
         } else {
-            for (int k = 0; k < pixels; ++k)
-                counts[start + k] = EscapeCount((double(start + k) * step) + x0, cy, limit);
+            for (int k = 0; k < pixels; ++k) {
+                const double cx = (double(start + k) * step) + x0;
+                if constexpr (kKeepEscapes) {
+                    bool repeated = false;
+                    counts[start + k] = EscapeCountKeepingPoint(cx, cy, escapes + 2 * (start + k),
+                                                                false, repeated, limit);
+                } else {
+                    counts[start + k] = EscapeCount(cx, cy, limit);
+                }
+            }
         }
     }
     return repeating;
@@ -193,8 +234,9 @@ inline constexpr int kRefillFromLimit = 1024;
 // state at its own checks 1, 2, 4, ... (see EscapeCountDetectingPeriods) and, on
 // a new pixel, starts from the zero state, which its orbit really has. Returns
 // the pixels found to repeat.
-template<class Ops, int kVectors, bool kDetectPeriods>
-inline int CountRowRefilling(double x0, double step, double cy, int width, int limit, Count *counts)
+template<class Ops, int kVectors, bool kDetectPeriods, bool kKeepEscapes>
+inline int CountRowRefilling(double x0, double step, double cy, int width, int limit, Count *counts,
+                             double *escapes)
 {
     using Vec = typename Ops::Vec;
     constexpr int kLanes = Ops::kLanes;
@@ -286,6 +328,7 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
         for (;; ++it) {
             // One branch an iteration for the whole group, as in the fixed groups.
             unsigned escaped = 0;
+            Vec escapeX[kKeepEscapes ? kVectors : 1], escapeY[kKeepEscapes ? kVectors : 1];
 #pragma GCC unroll 8
             for (int v = 0; v < kVectors; ++v) {
                 const Vec y = Ops::Add(Ops::Add(p[v], p[v]), cyv);
@@ -294,10 +337,17 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
                 const Vec xx = Ops::Mul(x, x);
                 p[v] = Ops::Mul(y, x);
                 d[v] = Ops::Sub(xx, yy);
-                escaped |= Ops::EscapeMask(Ops::Add(yy, xx)) << (v * kLanes);
+                const Vec squared = Ops::Add(yy, xx);
+                if constexpr (kKeepEscapes) {
+                    escapeX[v] = x;
+                    escapeY[v] = y;
+                }
+                escaped |= Ops::EscapeMask(squared) << (v * kLanes);
             }
             const unsigned fresh = escaped & pending;
             if (fresh != 0) [[unlikely]] {
+                if constexpr (kKeepEscapes)
+                    KeepEscapePoints<Ops, kVectors>(escapeX, escapeY, fresh, escapes, pixelOf);
                 end(fresh, it, false);
                 // New pixels start after the checks below: a lane in its start
                 // state would compare equal to the zero state saved for it.
@@ -366,20 +416,22 @@ inline int CountRowRefilling(double x0, double step, double cy, int width, int l
 // kRefillVectors: with 16 vector registers one vector fewer than kVectors, or one
 // vector's state no longer fits beside what the refills keep and goes through
 // memory every iteration.
-template<class Ops, int kVectors, int kRefillVectors, bool kDetectPeriods>
-inline int CountRow(double x0, double step, double cy, int width, int limit, Count *counts)
+template<class Ops, int kVectors, int kRefillVectors, bool kDetectPeriods,
+         bool kKeepEscapes = false>
+inline int CountRow(double x0, double step, double cy, int width, int limit, Count *counts,
+                    double *escapes = nullptr)
 {
     const double last = (double(width - 1) * step) + x0;
     if (limit >= kRefillFromLimit && width > 0 && __builtin_isfinite(cy) && __builtin_isfinite(x0)
         && __builtin_isfinite(step) && __builtin_isfinite(last))
-        return CountRowRefilling<Ops, kRefillVectors, kDetectPeriods>(x0, step, cy, width, limit,
-                                                                      counts);
+        return CountRowRefilling<Ops, kRefillVectors, kDetectPeriods, kKeepEscapes>(
+            x0, step, cy, width, limit, counts, escapes);
     // The default limit, which most pictures have, gets code of its own.
     if (limit == kDefaultIterationLimit)
-        return CountRowInGroups<Ops, kVectors, kDetectPeriods>(
-            x0, step, cy, width, FixedLimit<kDefaultIterationLimit> {}, counts);
-    return CountRowInGroups<Ops, kVectors, kDetectPeriods>(x0, step, cy, width,
-                                                           RunTimeLimit {limit}, counts);
+        return CountRowInGroups<Ops, kVectors, kDetectPeriods, kKeepEscapes>(
+            x0, step, cy, width, FixedLimit<kDefaultIterationLimit> {}, counts, escapes);
+    return CountRowInGroups<Ops, kVectors, kDetectPeriods, kKeepEscapes>(
+        x0, step, cy, width, RunTimeLimit {limit}, counts, escapes);
 }
 
 } // namespace zorve::lanes

@@ -3,6 +3,7 @@
 #include "picture.h"
 
 #include "escape_time.h"
+#include "kernels.h"
 #include "pixel_memory.h"
 #include "row_band.h"
 #include "worker_pool.h"
@@ -112,6 +113,17 @@ void CPicture::RenderGrid(RenderProgress &progress, int width, int height, const
     const auto colourRow = [&](int row, const Count *counts) {
         colours.ArgbRow(counts, width, reinterpret_cast<QRgb *>(pixels + bytesPerLine * row));
     };
+    if (colours.IsSmooth()) {
+        const auto smoothRow = [&](int row, const Count *counts, const double *magnitudes) {
+            colours.ArgbRow(counts, magnitudes, width,
+                            reinterpret_cast<QRgb *>(pixels + bytesPerLine * row));
+        };
+        if (pictureSpec)
+            ForEachEscapedRowOf(progress, *pictureSpec, 0, height, settings, smoothRow);
+        else
+            ForEachEscapedRow(progress, grid, width, limit, 0, height, settings, smoothRow);
+        return;
+    }
     if (pictureSpec)
         ForEachCountedRowOf(progress, *pictureSpec, 0, height, settings, colourRow);
     else
@@ -133,5 +145,9 @@ COLORREF CPicture::PixelColor(int column, int row) const
 {
     const double cx = (double(column) * m_step) + m_x0;
     const double cy = m_y0 - (double(row) * m_step);
-    return CountColours(m_colouring, m_limit, bounded).Colour(EscapeCount(cx, cy, m_limit));
+    Count count = 0;
+    double magnitude = 0.0;
+    CountRowKeepingMagnitudes(Kernel::Scalar, RowSpan {cx, 0.0, cy, 1}, &count, &magnitude, false,
+                              m_limit);
+    return CountColours(m_colouring, m_limit, bounded).Colour(count, magnitude);
 }

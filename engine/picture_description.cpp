@@ -13,5 +13,7 @@ std::string PictureSpec::Identity() const
     const std::string colours = colouring.Identity();
     if (!colours.empty())
         text += ' ' + colours;
+    if (supersample != 1)
+        text += " supersample " + std::to_string(supersample);
     return text;
 }

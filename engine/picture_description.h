@@ -13,6 +13,9 @@
 // a picture is always its deep view, whatever this says.
 enum class Precision : std::uint8_t { Double };
 
+// Supersampling takes blocks of 1 x 1 (none) up to this many pixels a side.
+inline constexpr int kMaxSupersample = 8;
+
 // What a picture shows: the same pictureSpec gives the same pixels, on screen, on paper,
 // in a file or a tile, on any machine and thread count.
 struct PictureSpec
@@ -25,14 +28,18 @@ struct PictureSpec
     int limit = kDefaultIterationLimit;
     Colouring colouring {};
     Precision precision = Precision::Double;
+    // Each pixel the mean of supersample x supersample pixels of the picture at that
+    // many times the size (1: the picture itself). Files and paper only, never the window.
+    int supersample = 1;
 
     // The sampling grid of the picture's pixels.
     PlaneGrid Grid() const { return PlaneGridFor(location, width, height); }
 
     // The text that says which picture this is (what picture files and tiles carry):
     // "WxH at X,Y,SCALE bounded|unbounded", then " limit N" when the limit is not the
-    // default, then the colouring's identity when it is not the default. Numbers are
-    // the shortest texts that read back as the same doubles, or a deep location's digits.
+    // default, then the colouring's identity when it is not the default, then
+    // " supersample K" when K is not 1. Numbers are the shortest texts that read back
+    // as the same doubles, or a deep location's digits.
     std::string Identity() const;
 
     friend bool operator==(const PictureSpec &, const PictureSpec &) = default;

@@ -10,11 +10,16 @@
 #include "worker_pool.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
-void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int width, int limit,
-                       int firstRow, int endRow, const RenderSettings &settings,
-                       const std::function<void(int offset, const Count *counts)> &take)
+namespace {
+
+// The rows of ForEachCountedRow, with each escaped pixel's squared magnitude where
+// keepMagnitudes (then take gets it, else null).
+void ForEachRow(RenderProgress &progress, const PlaneGrid &grid, int width, int limit, int firstRow,
+                int endRow, const RenderSettings &settings, bool keepMagnitudes,
+                const std::function<void(int, const Count *, const double *)> &take)
 {
     if (endRow <= firstRow)
         return;
@@ -33,16 +38,63 @@ void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int widt
             return;
         // Kept by each thread from band to band: no allocation per picture.
         thread_local std::vector<Count> counts;
+        thread_local std::vector<double> magnitudes;
         if (counts.size() < std::size_t(width))
             counts.resize(std::size_t(width));
+        if (keepMagnitudes && magnitudes.size() < std::size_t(width))
+            magnitudes.resize(std::size_t(width));
         const int row = firstRow + offset;
         const RowSpan span {grid.x0, grid.step, grid.y0 - (double(row) * grid.step), width};
-        participants[std::size_t(participant)].counter.Count(span, counts.data());
-        take(offset, counts.data());
+        double *const kept = keepMagnitudes ? magnitudes.data() : nullptr;
+        participants[std::size_t(participant)].counter.Count(span, counts.data(), kept);
+        take(offset, counts.data(), kept);
     };
     WorkerPool::Instance().RunRows(settings.threads, endRow - firstRow, countRow,
                                    [&progress] { progress.StepIt(); });
 }
+
+} // namespace
+
+void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int width, int limit,
+                       int firstRow, int endRow, const RenderSettings &settings,
+                       const std::function<void(int offset, const Count *counts)> &take)
+{
+    ForEachRow(progress, grid, width, limit, firstRow, endRow, settings, false,
+               [&](int offset, const Count *counts, const double *) { take(offset, counts); });
+}
+
+void ForEachEscapedRow(
+    RenderProgress &progress, const PlaneGrid &grid, int width, int limit, int firstRow, int endRow,
+    const RenderSettings &settings,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take)
+{
+    ForEachRow(progress, grid, width, limit, firstRow, endRow, settings, true, take);
+}
+
+namespace {
+
+// The prepared deep picture of the pictureSpec; null (its rows stepped) when cancelled
+// while its reference was computed.
+std::shared_ptr<const DeepPicture> PreparedPictureOf(RenderProgress &progress,
+                                                     const PictureSpec &pictureSpec, int firstRow,
+                                                     int endRow, const RenderSettings &settings)
+{
+    DeepRenderOptions options;
+    options.threads = settings.threads;
+    // The few pixels that double-doubles still leave uncertain (a few in a million) get
+    // the converged literal loop itself, so that every pixel is its count.
+    options.recomputeCloseCalls = true;
+    std::shared_ptr<const DeepPicture> picture = PreparedDeepPicture(
+        DeepViewOf(pictureSpec.location, pictureSpec.width, pictureSpec.height, pictureSpec.limit),
+        progress, options);
+    if (picture->Ready())
+        return picture;
+    for (int row = firstRow; row < endRow; ++row)
+        progress.StepIt();
+    return nullptr;
+}
+
+} // namespace
 
 void ForEachCountedRowOf(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
                          int endRow, const RenderSettings &settings,
@@ -53,21 +105,29 @@ void ForEachCountedRowOf(RenderProgress &progress, const PictureSpec &pictureSpe
                           firstRow, endRow, settings, take);
         return;
     }
-    DeepRenderOptions options;
-    options.threads = settings.threads;
-    // The few pixels that double-doubles still leave uncertain (a few in a million) get
-    // the converged literal loop itself, so that every pixel is its count.
-    options.recomputeCloseCalls = true;
-    const std::shared_ptr<const DeepPicture> picture = PreparedDeepPicture(
-        DeepViewOf(pictureSpec.location, pictureSpec.width, pictureSpec.height, pictureSpec.limit),
-        progress, options);
-    if (!picture->Ready()) {
-        // Cancelled while its reference was computed: the rows are not begun.
-        for (int row = firstRow; row < endRow; ++row)
-            progress.StepIt();
+    if (const auto picture = PreparedPictureOf(progress, pictureSpec, firstRow, endRow, settings))
+        picture->CountRows(progress, firstRow, endRow, take);
+}
+
+void ForEachEscapedRowOf(
+    RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow, int endRow,
+    const RenderSettings &settings,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take)
+{
+    if (!NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height)) {
+        ForEachEscapedRow(progress, pictureSpec.Grid(), pictureSpec.width, pictureSpec.limit,
+                          firstRow, endRow, settings, take);
         return;
     }
-    picture->CountRows(progress, firstRow, endRow, take);
+    const auto picture = PreparedPictureOf(progress, pictureSpec, firstRow, endRow, settings);
+    if (!picture)
+        return;
+    picture->CountRows(progress, firstRow, endRow, [&](int offset, const Count *counts) {
+        // Not yet kept by the deep path: unknown magnitudes colour as the far outside.
+        thread_local std::vector<double> magnitudes;
+        magnitudes.assign(std::size_t(pictureSpec.width), std::numeric_limits<double>::quiet_NaN());
+        take(offset, counts, magnitudes.data());
+    });
 }
 
 void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
@@ -87,5 +147,23 @@ void IndexRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int 
     ForEachCountedRowOf(progress, pictureSpec, firstRow, endRow, settings,
                         [&](int offset, const Count *row) {
                             colours.IndexRow(row, pictureSpec.width, indices + stride * offset);
+                        });
+}
+
+void RgbRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow, int endRow,
+                std::uint8_t *rgb, std::ptrdiff_t stride, const RenderSettings &settings)
+{
+    const CountColours colours(pictureSpec);
+    if (colours.IsSmooth()) {
+        ForEachEscapedRowOf(progress, pictureSpec, firstRow, endRow, settings,
+                            [&](int offset, const Count *row, const double *magnitudes) {
+                                colours.RgbRow(row, magnitudes, pictureSpec.width,
+                                               rgb + stride * offset);
+                            });
+        return;
+    }
+    ForEachCountedRowOf(progress, pictureSpec, firstRow, endRow, settings,
+                        [&](int offset, const Count *row) {
+                            colours.RgbRow(row, nullptr, pictureSpec.width, rgb + stride * offset);
                         });
 }

@@ -25,12 +25,25 @@ void ForEachCountedRow(RenderProgress &progress, const PlaneGrid &grid, int widt
                        int firstRow, int endRow, const RenderSettings &settings,
                        const std::function<void(int offset, const Count *counts)> &take);
 
+// The same rows with the squared magnitude at escape of each pixel that escaped
+// before the limit (unspecified at the limit), for colourings that need it.
+void ForEachEscapedRow(
+    RenderProgress &progress, const PlaneGrid &grid, int width, int limit, int firstRow, int endRow,
+    const RenderSettings &settings,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take);
+
 // The same for the pictureSpec's picture: rows of a picture that doubles cannot place
 // (NeedsDeepPath) are counted as a deep view, by perturbation, each the converged literal
 // loop's count; all others as above.
 void ForEachCountedRowOf(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
                          int endRow, const RenderSettings &settings,
                          const std::function<void(int offset, const Count *counts)> &take);
+
+// The same with the squared magnitudes of ForEachEscapedRow, at every depth.
+void ForEachEscapedRowOf(
+    RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow, int endRow,
+    const RenderSettings &settings,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take);
 
 // The counts of rows firstRow to endRow - 1 of the pictureSpec's picture: row firstRow + k
 // goes to counts + k * stride, pictureSpec.width counts of 2 to pictureSpec.limit.
@@ -42,3 +55,8 @@ void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int 
 void IndexRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
                   int endRow, std::uint8_t *indices, std::ptrdiff_t stride,
                   const RenderSettings &settings);
+
+// The same rows as colours, three bytes a pixel (red, green, blue), for any
+// colouring: the files of pictures with more colours than a palette holds.
+void RgbRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow, int endRow,
+                std::uint8_t *rgb, std::ptrdiff_t stride, const RenderSettings &settings);

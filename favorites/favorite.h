@@ -2,6 +2,7 @@
 // One favourite location with its name.
 #pragma once
 
+#include "engine/location.h"
 #include "framework/base/framework_types.h"
 
 #include <QByteArray>
@@ -22,12 +23,22 @@ public:
     double scale = 1.0;
     double x = 0.0; // plane units
     double y = 0.0;
+    // Empty while x, y and scale are the location; otherwise the location's every digit,
+    // with x, y and scale its nearest doubles (as Location keeps them).
+    LocationDigits digits;
 
-    // Writes or reads x, y, scale and the name, in that order.
+    Location GetLocation() const;
+    // Takes the location's doubles and digits; the name stays.
+    void SetLocation(const Location &location);
+
+    // Writes or reads x, y, scale and the name, in that order. The digits are not
+    // part of the record: the document keeps them apart, after the list.
     void Serialize(CArchive &archive);
 
     // Whether the candidate is at this location, with this record as the
     // reference: the scales within 1 % either way (both bounds strict) and the
-    // centres closer than 0.04 / scale in x and in y. Not symmetric.
+    // centres closer than 0.04 / scale in x and in y. Not symmetric. Where either
+    // side has digits the test is made on every digit, since their doubles may
+    // be equal where the locations lie far apart in pixels.
     BOOL Matches(const Favorite &candidate) const;
 };

@@ -3,10 +3,13 @@
 #include "favorites/favorites_dlg.h"
 
 #include "favorites/favorite_name.h"
+#include "favorites/favorite_texts.h"
 #include "favorites/zorve_doc.h"
-#include "framework/base/c_runtime.h"
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
+
+#include <QStringList>
+#include <QWidget>
 
 QString FavoriteTitle(const QString &pathName, const QByteArray &favoriteName)
 {
@@ -15,6 +18,20 @@ QString FavoriteTitle(const QString &pathName, const QByteArray &favoriteName)
         : pathName.mid(pathName.lastIndexOf(QLatin1Char('/')) + 1);
     return file + QStringLiteral(" -> ") + DisplayName(favoriteName);
 }
+
+namespace {
+
+// A number of up to thousands of digits, in lines that a tip can show.
+QString InLines(const QString &digits)
+{
+    constexpr int kLine = 64;
+    QStringList lines;
+    for (int at = 0; at < digits.size(); at += kLine)
+        lines << digits.mid(at, kLine);
+    return lines.join(QStringLiteral("\n    "));
+}
+
+} // namespace
 
 CFavoritesDlg::CFavoritesDlg(QWidget *owner)
     : CDialog(IDD_FAVORITES, owner)
@@ -43,12 +60,21 @@ void CFavoritesDlg::DoDataExchange(CDataExchange *exchange)
 
 void CFavoritesDlg::ShowFavorite(const Favorite &f)
 {
-    m_strX = formatC("%-16.13f", f.x);
-    m_strY = formatC("%-16.13f", f.y);
-    m_strScale = formatC("%-17.1f", f.scale);
+    const FavoriteTexts texts = TextsOfLocation(f.GetLocation());
+    m_strX = texts.x;
+    m_strY = texts.y;
+    m_strScale = texts.scale;
     m_strName = DisplayName(f.name);
     m_shownName = f.name;
     UpdateData(FALSE);
+    // A deep location's digits run past the texts' boxes: their tip shows them whole.
+    const QString tip = HasDeepTexts(f.GetLocation())
+        ? QStringLiteral("X = %1\nY = %2\nScale = %3")
+              .arg(InLines(m_strX.trimmed()), InLines(m_strY.trimmed()), m_strScale.trimmed())
+        : QString();
+    for (const int id : {IDC_X, IDC_Y, IDC_SCALE})
+        if (QWidget *box = GetDlgItem(id))
+            box->setToolTip(tip);
 }
 
 QByteArray CFavoritesDlg::NameToStore(const QByteArray &original) const

@@ -44,7 +44,7 @@ public:
     QString m_strY;
     QString m_strName;
 
-    // Puts f's location in the texts and its name in the name box.
+    // Puts f's location in the texts (TextsOfLocation) and its name in the name box.
     void ShowFavorite(const Favorite &f);
 
 protected:

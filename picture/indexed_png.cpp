@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// 8-bit indexed PNG files written and read row by row with libpng.
+// 8-bit indexed (or RGB) PNG files written and read row by row with libpng.
 #include "indexed_png.h"
 
 #include "png_pieces.h"
@@ -63,6 +63,7 @@ struct PngState
     bool failed = false;
     int width = 0;
     int height = 0;
+    int channels = 1; // bytes a pixel: an index, or red, green and blue
 
     // After png_create_*_struct: makes the info structure; false when memory ran out.
     bool Created()
@@ -112,7 +113,7 @@ struct IndexedPngWriter::State : PngState
     bool piecesStarted = false;
     uLong adler = 1;
 
-    int PieceRows() const { return PngPieceRows(width); }
+    int PieceRows() const { return PngPieceRows(width * channels); }
 
     void WriteIdat(const unsigned char *data, std::size_t length)
     {
@@ -188,13 +189,17 @@ struct IndexedPngWriter::State : PngState
             return false;
         png_set_write_fn(png, this, &State::OnWrite, &State::OnFlush);
         png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                     channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_PLTE(png, info, colors, colorCount);
+        if (channels == 1)
+            png_set_PLTE(png, info, colors, colorCount);
         if (textCount > 0)
             png_set_text(png, info, texts, textCount);
-        // Filters only help photographs; on indices they cost time and bytes.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        // Filters only help photographs; on indices they cost time and bytes. Smooth
+        // colours change a little from pixel to pixel, where the difference to the
+        // left ("sub") makes the runs that Z_RLE finds.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, channels == 3 ? PNG_FILTER_SUB : PNG_FILTER_NONE);
         png_set_compression_level(png, deflateSettings.level);
         png_set_compression_strategy(png, deflateSettings.strategy);
         png_set_compression_buffer_size(png, kCompressionBufferBytes);
@@ -210,6 +215,7 @@ IndexedPngWriter::IndexedPngWriter(QIODevice &device, const PictureLayout &layou
     State &state = *m_state;
     state.width = layout.width;
     state.height = layout.height;
+    state.channels = layout.channels == 3 ? 3 : 1;
     state.pending.reserve(kDeviceWriteBytes + kCompressionBufferBytes);
     state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, static_cast<PngState *>(&state),
                                         &PngState::OnError, &IgnoreWarning);
@@ -311,12 +317,21 @@ void IndexedPngWriter::EncodePiece(const std::uint8_t *band, std::ptrdiff_t stri
     PieceDeflater &deflater = *state.deflaters[std::size_t(participant)];
     if (!deflater.Ready(state.compression))
         return;
-    const std::size_t rowBytes = std::size_t(state.width) + 1;
+    const std::size_t pixelBytes = std::size_t(state.width) * std::size_t(state.channels);
+    const std::size_t rowBytes = pixelBytes + 1;
     deflater.raw.resize(rowBytes * std::size_t(area.rows));
     for (int row = 0; row < area.rows; ++row) {
         unsigned char *line = deflater.raw.data() + rowBytes * std::size_t(row);
-        line[0] = 0; // the filter "none"
-        std::memcpy(line + 1, band + stride * (area.top + row), std::size_t(state.width));
+        const std::uint8_t *pixels = band + stride * (area.top + row);
+        if (state.channels == 1) {
+            line[0] = 0; // the filter "none"
+            std::memcpy(line + 1, pixels, pixelBytes);
+            continue;
+        }
+        line[0] = 1; // the filter "sub": each byte less the same channel's to its left
+        std::memcpy(line + 1, pixels, 3);
+        for (std::size_t k = 3; k < pixelBytes; ++k)
+            line[1 + k] = static_cast<unsigned char>(pixels[k] - pixels[k - 3]);
     }
     const auto rawBytes = uInt(deflater.raw.size());
     deflater.out.resize(deflateBound(&deflater.stream, rawBytes) + 16);
@@ -398,6 +413,11 @@ struct IndexedPngReader::State : PngState
                      nullptr);
         png_colorp colors = nullptr;
         int colorCount = 0;
+        if (depth == 8 && colorType == PNG_COLOR_TYPE_RGB) {
+            error = QStringLiteral("a picture in RGB colours (as smooth colouring makes), not "
+                                   "one of palette indices");
+            return false;
+        }
         if (depth != 8 || colorType != PNG_COLOR_TYPE_PALETTE || interlace != PNG_INTERLACE_NONE
             || png_get_PLTE(png, info, &colors, &colorCount) == 0) {
             error = QStringLiteral("not an 8-bit indexed PNG written by Zorve");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// 8-bit indexed PNG files written and read row by row with libpng.
+// 8-bit indexed PNG files (RGB ones for pictures of more colours) written and read row by row.
 #pragma once
 
 #include "picture_sink.h"
@@ -16,7 +16,8 @@ struct PngCompression
 };
 
 // Writes layout.height rows to device, which must stay open until Finish. Check Ok()
-// after construction: the header may already have failed.
+// after construction: the header may already have failed. With layout.channels 3
+// the file is 8-bit RGB, without a palette.
 class IndexedPngWriter final : public PictureSink
 {
 public:
@@ -43,7 +44,8 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// Reads an 8-bit indexed, non-interlaced PNG one row at a time.
+// Reads an 8-bit indexed, non-interlaced PNG one row at a time. RGB files are refused
+// with a reason of their own: --merge joins tiles of palette indices only.
 class IndexedPngReader
 {
 public:

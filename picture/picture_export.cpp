@@ -3,6 +3,7 @@
 #include "picture_export.h"
 
 #include "engine/picture.h"
+#include "engine/supersample.h"
 #include "framework/base/checked_save.h"
 #include "picture_files.h"
 #include "streamed_render.h"
@@ -13,6 +14,9 @@
 #include <iterator>
 
 namespace {
+
+// 100 dpi, the resolution of the picture's own bitmaps.
+constexpr int kWholePictureDotsPerMeter = 3937;
 
 QByteArray FormatForPath(const QString &path)
 {
@@ -72,11 +76,23 @@ WriteResult WriteWholePicture(const QString &path, const PictureSpec &pictureSpe
         return WriteResult::Failed(QStringLiteral("%1: %2").arg(path, refusal));
 
     CPicture picture;
-    picture.Render(progress, pictureSpec, settings);
+    QImage supersampled;
+    if (pictureSpec.supersample > 1) {
+        supersampled = QImage(size, QImage::Format_RGB888);
+        if (supersampled.isNull())
+            return WriteResult::Failed(TooLarge(path, size));
+        supersampled.setDotsPerMeterX(kWholePictureDotsPerMeter);
+        supersampled.setDotsPerMeterY(kWholePictureDotsPerMeter);
+        PictureRgbRows(progress, pictureSpec, 0, pictureSpec.height, supersampled.bits(),
+                       supersampled.bytesPerLine(), settings);
+    } else {
+        picture.Render(progress, pictureSpec, settings);
+    }
     if (progress.Cancelled())
         return WriteResult::Cancelled();
-    if (!picture.HasBitmap())
+    if (supersampled.isNull() && !picture.HasBitmap())
         return WriteResult::Failed(TooLarge(path, QSize(pictureSpec.width, pictureSpec.height)));
+    const QImage &image = supersampled.isNull() ? *picture.Bitmap() : supersampled;
 
     CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -84,7 +100,7 @@ WriteResult WriteWholePicture(const QString &path, const PictureSpec &pictureSpe
     QImageWriter writer(&file, format);
     if (format == "jpg" || format == "jpeg")
         writer.setQuality(95);
-    if (!writer.write(*picture.Bitmap())) {
+    if (!writer.write(image)) {
         // The writer's own text is often "Unknown error"; the file knows why, at the
         // latest once what it still holds is flushed.
         if (file.failure().isEmpty())

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A picture file written band by band from palette indices, top row first.
+// A picture file written band by band from palette indices or colours, top row first.
 #pragma once
 
 #include "engine/colors.h"
@@ -23,10 +23,13 @@ struct PictureLayout
     int height = 0;
     std::vector<COLORREF> palette; // the colour of each index, at most 256
     PictureTexts texts;
+    // Bytes a pixel: 1, an index into the palette; 3, red, green and blue (no palette).
+    int channels = 1;
+    std::size_t RowBytes() const { return std::size_t(width) * std::size_t(channels); }
 };
 
 // A piece of a band that a sink encodes apart from the others: columns x rows
-// indices from (left, top) of the band.
+// pixels from (left, top) of the band.
 struct PieceArea
 {
     int left = 0;
@@ -48,7 +51,7 @@ class PictureSink
 {
 public:
     virtual ~PictureSink() = default;
-    // rows rows of layout.width indices each, row k at indices + k * stride. Returns false
+    // rows rows of layout.RowBytes() bytes each, row k at indices + k * stride. Returns false
     // on the first failure; ErrorString then says why, and nothing more may be written.
     virtual bool WriteRows(const std::uint8_t *indices, std::ptrdiff_t stride, int rows) = 0;
     // After the last row: completes the file. False on failure, as WriteRows.

@@ -7,6 +7,7 @@
 #include "band_ring.h"
 #include "engine/colouring.h"
 #include "engine/row_band.h"
+#include "engine/supersample.h"
 #include "engine/worker_pool.h"
 #include "picture_files.h"
 #include "tiled_tiff.h"
@@ -55,6 +56,11 @@ std::vector<COLORREF> PicturePalette(const PictureSpec &pictureSpec)
     return CountColours(pictureSpec).Palette();
 }
 
+int PictureChannels(const PictureSpec &pictureSpec)
+{
+    return HasColoursBeyondPalette(pictureSpec) ? 3 : 1;
+}
+
 void IndexRows(const PictureSpec &pictureSpec, int firstRow, int endRow, std::uint8_t *indices,
                std::ptrdiff_t stride, RenderProgress &progress, const RenderSettings &settings)
 {
@@ -80,19 +86,27 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &pictureSpec,
     if (const QString room = CheckRoomFor(path, *format, width, rows.Rows()); !room.isEmpty())
         return WriteResult::Failed(room);
 
-    const PictureLayout layout {width, rows.Rows(), PicturePalette(pictureSpec),
-                                PictureIdentity(pictureSpec, tile)};
-    const int bandRows = BandRowsFor(*format, width, rows.Rows());
+    const int channels = PictureChannels(pictureSpec);
+    const PictureLayout layout {
+        width, rows.Rows(), channels == 1 ? PicturePalette(pictureSpec) : std::vector<COLORREF> {},
+        PictureIdentity(pictureSpec, tile), channels};
+    // Bands are bounded by their bytes: a picture in colours has rows three times as long.
+    const auto rowBytes = int(layout.RowBytes());
+    const int bandRows = BandRowsFor(*format, rowBytes, rows.Rows());
     // Indices on all threads (each row mapped by the thread that counted it), then each
     // piece's encoding on all threads. False once progress is cancelled: the file is then
     // given up and the old one kept.
     const auto fill = [&](PictureSink &sink, Band &band, int offset) {
         const int first = rows.first + offset;
-        IndexRows(pictureSpec, first, first + band.rows, band.indices.data(), width, progress,
-                  settings);
+        if (layout.channels == 3)
+            PictureRgbRows(progress, pictureSpec, first, first + band.rows, band.indices.data(),
+                           rowBytes, settings);
+        else
+            IndexRows(pictureSpec, first, first + band.rows, band.indices.data(), width, progress,
+                      settings);
         if (progress.Cancelled())
             return false;
-        EncodeBand(sink, band, width, offset, settings.threads, AreaToIndices());
+        EncodeBand(sink, band, rowBytes, offset, settings.threads, AreaToIndices());
         return true;
     };
 
@@ -101,7 +115,7 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &pictureSpec,
         = SavePicture(path, *format, layout, [&](PictureSink &sink, QString &reason) {
               sink.PrepareParticipants(WorkerPool::MaxParticipants(settings.threads));
               const bool written
-                  = WriteBands(sink, width, rows.Rows(), bandRows,
+                  = WriteBands(sink, rowBytes, rows.Rows(), bandRows,
                                [&](Band &band, int offset) { return fill(sink, band, offset); });
               if (!written && progress.Cancelled()) {
                   cancelled = true;

@@ -58,7 +58,12 @@ PictureTexts PictureIdentity(const PictureSpec &pictureSpec, std::optional<TileC
 // The palette of the pictureSpec's files, and the palette indices of its rows firstRow to
 // endRow - 1, row firstRow + k at indices + k * stride: the one place counts become
 // the colours files are written in. progress gets one StepIt per row.
+// Pictures whose colours lie between the palette's entries (smooth colouring,
+// supersampling) are written without a palette: their files hold red, green and blue, 3 channels,
+// where the others hold 1, the index. Whether a picture has at most 256 colours is
+// so known before its first row, as a file streamed band by band needs it.
 std::vector<COLORREF> PicturePalette(const PictureSpec &pictureSpec);
+int PictureChannels(const PictureSpec &pictureSpec);
 void IndexRows(const PictureSpec &pictureSpec, int firstRow, int endRow, std::uint8_t *indices,
                std::ptrdiff_t stride, RenderProgress &progress, const RenderSettings &settings);
 

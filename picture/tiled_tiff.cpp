@@ -45,6 +45,7 @@ struct TiledTiffWriter::State
     bool failed = false;
     int width = 0;
     int height = 0;
+    int channels = 1; // bytes a pixel
     int rowsWritten = 0;
     int rowsHeld = 0; // rows of the current row of tiles already in `held`
     std::vector<std::uint8_t> held; // one row of tiles: kTileSide rows of `width` indices
@@ -61,13 +62,16 @@ struct TiledTiffWriter::State
     bool WriteTileRow()
     {
         const int tileRow = (rowsWritten - rowsHeld) / kTileSide;
+        const std::size_t rowBytes = std::size_t(width) * std::size_t(channels);
+        const std::size_t tileRowBytes = std::size_t(kTileSide) * std::size_t(channels);
         for (int left = 0; left < width; left += kTileSide) {
             const int columns = std::min(kTileSide, width - left);
             std::fill(tile.begin(), tile.end(), std::uint8_t(0));
             for (int row = 0; row < rowsHeld; ++row)
-                std::memcpy(tile.data() + std::size_t(row) * kTileSide,
-                            held.data() + std::size_t(row) * std::size_t(width) + std::size_t(left),
-                            std::size_t(columns));
+                std::memcpy(tile.data() + std::size_t(row) * tileRowBytes,
+                            held.data() + std::size_t(row) * rowBytes
+                                + std::size_t(left) * std::size_t(channels),
+                            std::size_t(columns) * std::size_t(channels));
             const ttile_t index = TIFFComputeTile(tiff, std::uint32_t(left),
                                                   std::uint32_t(tileRow * kTileSide), 0, 0);
             if (TIFFWriteEncodedTile(tiff, index, tile.data(), tmsize_t(tile.size())) < 0) {
@@ -140,10 +144,12 @@ TiledTiffWriter::TiledTiffWriter(QIODevice &device, const PictureLayout &layout,
     State &state = *m_state;
     state.width = layout.width;
     state.height = layout.height;
+    state.channels = layout.channels == 3 ? 3 : 1;
     TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, &State::OnMessage, &state);
     TIFFOpenOptionsSetWarningHandlerExtR(options, &State::OnWarning, &state);
-    const bool big = offsets == Offsets::Big || NeedsBigTiff(layout.width, layout.height);
+    const bool big
+        = offsets == Offsets::Big || NeedsBigTiff(layout.width * state.channels, layout.height);
     const char *mode = big ? "w8" : "w";
     state.tiff = TIFFClientOpenExt("picture", mode, &state, &State::OnRead, &State::OnWrite,
                                    &State::OnSeek, &State::OnClose, &State::OnSize, &State::OnMap,
@@ -164,10 +170,12 @@ TiledTiffWriter::TiledTiffWriter(QIODevice &device, const PictureLayout &layout,
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(layout.width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(layout.height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, state.channels);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                 state.channels == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_PALETTE);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    if (state.channels == 1)
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
     TIFFSetField(tiff, TIFFTAG_TILEWIDTH, std::uint32_t(kTileSide));
     TIFFSetField(tiff, TIFFTAG_TILELENGTH, std::uint32_t(kTileSide));
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
@@ -181,8 +189,8 @@ TiledTiffWriter::TiledTiffWriter(QIODevice &device, const PictureLayout &layout,
         TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, description.constData());
     }
     TIFFSetField(tiff, TIFFTAG_SOFTWARE, "Zorve");
-    state.held.resize(std::size_t(kTileSide) * std::size_t(layout.width));
-    state.tile.resize(std::size_t(kTileSide) * kTileSide);
+    state.held.resize(std::size_t(kTileSide) * layout.RowBytes());
+    state.tile.resize(std::size_t(kTileSide) * kTileSide * std::size_t(state.channels));
 }
 
 TiledTiffWriter::~TiledTiffWriter()
@@ -205,9 +213,10 @@ bool TiledTiffWriter::WriteRows(const std::uint8_t *indices, std::ptrdiff_t stri
         state.Fail(QStringLiteral("more rows than the picture holds"));
         return false;
     }
+    const std::size_t rowBytes = std::size_t(state.width) * std::size_t(state.channels);
     for (int k = 0; k < rows; ++k) {
-        std::memcpy(state.held.data() + std::size_t(state.rowsHeld) * std::size_t(state.width),
-                    indices + stride * k, std::size_t(state.width));
+        std::memcpy(state.held.data() + std::size_t(state.rowsHeld) * rowBytes,
+                    indices + stride * k, rowBytes);
         ++state.rowsHeld;
         ++state.rowsWritten;
         if ((state.rowsHeld == kTileSide || state.rowsWritten == state.height)
@@ -270,11 +279,13 @@ void TiledTiffWriter::EncodePiece(const std::uint8_t *band, std::ptrdiff_t strid
     TileDeflater &deflater = *state.deflaters[std::size_t(participant)];
     if (deflater.compressor == nullptr)
         return;
-    // Tiles past the picture's edge are padded with index 0, as whole tiles are.
-    deflater.tile.assign(std::size_t(kTileSide) * kTileSide, std::uint8_t(0));
+    // Tiles past the picture's edge are padded with zeros, as whole tiles are.
+    const auto channels = std::size_t(state.channels);
+    deflater.tile.assign(std::size_t(kTileSide) * kTileSide * channels, std::uint8_t(0));
     for (int row = 0; row < area.rows; ++row)
-        std::memcpy(deflater.tile.data() + std::size_t(row) * kTileSide,
-                    band + stride * (area.top + row) + area.left, std::size_t(area.columns));
+        std::memcpy(deflater.tile.data() + std::size_t(row) * kTileSide * channels,
+                    band + stride * (area.top + row) + std::ptrdiff_t(area.left) * state.channels,
+                    std::size_t(area.columns) * channels);
     deflater.out.resize(libdeflate_zlib_compress_bound(deflater.compressor, deflater.tile.size()));
     const std::size_t written
         = libdeflate_zlib_compress(deflater.compressor, deflater.tile.data(), deflater.tile.size(),

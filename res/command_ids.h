@@ -12,6 +12,8 @@ inline constexpr UINT IDD_ABOUTBOX = 100;
 inline constexpr UINT IDD_FAVORITES = 130;
 inline constexpr UINT IDD_ITERATION_LIMIT = 131;
 inline constexpr UINT IDD_GO_TO_LOCATION = 132;
+// The Colours dialog, laid out in code: its number names its help context only.
+inline constexpr UINT IDD_COLOURS = 133;
 
 // The program's own commands.
 inline constexpr UINT ID_FAVORITE = 32771;

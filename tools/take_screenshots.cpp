@@ -168,7 +168,7 @@ int main(int argc, char *argv[])
     frame->SendCommand(ID_FAVORITE);
 
     // The same place in three palettes, then deep in the valley with a gradient made
-    // wide, and the Colours dialog over it.
+    // wide, cycled and smooth, and the Colours dialog over it.
     const auto colouring = [](const char *palette, double density) {
         Colouring chosen;
         chosen.paletteName = palette;
@@ -196,6 +196,13 @@ int main(int argc, char *argv[])
     zorveView->RenderPicture(TRUE);
     Settle();
     saved = Save(view->grab(), folder, "deep_sunset.png") && saved;
+    // The same place in smooth colours, which the Colours dialog then shows.
+    Colouring smooth = colouring("Sunset", 0.25);
+    smooth.rule = ColouringRule::Smooth;
+    zorveView->SetColouring(smooth);
+    zorveView->RenderPicture(TRUE);
+    Settle();
+    saved = Save(view->grab(), folder, "deep_smooth.png") && saved;
     QTimer::singleShot(0, frame, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
         if (dialog == nullptr) {

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The Colours dialog: palette list with previews, a .map file, density and offset.
+// The Colours dialog: palette list with previews, a .map file, cycle or smooth, density and offset.
 #include "view/colours_dlg.h"
 
+#include "framework/base/framework_ids.h"
+#include "framework/ui/frame_wnd.h"
+#include "framework/ui/help_context.h"
 #include "picture/palette_file.h"
+#include "res/command_ids.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -43,12 +49,18 @@ CColoursDlg::CColoursDlg(const Colouring &current, std::function<void(const Colo
     , m_show(std::move(show))
     , m_palettes(new QListWidget(this))
     , m_load(new QPushButton(tr("&Load .map File..."), this))
+    , m_rule(new QComboBox(this))
     , m_density(new QDoubleSpinBox(this))
     , m_offset(new QSpinBox(this))
     , m_message(new QLabel(this))
 {
     setWindowTitle(tr("Colours"));
     m_palettes->setIconSize(kPreviewSize);
+    SetHelpContext(this, HID_BASE_RESOURCE + IDD_COLOURS);
+    m_rule->addItem(tr("Cycle"));
+    m_rule->addItem(tr("Smooth"));
+    m_rule->setToolTip(
+        tr("Cycle: one entry for each count; smooth: between entries, without bands"));
     m_density->setRange(kMinDensity, kMaxDensity);
     m_density->setDecimals(2);
     m_density->setSingleStep(0.1);
@@ -68,10 +80,12 @@ CColoursDlg::CColoursDlg(const Colouring &current, std::function<void(const Colo
         chosen = int(m_choices.size()) - 1;
     }
     m_palettes->setCurrentRow(chosen);
+    m_rule->setCurrentIndex(current.rule == ColouringRule::Smooth ? 1 : 0);
     m_density->setValue(current.density);
     m_offset->setValue(current.offset);
 
     auto *form = new QFormLayout;
+    form->addRow(tr("&Colouring:"), m_rule);
     form->addRow(tr("&Density:"), m_density);
     form->addRow(tr("&Offset:"), m_offset);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -89,6 +103,7 @@ CColoursDlg::CColoursDlg(const Colouring &current, std::function<void(const Colo
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_load, &QPushButton::clicked, this, &CColoursDlg::OnLoad);
     connect(m_palettes, &QListWidget::currentRowChanged, this, &CColoursDlg::Changed);
+    connect(m_rule, &QComboBox::currentIndexChanged, this, &CColoursDlg::Changed);
     connect(m_density, &QDoubleSpinBox::valueChanged, this, &CColoursDlg::Changed);
     connect(m_offset, &QSpinBox::valueChanged, this, &CColoursDlg::Changed);
 }
@@ -115,6 +130,7 @@ Colouring CColoursDlg::Chosen() const
         ? m_original.density
         : m_density->value();
     colouring.offset = m_offset->value();
+    colouring.rule = m_rule->currentIndex() == 1 ? ColouringRule::Smooth : ColouringRule::Cycle;
     return colouring;
 }
 
@@ -150,4 +166,18 @@ void CColoursDlg::done(int result)
     if (result != Accepted && m_show)
         m_show(m_original);
     QDialog::done(result);
+}
+
+void CColoursDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F1 || event->modifiers() != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    const DWORD context = HID_BASE_RESOURCE + IDD_COLOURS;
+    if (m_helpHandler)
+        m_helpHandler(context, HELP_CONTEXT);
+    else if (auto *frame
+             = qobject_cast<CFrameWnd *>(parentWidget() ? parentWidget()->window() : nullptr))
+        frame->WinHelp(context, HELP_CONTEXT);
 }

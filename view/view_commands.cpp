@@ -44,6 +44,7 @@ void CZorveView::MapCommands()
 
 // The dialog edits the document's list; only Show hands a location back, and a
 // stored one that cannot be computed is shown as the settings rule would read it.
+// A deep favourite's digits were checked when its file was read and go over whole.
 void CZorveView::OnFavorite()
 {
     auto *document = qobject_cast<CZorveDoc *>(GetDocument());
@@ -51,13 +52,12 @@ void CZorveView::OnFavorite()
         return;
     CFavoritesDlg dialog(this);
     dialog.m_pDoc = document;
-    dialog.m_current.x = m_location.x;
-    dialog.m_current.y = m_location.y;
-    dialog.m_current.scale = m_location.scale;
+    dialog.m_current.SetLocation(m_location);
     dialog.m_current.name = StoredName(m_strFavorite);
     if (dialog.DoModal() != IDOK)
         return;
-    m_location = UsableLocation({dialog.m_current.x, dialog.m_current.y, dialog.m_current.scale});
+    const Location chosen = dialog.m_current.GetLocation();
+    m_location = chosen.digits.Empty() ? UsableLocation(chosen) : chosen;
     m_strFavorite = DisplayName(dialog.m_current.name);
     RenderPicture(TRUE);
 }

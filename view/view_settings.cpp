@@ -108,6 +108,9 @@ Colouring ReadColours(const Profile &profile)
             colouring.entries = found.entries;
         }
     }
+    const std::optional<ColouringRule> rule = ColouringRuleFromName(
+        profile.GetProfileString(kColoursSection, QStringLiteral("colouring")).toStdString());
+    colouring.rule = rule.value_or(ColouringRule::Cycle);
     bool ok = false;
     const double density
         = profile.GetProfileString(kColoursSection, QStringLiteral("density")).toDouble(&ok);
@@ -115,6 +118,13 @@ Colouring ReadColours(const Profile &profile)
         colouring.density = density;
     colouring.offset = profile.GetProfileInt(kColoursSection, QStringLiteral("offset"), 0);
     return colouring;
+}
+
+int ReadPrintSupersample(const Profile &profile)
+{
+    const int factor
+        = profile.GetProfileInt(QStringLiteral("Print"), QStringLiteral("supersample"), 1);
+    return factor >= 1 && factor <= kMaxSupersample ? factor : 1;
 }
 
 void WriteColours(Profile &profile, const Colouring &colouring)
@@ -125,7 +135,7 @@ void WriteColours(Profile &profile, const Colouring &colouring)
     profile.WriteProfileString(kColoursSection, QStringLiteral("palette"),
                                QString::fromStdString(colouring.paletteName));
     profile.WriteProfileString(kColoursSection, QStringLiteral("colouring"),
-                               QStringLiteral("cycle"));
+                               QString::fromLatin1(ColouringRuleName(colouring.rule)));
     profile.WriteProfileString(
         kColoursSection, QStringLiteral("density"),
         QString::number(colouring.density, 'g', QLocale::FloatingPointShortest));

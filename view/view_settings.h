@@ -57,9 +57,14 @@ struct InitialView
 InitialView ReadInitialView(const Profile &profile);
 
 // The colours in the settings section "Colours": palette (a built-in name or a .map
-// file), colouring ("cycle"), density and offset. A palette that cannot be found or
+// file), colouring ("cycle" or "smooth"), density and offset. A palette that cannot be found or
 // read, or a value out of range, reads as the default's.
 Colouring ReadColours(const Profile &profile);
+// Printing's supersampling (see PictureSpec::supersample): the key supersample of
+// the settings section "Print", 1 to kMaxSupersample; absent or out of range, 1.
+// Set only in the settings: the print dialogs are the system's.
+int ReadPrintSupersample(const Profile &profile);
+
 // Writes them; the default colouring writes nothing unless colours were stored
 // before, so that the settings of those who never change them stay as they were.
 void WriteColours(Profile &profile, const Colouring &colouring);

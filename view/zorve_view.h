@@ -161,6 +161,9 @@ protected:
     void OnBeginPrinting(CDC *dc, CPrintInfo *info) override;
     void OnPrint(CDC *dc, CPrintInfo *info) override;
     void OnEndPrinting(CDC *dc, CPrintInfo *info) override;
+    // A page whose colours lie beyond its palette (smooth, supersampled), in red,
+    // green and blue.
+    void PrintInColours(CDC *dc, CPrintInfo *info, const PictureSpec &page, RenderProgress &steps);
 
     // One bevel line of the zoom slider: a 2-pixel inside-frame pen, end point left out.
     void DrawSliderLine(CDC *dc, int x1, int y1, int x2, int y2, COLORREF color);

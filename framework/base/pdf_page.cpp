@@ -172,7 +172,7 @@ void PdfPage::AddIndexedPicture(const IndexedPicture &picture, QPointF place, QS
 }
 
 void PdfPage::AddRgbPicture(int width, int height, const std::uint8_t *rgb, std::ptrdiff_t stride,
-                            QPointF place, QSizeF size)
+                            QPointF place, QSizeF size, int threads)
 {
     // Three samples a pixel are rows of 8-bit samples three times as long.
     const IndexedPicture samples {3 * width, height, rgb, stride, {}};
@@ -180,7 +180,7 @@ void PdfPage::AddRgbPicture(int width, int height, const std::uint8_t *rgb, std:
     image.dictionary = "/Type /XObject /Subtype /Image /Width " + QByteArray::number(width)
         + " /Height " + QByteArray::number(height)
         + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode";
-    image.data = DeflatePackedRows(samples, 8, 1);
+    image.data = DeflatePackedRows(samples, 8, threads);
     image.place = place;
     image.size = size;
     if (image.data.isEmpty())

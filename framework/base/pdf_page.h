@@ -32,9 +32,10 @@ public:
 
     // place: the picture's top-left corner; size: the area it covers, both in points.
     void AddIndexedPicture(const IndexedPicture &picture, QPointF place, QSizeF size, int threads);
-    // A picture of 8-bit RGB samples, 3 bytes a pixel, row r at rgb + r * stride.
+    // A picture of 8-bit RGB samples, 3 bytes a pixel, row r at rgb + r * stride,
+    // deflated on up to `threads` threads.
     void AddRgbPicture(int width, int height, const std::uint8_t *rgb, std::ptrdiff_t stride,
-                       QPointF place, QSizeF size);
+                       QPointF place, QSizeF size, int threads = 1);
 
     // The whole document; Info holds title and creator when they are not empty.
     QByteArray Document(const QString &title, const QString &creator) const;

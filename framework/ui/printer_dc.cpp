@@ -160,7 +160,7 @@ BOOL CPrinterDC::BitBlt(int x, int y, int width, int height, const QImage &sourc
         rgb = rgb.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB888);
     m_pPage->AddRgbPicture(rgb.width(), rgb.height(), rgb.constBits(), rgb.bytesPerLine(),
                            PagePoint(x + part.x() - xSource, y + part.y() - ySource),
-                           PageSize(rgb.width(), rgb.height()));
+                           PageSize(rgb.width(), rgb.height()), DeflateThreads());
     return TRUE;
 }
 

@@ -105,14 +105,18 @@ TEST(CommandLine, TakesLocationsOfAnyDepth)
 
 TEST(CommandLine, ColourOptionsAreReadOrRefusedWithOneLine)
 {
-    const auto colours = ParseCommandLine(
-        {"--render", "a.png", "--palette", "x.map", "--density=0.25", "--offset", "-3"});
+    const auto colours
+        = ParseCommandLine({"--render", "a.png", "--palette", "x.map", "--density=0.25", "--offset",
+                            "-3", "--colouring", "smooth", "--supersample", "3"});
     ASSERT_TRUE(colours.error.isEmpty()) << qPrintable(colours.error);
     EXPECT_EQ(colours.palette, "x.map");
+    EXPECT_EQ(colours.colouring, ColouringRule::Smooth);
+    EXPECT_EQ(colours.supersample, 3);
     EXPECT_EQ(colours.density, 0.25);
     EXPECT_EQ(colours.offset, -3);
     const auto plain = ParseCommandLine({"--render", "a.png"});
-    EXPECT_FALSE(plain.palette || plain.density || plain.offset);
+    EXPECT_FALSE(plain.palette || plain.colouring || plain.density || plain.offset
+                 || plain.supersample);
 
     const struct
     {
@@ -124,10 +128,24 @@ TEST(CommandLine, ColourOptionsAreReadOrRefusedWithOneLine)
         {{"--render", "a.png", "--density", "nan"}, "--density needs a number from 0.01 to 100"},
         {{"--render", "a.png", "--offset", "1.5"}, "--offset needs a whole number"},
         {{"--render", "a.png", "--palette="}, "--palette needs a palette's name or a .map file"},
-        {{"--palette", "Fire"}, "--palette, --density and --offset go with --render FILE"},
+        {{"--render", "a.png", "--colouring", "Smooth"}, "--colouring needs cycle or smooth"},
+        {{"--render", "a.png", "--colouring="}, "--colouring needs cycle or smooth"},
+        {{"--render", "a.png", "--supersample", "0"},
+         "--supersample needs a whole number from 1 to 8"},
+        {{"--render", "a.png", "--supersample", "9"},
+         "--supersample needs a whole number from 1 to 8"},
+        {{"--render", "a.png", "--supersample", "2.5"},
+         "--supersample needs a whole number from 1 to 8"},
+        {{"--print", "a.zvr", "--supersample", "2"}, "--supersample, --tile, --zoom-to"},
+        {{"--merge", "out.png", "a.png", "--supersample", "2"},
+         "--merge takes its picture from the tiles alone"},
+        {{"--palette", "Fire"},
+         "--palette, --colouring, --density and --offset go with --render FILE"},
         {{"--print", "a.zvr", "--offset", "2"},
-         "--palette, --density and --offset go with --render FILE"},
+         "--palette, --colouring, --density and --offset go with --render FILE"},
         {{"--merge", "out.png", "a.png", "--density", "2"},
+         "--merge takes its picture from the tiles alone"},
+        {{"--merge", "out.png", "a.png", "--colouring", "smooth"},
          "--merge takes its picture from the tiles alone"},
     };
     for (const auto &c : refusals)

@@ -141,17 +141,22 @@ TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
         QSize typed;
         const char *name;
         bool bounded;
+        int supersample = 1;
     } cases[] = {
         {"view", QSize(), "view.png", false},
         {"view", QSize(), "view.jpg", true},
         {"other", QSize(333, 211), "other.png", true},
         {"other", QSize(333, 211), "other.jpg", false},
+        {"other", QSize(333, 211), "supersampled.png", true, 3},
+        {"other", QSize(123, 45), "supersampled.bmp", false, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         m_view->SetBounded(c.bounded);
-        ExportFromTheMenu(
-            [&](CExportDialog &dialog) { Choose(dialog, c.preset, c.typed, Path(c.name)); });
+        ExportFromTheMenu([&](CExportDialog &dialog) {
+            Choose(dialog, c.preset, c.typed, Path(c.name));
+            dialog.m_pSupersample->setValue(c.supersample);
+        });
         EXPECT_TRUE(m_messages.isEmpty()) << qPrintable(m_messages.join('\n'));
         const QSize size = c.typed.isEmpty() ? viewSize : c.typed;
         EXPECT_EQ(MessagePane(),
@@ -173,6 +178,8 @@ TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
                                      .arg(spiral.scale, 0, 'g', 17)};
         if (c.bounded)
             arguments.append("--bounded");
+        if (c.supersample != 1)
+            arguments.append({"--supersample", QString::number(c.supersample)});
         QProcess render;
         render.start(QStringLiteral(ZORVE_EXECUTABLE), arguments);
         ASSERT_TRUE(render.waitForFinished(60000));
@@ -232,10 +239,13 @@ TEST_F(ExportPicture, AnExitDuringAnExportEndsTheExportFirst)
 
 TEST_F(ExportPicture, TheSettingsKeepTheLastChoices)
 {
-    ExportFromTheMenu(
-        [&](CExportDialog &dialog) { Choose(dialog, "a4-landscape", QSize(), Path("page.bmp")); });
+    ExportFromTheMenu([&](CExportDialog &dialog) {
+        Choose(dialog, "a4-landscape", QSize(), Path("page.bmp"));
+        dialog.m_pSupersample->setValue(2);
+    });
     {
         CExportDialog again(QSize(640, 480), m_app->GetProfile());
+        EXPECT_EQ(again.Supersample(), 2);
         EXPECT_EQ(again.m_pSizeList->currentIndex(), PresetIndex("a4-landscape"));
         EXPECT_EQ(again.PictureSize(), QSize(3508, 2480));
         EXPECT_EQ(again.PathName(), Path("page.bmp"));

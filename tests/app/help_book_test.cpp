@@ -165,7 +165,7 @@ TEST_F(HelpBook, EveryCommandFrameViewBarAndDialogHasATopicOfItsOwnThatExists)
         EXPECT_EQ(mapped.count(HID_BASE_COMMAND + id), 1u) << "command " << id;
     for (const UINT window :
          {IDR_MAINFRAME, AFX_IDW_PANE_FIRST, AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR, IDD_ABOUTBOX,
-          IDD_FAVORITES, IDD_ITERATION_LIMIT, IDD_GO_TO_LOCATION})
+          IDD_FAVORITES, IDD_ITERATION_LIMIT, IDD_GO_TO_LOCATION, IDD_COLOURS})
         EXPECT_EQ(mapped.count(HID_BASE_RESOURCE + window), 1u) << "window " << window;
 }
 

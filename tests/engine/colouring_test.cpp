@@ -2,9 +2,15 @@
 // The colouring: palettes cycled with density and offset, the bounded colour, the
 // .map reader's refusals and the identity that tells colourings apart.
 #include "engine/colouring.h"
+#include "engine/kernels.h"
 #include "engine/palettes.h"
+#include "engine/picture_description.h"
+#include "engine/row_band.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -161,4 +167,109 @@ TEST(ColouringTest, MapTextGivesOneEntryPerLineOrRefusesTheLine)
     for (int line = 0; line < 256; ++line)
         exactlyFull += std::to_string(line) + " 0 0\n";
     EXPECT_EQ(ParseMapPalette(exactlyFull).entries.size(), 256u);
+}
+
+TEST(ColouringTest, RulesAreNamedCycleAndSmooth)
+{
+    EXPECT_EQ(ColouringRuleFromName("cycle"), ColouringRule::Cycle);
+    EXPECT_EQ(ColouringRuleFromName("smooth"), ColouringRule::Smooth);
+    for (const char *wrong : {"", "Smooth", "cycles", "linear"})
+        EXPECT_EQ(ColouringRuleFromName(wrong), std::nullopt) << wrong;
+    Colouring smooth;
+    smooth.rule = ColouringRule::Smooth;
+    EXPECT_FALSE(smooth.IsDefault());
+    EXPECT_EQ(smooth.Identity(), "palette Classic (14 entries cac35e5d) density 1 offset 0 smooth");
+}
+
+// The escape value at chosen magnitudes of the orbit kIterationsPastEscape (3)
+// iterations past the escape: log |z| = 1 puts count c on entry c + 3,
+// log |z| = sqrt 2 halfway between entries c + 2 and c + 3.
+TEST(ColouringTest, SmoothPlacesTheEscapeValueBetweenTwoEntries)
+{
+    const double onEntry = std::exp(2.0); // |z|^2 with log |z| = 1
+    const double halfway = std::exp(2.0 * std::sqrt(2.0));
+    const std::vector<COLORREF> ramp = {RGB(0, 0, 0), RGB(100, 200, 255), RGB(200, 0, 51)};
+    struct Case
+    {
+        Count count;
+        double magnitude;
+        double density;
+        int offset;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {4, onEntry, 1.0, 0, ramp[1]}, // entry 7 mod 3
+        {5, onEntry, 1.0, 0, ramp[2]},
+        {4, onEntry, 1.0, 1, ramp[2]},
+        {5, halfway, 1.0, 0, RGB(150, 100, 153)}, // halfway from entry 1 to 2, halves up
+        {4, halfway, 1.0, 0, RGB(50, 100, 128)}, // from entry 0 to 1: 127.5 up to 128
+        {3, halfway, 1.0, 0, RGB(100, 0, 26)}, // from the last entry back to the first
+        {4, onEntry, 0.25, 0, RGB(175, 50, 102)}, // 7 * 0.25: from entry 1 to 2, 3/4 on
+        // An orbit that overflowed is placed as the largest finite magnitude.
+        {2, 1.0e308, 1.0, 0, RGB(94, 0, 24)},
+        {2, std::numeric_limits<double>::infinity(), 1.0, 0, RGB(94, 0, 24)},
+    };
+    for (const Case &c : cases) {
+        Colouring colouring = WithEntries(ramp, c.density, c.offset);
+        colouring.rule = ColouringRule::Smooth;
+        const CountColours colours(colouring, 254, false);
+        EXPECT_EQ(colours.Colour(c.count, c.magnitude), c.colour)
+            << c.count << " " << c.magnitude << " " << c.density << " " << c.offset;
+    }
+}
+
+TEST(ColouringTest, SmoothGivesTheSetOneColour)
+{
+    for (const bool bounded : {false, true}) {
+        Colouring colouring = WithEntries(Ramp(64), 0.3, 5);
+        colouring.rule = ColouringRule::Smooth;
+        const CountColours colours(colouring, 1000, bounded);
+        Colouring cycle = colouring;
+        cycle.rule = ColouringRule::Cycle;
+        const COLORREF setColour = CountColours(cycle, 1000, bounded).Colour(1000);
+        EXPECT_EQ(setColour,
+                  bounded ? kBoundedColor : CountColours(cycle, 1000, false).Colour(1000));
+        for (const double magnitude : {0.0, 1.5, 4.0, 17.0, 1e300})
+            EXPECT_EQ(colours.Colour(1000, magnitude), setColour) << bounded << magnitude;
+    }
+}
+
+// The top of the home picture, where bands of counts are many pixels wide, in
+// Sunset at density 8: the cycle jumps eight entries from one count to the next,
+// the smooth picture changes a little from pixel to pixel across those edges too,
+// and every kernel gives it alike.
+TEST(ColouringTest, SmoothIsContinuousAcrossARowBandOnEveryKernel)
+{
+    PictureSpec pictureSpec;
+    pictureSpec.width = 400;
+    pictureSpec.height = 300;
+    const int rows = 30;
+    pictureSpec.colouring = WithEntries(BuiltInPalette("Sunset")->entries, 8.0);
+    const auto render = [&](Kernel kernel) {
+        std::vector<std::uint8_t> rgb(std::size_t(pictureSpec.width) * 3 * std::size_t(rows));
+        NoProgress progress;
+        RgbRowBand(progress, pictureSpec, 0, rows, rgb.data(),
+                   std::ptrdiff_t(pictureSpec.width) * 3, RenderSettings {kernel, 3});
+        return rgb;
+    };
+    const auto largestStep = [&](const std::vector<std::uint8_t> &rgb) {
+        int largest = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column + 1 < pictureSpec.width; ++column)
+                for (int channel = 0; channel < 3; ++channel) {
+                    const std::size_t at
+                        = (std::size_t(row) * std::size_t(pictureSpec.width) + std::size_t(column))
+                            * 3
+                        + std::size_t(channel);
+                    largest = std::max(largest, std::abs(int(rgb[at]) - int(rgb[at + 3])));
+                }
+        return largest;
+    };
+    const int cycleStep = largestStep(render(Kernel::Scalar));
+    pictureSpec.colouring.rule = ColouringRule::Smooth;
+    const std::vector<std::uint8_t> smooth = render(Kernel::Scalar);
+    EXPECT_GE(cycleStep, 64);
+    EXPECT_LE(largestStep(smooth), 8) << "cycle: " << cycleStep;
+    for (const Kernel kernel : AvailableKernels())
+        EXPECT_EQ(render(kernel), smooth) << KernelName(kernel);
 }

@@ -9,6 +9,8 @@
 #include "literal_reference.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
@@ -234,6 +236,10 @@ const SpecialRow kSpecialRows[] = {
     {"origin", {0.0, 0.0, 0.0, 27}},
     // Right of the cusp on the real axis: counts from about 32000 to 99000.
     {"cusp_channel", {0.25 + 1e-9, 5.6e-10, 0.0, 16}},
+    // Across the set: with lanes refilled, some pixels escape in the very iteration
+    // where an inside pixel's lane reaches the limit, and must keep their counts.
+    {"escape_at_a_lanes_deadline", {-2.0, 4.0 / 80.0, 0.3, 80}},
+    {"escape_at_a_lanes_deadline_wider", {-2.0, 4.0 / 97.0, 0.3, 97}},
 };
 
 // Rows that set the row counter's detection for the row after them.
@@ -280,6 +286,42 @@ TEST_P(SpecialPoints, GiveTheLiteralCountWithAndWithoutPeriodDetectionAtEveryLim
                 CountRow(GetParam(), row, counts.data(), detect, limit);
                 ExpectLiteralCounts(
                     row, counts, std::string(special.name) + (detect ? ", detecting" : ""), limit);
+            }
+        }
+    }
+}
+
+// Smooth colouring's rows: the same counts, and every escaped pixel's squared
+// magnitude past its escape bit for bit, in the fixed groups and the refilled lanes.
+TEST_P(SpecialPoints, KeepTheLiteralMagnitudeAtEscapeWithTheSameCounts)
+{
+    const RowSpan ordinary[] = {
+        {-2.0, 4.0 / 53.0, -0.6, 53},
+        {-0.7454, 1e-7, 0.1130, 70},
+    };
+    std::vector<RowSpan> rows(std::begin(ordinary), std::end(ordinary));
+    for (const SpecialRow &special : kSpecialRows)
+        rows.push_back(special.row);
+    for (const int limit : kEveryLimit) {
+        for (const RowSpan &row : rows) {
+            for (const bool detect : {false, true}) {
+                std::vector<Count> counts(std::size_t(row.width), 0);
+                std::vector<double> magnitudes(std::size_t(row.width), -1.0);
+                CountRowKeepingMagnitudes(GetParam(), row, counts.data(), magnitudes.data(), detect,
+                                          limit);
+                const std::string context = "limit " + std::to_string(limit) + " row at "
+                    + std::to_string(row.cy) + (detect ? ", detecting" : "");
+                ExpectLiteralCounts(row, counts, context, limit);
+                for (int column = 0; column < row.width; ++column) {
+                    if (counts[std::size_t(column)] == Count(limit))
+                        continue;
+                    const double cx = (double(column) * row.step) + row.x0;
+                    const double literal = zorve::test::LiteralEscapeMagnitude(
+                        cx, row.cy, kIterationsPastEscape, limit);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(magnitudes[std::size_t(column)]),
+                              std::bit_cast<std::uint64_t>(literal))
+                        << context << " column " << column;
+                }
             }
         }
     }

@@ -24,6 +24,31 @@ int LiteralCount(double cx, double cy, int limit)
     return n;
 }
 
+double LiteralEscapeMagnitude(double cx, double cy, int extraIterations, int limit)
+{
+    double x = 0, y = 0, xx = 0, yy = 0;
+    int n = 1;
+    while (n < limit) {
+        double yNext = ((y * x) * 2) + cy;
+        n = n + 1;
+        double xNext = (xx - yy) + cx;
+        x = xNext;
+        y = yNext;
+        yy = y * y;
+        xx = x * x;
+        if ((yy + xx) >= 4.0) {
+            for (int past = 0; past < extraIterations; past = past + 1) {
+                yNext = ((y * x) * 2) + cy;
+                xNext = ((x * x) - (y * y)) + cx;
+                x = xNext;
+                y = yNext;
+            }
+            return (y * y) + (x * x);
+        }
+    }
+    return 0;
+}
+
 std::vector<int> LiteralCounts(int width, int height, double x0, double y0, double step, int limit)
 {
     std::vector<int> counts;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the Favorites dialog, driven through its controls as a user would.
+#include "engine/deep_location.h"
 #include "favorites/favorites_dlg.h"
 #include "favorites/zorve_doc.h"
 #include "framework/base/archive.h"
@@ -44,9 +45,7 @@ protected:
     {
         dialog = std::make_unique<CFavoritesDlg>(&owner);
         dialog->m_pDoc = &document;
-        dialog->m_current.x = kScreenX;
-        dialog->m_current.y = kScreenY;
-        dialog->m_current.scale = kScreenScale;
+        dialog->m_current.SetLocation(screen);
         dialog->m_current.name = viewName;
         WhenModal<CFavoritesDlg>([&steps](CFavoritesDlg *shown) { steps(Driver(shown)); });
         return dialog->DoModal();
@@ -64,6 +63,8 @@ protected:
     CZorveDoc document;
     QMainWindow owner;
     std::unique_ptr<CFavoritesDlg> dialog;
+    // The location on screen that Run hands in.
+    Location screen {kScreenX, kScreenY, kScreenScale};
 };
 
 TEST_F(FavoritesDialogTest, OpensOnALocationWithoutAFavourite)
@@ -393,6 +394,51 @@ TEST_F(FavoritesDialogTest, ALocationThatCannotBeComputedIsShownAsStored)
     });
     EXPECT_TRUE(std::isnan(dialog->m_current.x));
     EXPECT_EQ(Saved(), before);
+}
+
+Favorite DeepFavorite(const QByteArray &name, const char *x, const char *y, const char *scale)
+{
+    Favorite favorite;
+    favorite.name = name;
+    favorite.SetLocation(LocationFromDecimals(x, y, scale).value_or(kHomeLocation));
+    EXPECT_FALSE(favorite.digits.Empty()) << name.constData();
+    return favorite;
+}
+
+// Two favourites whose doubles are equal, 1000 match tolerances apart.
+const Favorite kNear
+    = DeepFavorite("Near", "-0.743643887037158704752191524637", "0.131825904205311970493", "1e30");
+const Favorite kFar
+    = DeepFavorite("Far", "-0.743643887037158704752191524537", "0.131825904205311970493", "1e30");
+
+TEST_F(FavoritesDialogTest, DeepFavouritesMatchShowAndAddWithEveryDigit)
+{
+    document.PrependFavorite(kFar);
+    document.PrependFavorite(kNear);
+    screen = kNear.GetLocation();
+    Run([](const Driver &d) {
+        EXPECT_EQ(d.Selected(), "Near") << "not Far, whose doubles are the same";
+        EXPECT_EQ(d.Text(IDC_X), "-0.743643887037158704752191524637");
+        EXPECT_EQ(d.Text(IDC_SCALE), "1e+30            ");
+        EXPECT_EQ(d.Label(IDC_Y)->toolTip(),
+                  "X = -0.743643887037158704752191524637\n"
+                  "Y = 0.131825904205311970493\n"
+                  "Scale = 1e+30");
+        d.TypeName("Added");
+        d.Click(IDC_ADD);
+        d.Select("Far");
+        EXPECT_EQ(d.Text(IDC_X), "-0.743643887037158704752191524537");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(dialog->m_current.GetLocation(), kFar.GetLocation());
+    ASSERT_EQ(document.Favorites().size(), 3U);
+    EXPECT_EQ(document.Favorites().front().GetLocation(), kNear.GetLocation()) << "Added";
+    // Shallow favourites show no tip.
+    screen = {kScreenX, kScreenY, kScreenScale};
+    Run([](const Driver &d) {
+        EXPECT_EQ(d.Label(IDC_X)->toolTip(), "");
+        d.Click(IDCANCEL);
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the favourites document and its .zvr files.
+#include "engine/deep_location.h"
 #include "favorites/zorve_doc.h"
 #include "framework/base/archive.h"
 #include "tests/support/favorite_records.h"
@@ -7,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -211,6 +213,182 @@ TEST(ZorveFile, AWideCharacterNameLoadsAsUtf8)
     ASSERT_EQ(Load(document, kHeader + Record("", 0, 0, 1, wide) + "#"), std::nullopt);
     EXPECT_EQ(Entries(document), (std::vector<Entry> {{"Caf\xC3\xA9", 0, 0, 1}}));
     EXPECT_EQ(Store(document), kHeader + Record("Caf\xC3\xA9", 0, 0, 1) + "#");
+}
+
+// Deep favourites: their digits follow the terminator.
+
+Location Deep(const char *x, const char *y, const char *scale)
+{
+    const std::optional<Location> location = LocationFromDecimals(x, y, scale);
+    EXPECT_TRUE(location.has_value()) << x << "," << y << "," << scale;
+    return location.value_or(kHomeLocation);
+}
+
+const Location kDeepX
+    = Deep("-0.7436438870371587047521915246370965", "0.131825904205311970493132056385139", "1e30");
+const Location kPastDoubles
+    = Deep("-1.7400623825793399052214", "0.0281753397792110489924", "3.2e400");
+const Location kDeepScaleOnly = Deep("-0.75", "0.1", "1e600");
+
+void PrependAt(CZorveDoc &document, const QByteArray &name, const Location &location)
+{
+    Favorite favorite;
+    favorite.name = name;
+    favorite.SetLocation(location);
+    document.PrependFavorite(favorite);
+}
+
+QByteArray Dword(quint32 value)
+{
+    const quint32 stored = qToLittleEndian(value);
+    return QByteArray(reinterpret_cast<const char *>(&stored), 4);
+}
+
+// The digits part of a file: the marker, the count and each entry as given.
+QByteArray DigitsPart(quint32 count, const std::vector<std::pair<quint32, QByteArray>> &entries)
+{
+    QByteArray bytes = QByteArray(CZorveDoc::kDigitsMarker) + Dword(count);
+    for (const auto &[index, text] : entries)
+        bytes += Dword(index) + char(text.size()) + text;
+    return bytes;
+}
+
+QByteArray TextOf(const Location &location)
+{
+    return QByteArray::fromStdString(LocationText(location));
+}
+
+std::vector<Location> Locations(const CZorveDoc &document)
+{
+    std::vector<Location> locations;
+    for (const Favorite &favorite : document.Favorites())
+        locations.push_back(favorite.GetLocation());
+    return locations;
+}
+
+TEST(ZorveFileDigits, DeepFavouritesComeBackWithEveryDigitAndThePlainPartHoldsTheirDoubles)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<Location> list; // from the head
+        std::vector<std::pair<quint32, QByteArray>> digits;
+    };
+    const Location plain {0.25, -0.5, 8.0};
+    const Case cases[] = {
+        {"one deep", {kDeepX}, {{0, TextOf(kDeepX)}}},
+        {"deep among plain",
+         {plain, kPastDoubles, plain, kDeepScaleOnly},
+         {{1, TextOf(kPastDoubles)}, {3, TextOf(kDeepScaleOnly)}}},
+        {"every kind",
+         {kDeepScaleOnly, kDeepX, kPastDoubles},
+         {{0, TextOf(kDeepScaleOnly)}, {1, TextOf(kDeepX)}, {2, TextOf(kPastDoubles)}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CZorveDoc document;
+        QByteArray plainPart = kHeader;
+        for (auto it = c.list.rbegin(); it != c.list.rend(); ++it)
+            PrependAt(document, "f", *it);
+        for (const Location &location : c.list)
+            plainPart += Record("f", location.x, location.y, location.scale);
+        plainPart += "#";
+        const QByteArray file = Store(document);
+        EXPECT_EQ(file, plainPart + DigitsPart(quint32(c.digits.size()), c.digits));
+
+        CZorveDoc loaded;
+        ASSERT_EQ(Load(loaded, file), std::nullopt);
+        std::vector<Location> reversed(c.list.rbegin(), c.list.rend());
+        EXPECT_EQ(Locations(loaded), reversed);
+        // What a reader of the plain format reads: it stops at the terminator.
+        CZorveDoc plainReader;
+        ASSERT_EQ(Load(plainReader, file.left(plainPart.size())), std::nullopt);
+        EXPECT_EQ(Entries(plainReader), Entries(loaded));
+        for (const Favorite &favorite : plainReader.Favorites())
+            EXPECT_TRUE(favorite.digits.Empty());
+        // Loading reverses the list; a second round gives the first file again.
+        ASSERT_EQ(Load(loaded, Store(loaded)), std::nullopt);
+        EXPECT_EQ(Store(loaded), file);
+    }
+}
+
+TEST(ZorveFileDigits, AFavouriteWhoseDigitsAreNoLocationIsStoredAsItsDoubles)
+{
+    struct Case
+    {
+        const char *what;
+        LocationDigits digits;
+        Location stored;
+    };
+    const Case cases[] = {
+        // Digits are the location: the record takes their nearest doubles.
+        {"doubles not the digits' nearest", kDeepX.digits, kDeepX},
+        {"digits that are no number", {"abc", "0", "1e30"}, {0.5, 0.5, 2.0}},
+        {"digits the doubles hold", {"0.5", "0.5", "2"}, {0.5, 0.5, 2.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CZorveDoc document;
+        Favorite favorite;
+        favorite.SetLocation({0.5, 0.5, 2.0});
+        favorite.digits = c.digits;
+        document.PrependFavorite(favorite);
+        CZorveDoc loaded;
+        ASSERT_EQ(Load(loaded, Store(document)), std::nullopt);
+        EXPECT_EQ(Locations(loaded), std::vector<Location> {c.stored});
+    }
+}
+
+TEST(ZorveFileDigits, DamagedDigitsFailTheLoadAndOtherBytesAfterTheTerminatorAreNeverRead)
+{
+    const Location shallow {0.25, -0.5, 8.0};
+    const QByteArray records = kHeader + Record("d", kDeepX.x, kDeepX.y, kDeepX.scale)
+        + Record("s", shallow.x, shallow.y, shallow.scale) + "#";
+    const QByteArray deepText = TextOf(kDeepX);
+    const QByteArray marker(CZorveDoc::kDigitsMarker);
+    struct Case
+    {
+        const char *what;
+        QByteArray after;
+        std::optional<CArchiveException::Cause> cause;
+        bool digitsBack = false;
+    };
+    const Case cases[] = {
+        {"intact", DigitsPart(1, {{0, deepText}}), std::nullopt, true},
+        {"bytes after the last entry are not read", DigitsPart(1, {{0, deepText}}) + "more",
+         std::nullopt, true},
+        {"no digits", "", std::nullopt},
+        {"other bytes", "ZDIGITS2 and more", std::nullopt},
+        {"the marker cut short", marker.left(5), CArchiveException::endOfFile},
+        {"the count cut short", marker + Dword(1).left(2), CArchiveException::endOfFile},
+        {"an entry cut short", DigitsPart(1, {{0, deepText}}).chopped(3),
+         CArchiveException::endOfFile},
+        {"an entry missing", DigitsPart(2, {{0, deepText}}), CArchiveException::endOfFile},
+        {"no entries", DigitsPart(0, {}), CArchiveException::badFormat},
+        {"more entries than records", DigitsPart(3, {{0, deepText}}), CArchiveException::badFormat},
+        {"an index past the records", DigitsPart(1, {{2, deepText}}), CArchiveException::badFormat},
+        {"an index twice", DigitsPart(2, {{0, deepText}, {0, deepText}}),
+         CArchiveException::badFormat},
+        {"digits of another record", DigitsPart(1, {{1, deepText}}), CArchiveException::badFormat},
+        {"not a location", DigitsPart(1, {{0, "-0.74,0.13"}}), CArchiveException::badFormat},
+        {"not decimal", DigitsPart(1, {{0, "nan,0,1e30"}}), CArchiveException::badFormat},
+        {"a huge length",
+         marker + Dword(1) + Dword(0) + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
+         CArchiveException::endOfFile},
+        {"a text longer than any location",
+         marker + Dword(1) + Dword(0) + Bytes({0xFF, 0xFF, 0xFF}) + Dword(20000)
+             + QByteArray(20000, '1'),
+         CArchiveException::badFormat},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CZorveDoc document;
+        EXPECT_EQ(Load(document, records + c.after), c.cause);
+        if (c.cause)
+            continue;
+        const Location first = c.digitsBack ? kDeepX : Location {kDeepX.x, kDeepX.y, kDeepX.scale};
+        EXPECT_EQ(Locations(document), (std::vector<Location> {shallow, first}));
+    }
 }
 
 void FillWithABC(CZorveDoc &document)

@@ -4,6 +4,7 @@
 #include "engine/palettes.h"
 #include "engine/picture.h"
 #include "engine/row_band.h"
+#include "engine/supersample.h"
 #include "picture/indexed_png.h"
 #include "picture/picture_files.h"
 #include "picture/streamed_render.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -71,6 +73,12 @@ PictureSpec Recoloured(PictureSpec pictureSpec, const char *palette, double dens
     pictureSpec.colouring.entries = BuiltInPalette(palette)->entries;
     pictureSpec.colouring.density = density;
     pictureSpec.colouring.offset = offset;
+    return pictureSpec;
+}
+
+PictureSpec Smoothed(PictureSpec pictureSpec)
+{
+    pictureSpec.colouring.rule = ColouringRule::Smooth;
     return pictureSpec;
 }
 
@@ -169,7 +177,8 @@ protected:
 };
 
 // Pictures several bands tall, partial tiles on both edges, bounded and not, and a picture
-// made whole: each file decodes to exactly the rendered picture, the banded ones as a palette.
+// made whole: each file decodes to exactly the rendered picture, the banded ones as a palette
+// where the picture has one and in RGB where it has more colours (smooth).
 TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
 {
     struct Case
@@ -185,6 +194,10 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
         {"whole.bmp", MakeSpec(97, 61, kSeahorse, true)},
         {"sunset.png", Recoloured(MakeSpec(300, 200, kSeahorse, true), "Sunset", 0.5, 7)},
         {"fire.tif", Recoloured(MakeSpec(300, 200, kDeep, false), "Fire", 3.0, -2)},
+        // Smooth colours, more than 256 of them: RGB files, several bands and tiles.
+        {"smooth.png", Smoothed(Recoloured(MakeSpec(1500, 900, kSeahorse, true), "Sunset", 1, 0))},
+        {"smooth.tif", Smoothed(Recoloured(MakeSpec(700, 301, kDeep, false), "Fire", 0.5, 3))},
+        {"smooth.bmp", Smoothed(MakeSpec(97, 61, kSeahorse, false))},
     };
     for (const Case &c : cases) {
         const QString name = QString::fromLatin1(c.name);
@@ -197,11 +210,61 @@ TEST_F(PictureFiles, FilesDecodeToTheRenderedPicture)
         EXPECT_EQ(WrittenInBands(name), !name.endsWith(QLatin1String(".bmp"))) << c.name;
         Write(Path(name), c.pictureSpec);
         EXPECT_EQ(Decoded(Path(name)), WholeRender(c.pictureSpec)) << c.name;
+        const bool smooth = c.pictureSpec.colouring.rule == ColouringRule::Smooth;
+        if (smooth) {
+            const QImage whole = WholeRender(c.pictureSpec);
+            QSet<QRgb> colours;
+            for (int row = 0; row < whole.height(); ++row)
+                for (int column = 0; column < whole.width(); ++column)
+                    colours.insert(whole.pixel(column, row));
+            EXPECT_GT(colours.size(), 256) << c.name;
+        }
         if (name.endsWith(QLatin1String(".png"))) {
-            const QImage indexed(Path(name));
-            EXPECT_EQ(indexed.format(), QImage::Format_Indexed8) << c.name;
-            EXPECT_EQ(indexed.colorCount(), int(CountColours(c.pictureSpec).Palette().size()))
+            const QImage written(Path(name));
+            EXPECT_EQ(written.format(), smooth ? QImage::Format_RGB32 : QImage::Format_Indexed8)
                 << c.name;
+            if (!smooth) {
+                EXPECT_EQ(written.colorCount(), int(CountColours(c.pictureSpec).Palette().size()))
+                    << c.name;
+            }
+        }
+        if (name.endsWith(QLatin1String(".tif"))) {
+            TIFF *tiff = TIFFOpen(QFile::encodeName(Path(name)).constData(), "r");
+            ASSERT_NE(tiff, nullptr);
+            std::uint16_t samples = 0;
+            TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+            TIFFClose(tiff);
+            EXPECT_EQ(samples, smooth ? 3 : 1) << c.name;
+        }
+    }
+}
+
+// Supersampled pictures, in bands and whole: their files decode to the rows the
+// engine averages, in RGB.
+TEST_F(PictureFiles, SupersampledFilesDecodeToTheAveragedRows)
+{
+    struct Case
+    {
+        const char *name;
+        PictureSpec pictureSpec;
+    };
+    PictureSpec tall = MakeSpec(900, 700, kSeahorse, true);
+    tall.supersample = 2;
+    PictureSpec edges = Recoloured(MakeSpec(300, 301, kDeep, false), "Fire", 0.5, 3);
+    edges.supersample = 3;
+    PictureSpec whole = MakeSpec(97, 61, kSeahorse, false);
+    whole.supersample = 4;
+    const Case cases[] = {{"tall.png", tall}, {"edges.tif", edges}, {"whole.bmp", whole}};
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        Write(Path(name), c.pictureSpec);
+        const PictureSpec &wanted = c.pictureSpec;
+        QImage expected(wanted.width, wanted.height, QImage::Format_RGB888);
+        PictureRgbRows(progress, wanted, 0, wanted.height, expected.bits(), expected.bytesPerLine(),
+                       DefaultRenderSettings());
+        EXPECT_EQ(Decoded(Path(name)), expected.convertToFormat(QImage::Format_RGB32)) << c.name;
+        if (name.endsWith(QLatin1String(".png"))) {
+            EXPECT_EQ(QImage(Path(name)).format(), QImage::Format_RGB32) << c.name;
         }
     }
 }
@@ -444,6 +507,11 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
     PictureSpec otherColours = picture;
     otherColours.colouring.entries.back() = RGB(1, 2, 3);
     const QString recoloured = tile("recoloured.png", otherColours, {2, 3});
+    PictureSpec smoothed = picture;
+    smoothed.colouring.rule = ColouringRule::Smooth;
+    const QString smooth = tile("smooth.png", smoothed, {2, 3});
+    const QString smooth1 = tile("smooth1.png", smoothed, {1, 3});
+    const QString smooth3 = tile("smooth3.png", smoothed, {3, 3});
     QImage(97, 20, QImage::Format_RGB32).save(Path("plain.png"));
     // The right texts over one row too many.
     {
@@ -496,6 +564,9 @@ TEST_F(PictureFiles, TilesThatDoNotBelongTogetherAreRefusedNamingTheCulprit)
         {{a1, limited, a3}, limited, "limit 1000"},
         {{a1, ofFour, a3}, ofFour, "tile 2 of 4"},
         {{a1, recoloured, a3}, recoloured, "another picture"},
+        // Smooth tiles are RGB: refused among the others and among themselves.
+        {{a1, smooth, a3}, smooth, "RGB colours (as smooth colouring makes)"},
+        {{smooth1, smooth, smooth3}, smooth1, "RGB colours (as smooth colouring makes)"},
         {{a1, Path("plain.png"), a3}, Path("plain.png"), "not"},
         {{a1, Path("missing.png"), a3}, Path("missing.png"), ""},
         {{a1, Path("tall.png"), a3}, Path("tall.png"), "97 x 21"},

@@ -33,7 +33,8 @@ public:
         return qobject_cast<QPushButton *>(m_dialog->GetDlgItem(id));
     }
     bool Enabled(int id) const { return Button(id)->isEnabled(); }
-    QString Text(int id) const { return qobject_cast<QLabel *>(m_dialog->GetDlgItem(id))->text(); }
+    QLabel *Label(int id) const { return qobject_cast<QLabel *>(m_dialog->GetDlgItem(id)); }
+    QString Text(int id) const { return Label(id)->text(); }
 
     void Click(int id) const { QTest::mouseClick(Button(id), Qt::LeftButton); }
     // Selects the entry with this text by clicking on it.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Tests of View > Colours: the picture follows the dialog, OK keeps, Cancel restores,
+// Tests of View > Colours: the picture follows the dialog (smooth too), OK keeps, Cancel restores,
 // .map files load or are refused with their line, and the colours are remembered.
 #include "engine/palettes.h"
 #include "tests/support/modal_dialog.h"
@@ -7,12 +7,14 @@
 #include "view/view_settings.h"
 #include "view_fixture.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -69,6 +71,16 @@ TEST_F(ColoursTest, ThePictureFollowsTheChoicesAndCancelRestoresThem)
         dialog->OffsetBox()->setValue(9);
         EXPECT_EQ(view->GetSpec().colouring.density, 0.5);
         EXPECT_EQ(view->GetSpec().colouring.offset, 9);
+        const QImage cycled = *view->GetPicture().Bitmap();
+        dialog->RuleBox()->setCurrentIndex(1);
+        EXPECT_EQ(view->GetSpec().colouring.rule, ColouringRule::Smooth);
+        EXPECT_NE(*view->GetPicture().Bitmap(), cycled);
+        // F1 asks for the dialog's own topic and leaves it open.
+        std::vector<DWORD> contexts;
+        dialog->SetHelpHandler([&](DWORD context, UINT) { contexts.push_back(context); });
+        QTest::keyClick(dialog->RuleBox(), Qt::Key_F1);
+        EXPECT_EQ(contexts, std::vector<DWORD> {HID_BASE_RESOURCE + IDD_COLOURS});
+        EXPECT_TRUE(dialog->isVisible());
         dialog->reject();
     });
     EXPECT_EQ(view->GetSpec().colouring, Colouring {});
@@ -87,13 +99,20 @@ TEST_F(ColoursTest, OkKeepsTheColoursForTheScreenAndTheNextRun)
         EXPECT_EQ(dialog->PaletteList()->count(), int(BuiltInPalettes().size()));
         EXPECT_TRUE(dialog->LoadPaletteFile(map));
         EXPECT_EQ(dialog->PaletteList()->currentItem()->text(), "two.map");
+        dialog->RuleBox()->setCurrentIndex(1);
         dialog->accept();
     });
     const Colouring chosen = view->GetSpec().colouring;
     EXPECT_EQ(chosen.paletteName, map.toStdString());
     EXPECT_EQ(chosen.entries, (std::vector<COLORREF> {RGB(255, 0, 0), RGB(0, 0, 255)}));
+    EXPECT_EQ(chosen.rule, ColouringRule::Smooth);
+    // Smooth: the set (the centre) keeps an entry, outside the colours lie between.
     const QRgb centre = Centre(view);
     EXPECT_TRUE(centre == 0xFFFF0000 || centre == 0xFF0000FF) << std::hex << centre;
+    const QRgb corner = view->GetPicture().Bitmap()->pixel(0, 0);
+    EXPECT_EQ(qGreen(corner), 0) << std::hex << corner;
+    EXPECT_GT(qRed(corner), 0) << std::hex << corner;
+    EXPECT_GT(qBlue(corner), 0) << std::hex << corner;
     Close();
     EXPECT_EQ(ReadColours(m_profile), chosen);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's Favorite command: the dialog on the real frame, Show, Cancel and a file round
 // trip.
+#include "engine/deep_location.h"
 #include "favorites/favorites_dlg.h"
 #include "favorites/zorve_doc.h"
 #include "framework/base/archive.h"
@@ -232,6 +233,35 @@ TEST_F(ViewFavoriteTest, FavouritesAddedInTheDialogSurviveSavingAndReopening)
     EXPECT_FALSE(Document()->IsModified());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), saved);
+}
+
+TEST_F(ViewFavoriteTest, ADeepFavouriteKeepsEveryDigitThroughTheDialogAndItsFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("deep.zvr");
+    const std::optional<Location> deep = LocationFromDecimals(
+        "-0.7436438870371587047521915246370965", "0.1318259042053119704931320563851", "2.5e30");
+    ASSERT_TRUE(deep.has_value());
+    CZorveView *view = Start();
+    ShowLocation(view, *deep);
+    Favorite([](const Driver &d) {
+        d.TypeName("Deep");
+        d.Click(IDC_ADD);
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(view->GetLocation(), *deep);
+    setFileDialogHook([&](const FileDialogRequest &) { return path; });
+    ASSERT_TRUE(Frame()->SendCommand(ID_FILE_SAVE));
+
+    ASSERT_NE(m_template->OpenDocumentFile(QString()), nullptr);
+    view->OnHome();
+    ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+    Favorite([](const Driver &d) {
+        d.Select("Deep");
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(view->GetLocation(), *deep);
+    EXPECT_EQ(LocationText(view->GetLocation()), LocationText(*deep));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Printing the view: the page's size and pixels, the preview, and failing jobs.
 #include "engine/colouring.h"
 #include "engine/palettes.h"
+#include "engine/supersample.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/print_preview.h"
 #include "framework/ui/printer_setup.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -207,36 +209,76 @@ TEST_F(PrintTest, ThePrintedPageIsTheEnginesPictureOfThatPage)
     EXPECT_GT(boundedPixels, 1000);
 }
 
-// Paper has the screen's colours: the page is the engine's picture in them.
+// Paper has the screen's colours: the page is the engine's picture in them, in a
+// palette's entries (cycle) or between them (smooth, in red, green and blue).
 TEST_F(PrintTest, ThePrintedPageHasTheScreensColours)
 {
     if (!HavePdfImages())
         GTEST_SKIP() << "pdfimages (poppler-utils) is not installed: ./dev.sh test installs it";
+    for (const ColouringRule rule : {ColouringRule::Cycle, ColouringRule::Smooth}) {
+        CZorveView *view = Start();
+        view->SetLocation({-0.75, 0.1, 3.0});
+        Colouring fire;
+        fire.paletteName = "Fire";
+        fire.entries = BuiltInPalette("Fire")->entries;
+        fire.density = 0.5;
+        fire.offset = 3;
+        fire.rule = rule;
+        view->SetColouring(fire);
+        view->RenderPicture(FALSE);
+        const QString name = QStringLiteral("page-%1.pdf").arg(ColouringRuleName(rule));
+        const QString pdf = PrintToPdf(1200, 1650, name);
+        ASSERT_TRUE(Frame()->SendCommand(ID_FILE_PRINT_DIRECT));
+        EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Printed);
+
+        QTemporaryDir imageFolder;
+        const std::vector<QImage> images = PdfImages(pdf, imageFolder.path());
+        ASSERT_EQ(images.size(), 1u);
+        PictureSpec page = view->GetSpec();
+        page.location = view->GetLocation();
+        page.width = 1200;
+        page.height = 900;
+        CPicture expected;
+        NoProgress quiet;
+        expected.Render(quiet, page);
+        ASSERT_EQ(images[0].size(), QSize(1200, 900));
+        EXPECT_TRUE(images[0].convertToFormat(QImage::Format_RGB32)
+                    == expected.Bitmap()->convertToFormat(QImage::Format_RGB32))
+            << "the printed pixels differ from the engine's in the screen's colours, "
+            << ColouringRuleName(rule);
+        Close();
+    }
+}
+
+// With the settings' Print/supersample, each printed pixel is the mean of a block of
+// the page at that many times the size; the window stays without.
+TEST_F(PrintTest, ThePrintedPageIsSupersampledAsTheSettingsSay)
+{
+    if (!HavePdfImages())
+        GTEST_SKIP() << "pdfimages (poppler-utils) is not installed: ./dev.sh test installs it";
+    QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"))
+        .setValue(QStringLiteral("Print/supersample"), 3);
     CZorveView *view = Start();
     view->SetLocation({-0.75, 0.1, 3.0});
-    Colouring fire;
-    fire.paletteName = "Fire";
-    fire.entries = BuiltInPalette("Fire")->entries;
-    fire.density = 0.5;
-    fire.offset = 3;
-    view->SetColouring(fire);
-    view->RenderPicture(FALSE);
-    const QString pdf = PrintToPdf(1200, 1650);
+    const QImage screen = view->GetPicture().Bitmap()->copy();
+    const QString pdf = PrintToPdf(600, 825);
     ASSERT_TRUE(Frame()->SendCommand(ID_FILE_PRINT_DIRECT));
     EXPECT_EQ(view->GetLastPrintJobResult(), CView::PrintJobResult::Printed);
+    EXPECT_EQ(*view->GetPicture().Bitmap(), screen);
 
     const std::vector<QImage> images = PdfImages(pdf, m_folder.path());
     ASSERT_EQ(images.size(), 1u);
     PictureSpec page = view->GetSpec();
-    page.location = view->GetLocation();
-    page.width = 1200;
-    page.height = 900;
-    CPicture expected;
+    page.width = 600;
+    page.height = 450;
+    page.supersample = 3;
+    QImage expected(page.width, page.height, QImage::Format_RGB888);
     NoProgress quiet;
-    expected.Render(quiet, page);
-    ASSERT_EQ(images[0].size(), QSize(1200, 900));
-    EXPECT_TRUE(images[0] == expected.Bitmap()->convertToFormat(images[0].format()))
-        << "the printed pixels differ from the engine's in the screen's colours";
+    PictureRgbRows(quiet, page, 0, page.height, expected.bits(), expected.bytesPerLine(),
+                   DefaultRenderSettings());
+    ASSERT_EQ(images[0].size(), QSize(600, 450));
+    EXPECT_TRUE(images[0] == expected.convertToFormat(images[0].format()))
+        << "the printed pixels differ from the supersampled page";
 }
 
 // The range is the whole clamped height, not its low 16 bits; a page too large to

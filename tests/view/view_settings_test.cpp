@@ -120,6 +120,26 @@ TEST(ViewSettings, AStoredLimitOutOfRangeOrNoNumberReadsAsTheDefault)
     }
 }
 
+TEST(ViewSettings, PrintSupersampleReadsFromOneToEightElseOne)
+{
+    // nullptr: no "supersample" stored.
+    const std::pair<const char *, int> cases[] = {
+        {nullptr, 1}, {"1", 1}, {"3", 3}, {"8", 8}, {"9", 1}, {"0", 1}, {"-2", 1}, {"x", 1},
+    };
+    const Profile profile(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+    for (const auto &[stored, factor] : cases) {
+        {
+            QSettings settings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve"));
+            if (stored != nullptr)
+                settings.setValue("Print/supersample", QString::fromLatin1(stored));
+            else
+                settings.remove("Print/supersample");
+        }
+        EXPECT_EQ(ReadPrintSupersample(profile), factor) << (stored ? stored : "(none)");
+    }
+    QSettings(QStringLiteral("Orlent Software"), QStringLiteral("Zorve")).remove("Print");
+}
+
 TEST(ViewSettings, ColoursRoundTripAndUnusableOnesReadAsTheDefault)
 {
     QTemporaryDir folder;
@@ -150,11 +170,14 @@ TEST(ViewSettings, ColoursRoundTripAndUnusableOnesReadAsTheDefault)
     fromFile.paletteName = map.toStdString();
     fromFile.entries = {RGB(10, 20, 30), RGB(40, 50, 60)};
     fromFile.offset = 1;
-    for (const Colouring &colouring : {sunset, fromFile, Colouring {}}) {
+    Colouring smooth = sunset;
+    smooth.rule = ColouringRule::Smooth;
+    for (const Colouring &colouring : {sunset, fromFile, smooth, Colouring {}}) {
         WriteColours(profile, colouring);
         EXPECT_EQ(ReadColours(profile), colouring) << colouring.paletteName;
+        EXPECT_EQ(profile.GetProfileString("Colours", "colouring"),
+                  colouring.rule == ColouringRule::Smooth ? "smooth" : "cycle");
     }
-    EXPECT_EQ(profile.GetProfileString("Colours", "colouring"), "cycle");
 
     const struct
     {
@@ -164,6 +187,7 @@ TEST(ViewSettings, ColoursRoundTripAndUnusableOnesReadAsTheDefault)
         {"palette", "Nonesuch"}, {"palette", "/no/such/file.map"},
         {"density", "0"},        {"density", "1e9"},
         {"density", "nan"},      {"offset", "x"},
+        {"colouring", "Smooth"}, {"colouring", "linear"},
     };
     for (const auto &c : unusable) {
         clear();
