@@ -100,11 +100,12 @@ ReferenceOrbit ComputeReferenceOrbit(const BigFloat &cx, const BigFloat &cy, int
     BigFloat x(bits), y(bits), xx(bits), yy(bits), xy(bits), magnitude(bits);
     ReferenceOrbit orbit;
     const int length = std::min(limit, kMaxReferenceLength);
+    const std::size_t reserved = std::size_t(std::min(length, 1 << 16));
     for (std::vector<double> *part : {&orbit.x, &orbit.y, &orbit.lowX, &orbit.lowY}) {
-        part->reserve(std::size_t(std::min(length, 1 << 16)));
-        part->push_back(0.0);
+        part->reserve(reserved);
+        part->assign(1, 0.0);
     }
-    orbit.xy.reserve(2 * std::size_t(std::min(length, 1 << 16)));
+    orbit.xy.reserve(2 * reserved);
     orbit.xy.assign(2, 0.0);
     BigFloat rest(bits);
     const auto keep
