@@ -17,7 +17,7 @@ template<int kLanes> struct LaneState
 {
     alignas(64) double zx[kLanes] {}, zy[kLanes] {}, dx[kLanes] {}, dy[kLanes] {};
     alignas(64) double dcSize[kLanes] {}, error[kLanes] {}, fullSquared[kLanes] {};
-    // Z_n, and Z_n+1 loaded a step ahead, so that no step waits for its own gather.
+    // Z_n, and Z_n+1 loaded a step ahead, so that no step waits for its own load.
     alignas(64) double referenceX[kLanes] {}, referenceY[kLanes] {};
     alignas(64) double aheadX[kLanes] {}, aheadY[kLanes] {};
     alignas(64) std::int64_t n[kLanes] {}, count[kLanes] {}, rebases[kLanes] {};
