@@ -28,6 +28,18 @@ private:
     locale_t m_previous;
 };
 
+// MPFR keeps caches for each thread (its constants and scratch); a thread that used
+// it lets them go when it ends, as render threads come and go.
+inline void KeepMpfrCachesForThisThread()
+{
+    struct Caches
+    {
+        ~Caches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+    };
+    thread_local Caches caches;
+    (void)caches;
+}
+
 // One MPFR number of a fixed precision, released with its owner. Copies keep the
 // precision of the number copied.
 class BigFloat
@@ -35,11 +47,13 @@ class BigFloat
 public:
     explicit BigFloat(mpfr_prec_t bits)
     {
+        KeepMpfrCachesForThisThread();
         mpfr_init2(m_value, bits);
         mpfr_set_zero(m_value, 1);
     }
     BigFloat(const BigFloat &other)
     {
+        KeepMpfrCachesForThisThread();
         mpfr_init2(m_value, mpfr_get_prec(other.m_value));
         mpfr_set(m_value, other.m_value, MPFR_RNDN);
     }
