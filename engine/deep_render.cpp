@@ -394,6 +394,19 @@ template<typename Real> struct PlainStart
 // |2(Z + z)|^2 (the map's derivative) and adds the square of the step's own rounding
 // and of the stored reference's, as independent roundings add. A decision (escape or
 // not) that the bound cannot make certain marks the pixel a close call.
+inline double AsDouble(double value)
+{
+    return value;
+}
+inline double AsDouble(long double value)
+{
+    return double(value);
+}
+inline double AsDouble(const DoubleDouble &value)
+{
+    return value.hi;
+}
+
 template<typename Real> struct PlainOrbit
 {
     PlainOrbit() = default;
@@ -467,8 +480,11 @@ template<typename Real> struct PlainOrbit
         const Real distance = magnitude - 4;
         if (!(error < Real(1.0 / 64) && distance * distance > Real(400) * error))
             pixel.closeCall = true;
-        if (magnitude >= 4)
+        if (magnitude >= 4) {
+            pixel.escapeX = AsDouble(fullX);
+            pixel.escapeY = AsDouble(fullY);
             return Finish(count);
+        }
         if (n == end || magnitude < (zx * zx) + (zy * zy)) {
             zx = fullX;
             zy = fullY;
@@ -694,6 +710,8 @@ struct DeepPicture::Prepared
     bool hasLongStep = false;
     bool hasDoubleDoubleStep = false;
     DoubleDouble doubleDoubleHalfStep;
+    // The centre in doubles: where escaped orbits are continued for their magnitudes.
+    double centreX = 0.0, centreY = 0.0;
 };
 
 DeepPicture::DeepPicture(const DeepView &view, const RenderProgress &progress,
@@ -720,6 +738,8 @@ DeepPicture::DeepPicture(const DeepView &view, const RenderProgress &progress,
     BigFloat half(grid->step);
     mpfr_div_2ui(half.get(), half.get(), 1, MPFR_RNDN);
     prepared->halfStep = ToScaledDouble(half);
+    prepared->centreX = grid->x.ToDouble();
+    prepared->centreY = grid->y.ToDouble();
     // The step in the finer precisions: long doubles reach far below doubles (not
     // without end), double-doubles only as far as doubles.
     prepared->longHalfStep = mpfr_get_ld(half.get(), MPFR_RNDN);
@@ -752,6 +772,24 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
                             const std::function<void(int offset, const Count *counts)> &take,
                             DeepRenderReport *report) const
 {
+    CountAnyRows(
+        progress, firstRow, endRow, false,
+        [&take](int offset, const Count *counts, const double *) { take(offset, counts); }, report);
+}
+
+void DeepPicture::CountRows(
+    RenderProgress &progress, int firstRow, int endRow,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take,
+    DeepRenderReport *report) const
+{
+    CountAnyRows(progress, firstRow, endRow, true, take, report);
+}
+
+void DeepPicture::CountAnyRows(
+    RenderProgress &progress, int firstRow, int endRow, bool keepMagnitudes,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take,
+    DeepRenderReport *report) const
+{
     if (!m_prepared || endRow <= firstRow)
         return;
     const Prepared &prepared = *m_prepared;
@@ -775,12 +813,38 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
         thread_local std::vector<Count> counts;
         counts.resize(std::size_t(view.width));
         Count *const line = counts.data();
+        thread_local std::vector<double> magnitudes;
+        if (keepMagnitudes)
+            magnitudes.resize(std::size_t(view.width));
         const double deltaY = double(view.height - 2 * row) * step.mantissa;
+        // |z|^2 kIterationsPastEscape iterations past the escape, the plain loop's
+        // operations continued from the escape point, c the centre plus the pixel's offset.
+        const auto keepMagnitude = [&](int column, int count, double x, double y) {
+            if (!keepMagnitudes || count >= view.limit)
+                return;
+            if (x == 0.0 && y == 0.0) {
+                magnitudes[std::size_t(column)] = std::numeric_limits<double>::quiet_NaN();
+                return;
+            }
+            const double cx = prepared.centreX
+                + std::ldexp(double(2 * column - view.width) * step.mantissa,
+                             int(std::max<long>(step.exponent, -1100)));
+            const double cy
+                = prepared.centreY + std::ldexp(deltaY, int(std::max<long>(step.exponent, -1100)));
+            for (int iteration = 0; iteration < kIterationsPastEscape; ++iteration) {
+                const double nextY = ((y * x) * 2.0) + cy;
+                const double nextX = ((x * x) - (y * y)) + cx;
+                x = nextX;
+                y = nextY;
+            }
+            magnitudes[std::size_t(column)] = (y * y) + (x * x);
+        };
         // A pixel's count once its double pass is done: uncertain ones again in more
         // bits, the cheapest first.
         const auto finish = [&](int column, const PerturbedPixel &pixel) {
             int count = pixel.count;
             bool closeCall = pixel.closeCall;
+            double escapeX = pixel.escapeX, escapeY = pixel.escapeY;
             if (closeCall) {
                 closeCalls.fetch_add(1, std::memory_order_relaxed);
                 const int offsetX = 2 * column - view.width, offsetY = view.height - 2 * row;
@@ -790,6 +854,8 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
                                           (long double)(offsetY)*prepared.longHalfStep, view.limit);
                     count = finer.count;
                     closeCall = finer.closeCall;
+                    escapeX = finer.escapeX;
+                    escapeY = finer.escapeY;
                 }
                 if (closeCall) {
                     longDoubleClose.fetch_add(1, std::memory_order_relaxed);
@@ -802,6 +868,8 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
                             = DoubleDoubleCount(orbit, x.hi, x.lo, y.hi, y.lo, view.limit);
                         count = finer.count;
                         closeCall = finer.closeCall;
+                        escapeX = finer.escapeX;
+                        escapeY = finer.escapeY;
                     }
                 }
                 if (closeCall) {
@@ -809,13 +877,16 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
                     if (options.recomputeCloseCalls) {
                         const int literal = ConvergedLiteralCount(view, column, row);
                         recomputed.fetch_add(1, std::memory_order_relaxed);
-                        if (literal != count)
+                        if (literal != count) {
                             changed.fetch_add(1, std::memory_order_relaxed);
+                            escapeX = escapeY = 0.0;
+                        }
                         count = literal;
                     }
                 }
             }
             line[column] = Count(count);
+            keepMagnitude(column, count, escapeX, escapeY);
             rowIterations += pixel.iterations;
             rowRebases += pixel.rebases;
             rowSkipped += pixel.skipped;
@@ -906,6 +977,10 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
                 pixel.closeCall = lane.closeCall;
                 pixel.iterations = lane.count - 1;
                 pixel.rebases = lane.rebases;
+                if (lane.count < view.limit) {
+                    pixel.escapeX = reference.X(lane.n) + lane.zx;
+                    pixel.escapeY = reference.Y(lane.n) + lane.zy;
+                }
                 finish(lane.column, pixel);
             };
             const auto forTheTablePixel = [&](LanePixel &lane) {
@@ -940,7 +1015,7 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
                 RunPlainLanesAvx2(orbit.xy.data(), end, view.limit, longStepRadiiSquared, feed);
 #endif
         }
-        take(offset, line);
+        take(offset, line, keepMagnitudes ? magnitudes.data() : nullptr);
         iterations.fetch_add(rowIterations, std::memory_order_relaxed);
         rebases.fetch_add(rowRebases, std::memory_order_relaxed);
         skipped.fetch_add(rowSkipped, std::memory_order_relaxed);

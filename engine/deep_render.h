@@ -54,6 +54,9 @@ struct PerturbedPixel
     long long iterations = 0; // iterations performed (count - 1), skipped ones included
     long long skipped = 0; // iterations the bilinear table took at once
     int rebases = 0;
+    // Where the orbit escaped (Z + z, rounded to doubles), for smooth colouring; zero
+    // where it did not.
+    double escapeX = 0.0, escapeY = 0.0;
 };
 class BilinearTable;
 // table: null for none.
@@ -129,8 +132,21 @@ public:
     void CountRows(RenderProgress &progress, int firstRow, int endRow,
                    const std::function<void(int offset, const Count *counts)> &take,
                    DeepRenderReport *report = nullptr) const;
+    // The same with each escaped pixel's |z|^2 kIterationsPastEscape iterations past its
+    // escape, as the double kernels keep them for smooth colouring: the escape point of
+    // its perturbed orbit continued in doubles, a colour's worth of precision. (A pixel
+    // whose count only the literal loop gave has none: NaN, the far outside.)
+    void CountRows(
+        RenderProgress &progress, int firstRow, int endRow,
+        const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take,
+        DeepRenderReport *report = nullptr) const;
 
 private:
+    void CountAnyRows(
+        RenderProgress &progress, int firstRow, int endRow, bool keepMagnitudes,
+        const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take,
+        DeepRenderReport *report) const;
+
     struct Prepared;
     std::shared_ptr<const Prepared> m_prepared;
     DeepRenderOptions m_options;

@@ -81,6 +81,7 @@ std::shared_ptr<const DeepPicture> PreparedPictureOf(RenderProgress &progress,
 {
     DeepRenderOptions options;
     options.threads = settings.threads;
+    options.laneKernel = settings.kernel;
     // The few pixels that double-doubles still leave uncertain (a few in a million) get
     // the converged literal loop itself, so that every pixel is its count.
     options.recomputeCloseCalls = true;
@@ -119,15 +120,8 @@ void ForEachEscapedRowOf(
                           firstRow, endRow, settings, take);
         return;
     }
-    const auto picture = PreparedPictureOf(progress, pictureSpec, firstRow, endRow, settings);
-    if (!picture)
-        return;
-    picture->CountRows(progress, firstRow, endRow, [&](int offset, const Count *counts) {
-        // Not yet kept by the deep path: unknown magnitudes colour as the far outside.
-        thread_local std::vector<double> magnitudes;
-        magnitudes.assign(std::size_t(pictureSpec.width), std::numeric_limits<double>::quiet_NaN());
-        take(offset, counts, magnitudes.data());
-    });
+    if (const auto picture = PreparedPictureOf(progress, pictureSpec, firstRow, endRow, settings))
+        picture->CountRows(progress, firstRow, endRow, take);
 }
 
 void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,

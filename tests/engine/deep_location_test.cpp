@@ -8,7 +8,9 @@
 #include "engine/row_band.h"
 
 #include <cfloat>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,105 @@ TEST(DeepLocation, ACoarsePictureSamplesEveryBlockthPixelOfTheDeepOne)
         EXPECT_TRUE(Within(DecimalDigits(coarseX), fineX, grid.step)) << column;
         EXPECT_TRUE(Within(DecimalDigits(coarseY), fineY, grid.step)) << row;
     }
+}
+
+TEST(DeepLocation, DeepMagnitudesAreTheDoublePathsWhereBothCompute)
+{
+    // A shallow view counted both ways: where the counts agree and the orbits are short
+    // (long ones part from the exact orbit in doubles' rounding), the escaped orbits'
+    // magnitudes past escape agree to far below what a colour shows.
+    const Location location(-0.7453, 0.1127, 300.0);
+    const int width = 32, height = 24, limit = 1000;
+    const PlaneGrid grid = PlaneGridFor(location, width, height);
+    std::vector<Count> doubleCounts(std::size_t(width * height));
+    std::vector<double> doubleMagnitudes(doubleCounts.size());
+    NoProgress progress;
+    ForEachEscapedRow(progress, grid, width, limit, 0, height, DefaultRenderSettings(),
+                      [&](int row, const Count *counts, const double *magnitudes) {
+                          for (int column = 0; column < width; ++column) {
+                              doubleCounts[std::size_t(row * width + column)] = counts[column];
+                              doubleMagnitudes[std::size_t(row * width + column)]
+                                  = magnitudes[column];
+                          }
+                      });
+    DeepRenderOptions options;
+    options.threads = 3;
+    const DeepPicture deep(DeepViewOf(location, width, height, limit), progress, options);
+    ASSERT_TRUE(deep.Ready());
+    int compared = 0, agreeing = 0;
+    deep.CountRows(progress, 0, height,
+                   [&](int row, const Count *counts, const double *magnitudes) {
+                       for (int column = 0; column < width; ++column) {
+                           const std::size_t at = std::size_t(row * width + column);
+                           if (counts[column] != doubleCounts[at] || counts[column] >= 150)
+                               continue;
+                           ++compared;
+                           if (std::abs(magnitudes[column] / doubleMagnitudes[at] - 1.0) < 1e-6)
+                               ++agreeing;
+                       }
+                   });
+    EXPECT_GT(compared, width * height / 4);
+    EXPECT_EQ(agreeing, compared);
+}
+
+// A smooth picture through the window's path, and its counts.
+std::pair<QImage, std::vector<Count>> SmoothPicture(const Location &location, int limit,
+                                                    ColouringRule rule = ColouringRule::Smooth)
+{
+    PictureSpec pictureSpec;
+    pictureSpec.location = location;
+    pictureSpec.width = 48;
+    pictureSpec.height = 32;
+    pictureSpec.limit = limit;
+    pictureSpec.colouring.rule = rule; // in Classic, whose cycle jumps at every count
+    EXPECT_TRUE(NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height));
+    CPicture picture;
+    NoProgress progress;
+    picture.Render(progress, pictureSpec);
+    return {*picture.Bitmap(), PathCounts(pictureSpec)};
+}
+
+TEST(DeepLocation, ASmoothDeepPictureIsContinuousAndGivesTheSetOneColour)
+{
+    // Near the antenna's tip the bands are wide: neighbours one count apart lie on either
+    // side of a band's edge, where cycled colours jump a whole entry and smooth ones
+    // (from each orbit's magnitude past its escape) step by the share the escape moved.
+    const auto [tipX, tipY] = AntennaTip(400);
+    const Location tipLocation = *LocationFromDecimals(tipX, tipY, "1e30");
+    const auto [tip, tipCounts] = SmoothPicture(tipLocation, 4000);
+    const QImage cycled = SmoothPicture(tipLocation, 4000, ColouringRule::Cycle).first;
+    int neighbours = 0;
+    long long smoothSteps = 0, cycleSteps = 0;
+    for (int row = 0; row < tip.height(); ++row)
+        for (int column = 0; column + 1 < tip.width(); ++column) {
+            const Count count = tipCounts[std::size_t(row * tip.width() + column)];
+            const Count right = tipCounts[std::size_t(row * tip.width() + column + 1)];
+            if (right != count + 1 && count != right + 1)
+                continue;
+            ++neighbours;
+            const QRgb a = tip.pixel(column, row), b = tip.pixel(column + 1, row);
+            const int step = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                + std::abs(qBlue(a) - qBlue(b));
+            smoothSteps += step;
+            const QRgb c = cycled.pixel(column, row), d = cycled.pixel(column + 1, row);
+            cycleSteps += std::abs(qRed(c) - qRed(d)) + std::abs(qGreen(c) - qGreen(d))
+                + std::abs(qBlue(c) - qBlue(d));
+        }
+    ASSERT_GT(neighbours, 10);
+    EXPECT_LT(smoothSteps * 2, cycleSteps) << smoothSteps << " against " << cycleSteps;
+
+    // By a minibrot of the seahorse valley: the points of the set share one colour.
+    const auto [seahorse, seahorseCounts]
+        = SmoothPicture(*LocationFromDecimals("-0.743643887037158704752191506114774",
+                                              "0.131825904205311970493132056385139", "1e20"),
+                        4000);
+    std::set<QRgb> setColours;
+    for (int row = 0; row < seahorse.height(); ++row)
+        for (int column = 0; column < seahorse.width(); ++column)
+            if (seahorseCounts[std::size_t(row * seahorse.width() + column)] >= 4000)
+                setColours.insert(seahorse.pixel(column, row));
+    EXPECT_GT(seahorseCounts.size(), 0u);
+    EXPECT_EQ(setColours.size(), 1u);
 }
 
 } // namespace
