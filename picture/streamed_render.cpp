@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Pictures rendered in bands of rows: the workers count a band while a writer thread encodes the
-// one before.
+// Pictures rendered in bands of rows, every thread counting rows, encoding pieces and writing
+// bands.
 #include "streamed_render.h"
 
-#include "band_encoding.h"
+#include "band_pipeline.h"
 #include "band_ring.h"
 #include "engine/colouring.h"
+#include "engine/kernels.h"
 #include "engine/row_band.h"
 #include "engine/worker_pool.h"
 #include "picture_files.h"
@@ -83,26 +84,33 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &pictureSpec,
     const PictureLayout layout {width, rows.Rows(), PicturePalette(pictureSpec),
                                 PictureIdentity(pictureSpec, tile)};
     const int bandRows = BandRowsFor(*format, width, rows.Rows());
-    // Indices on all threads (each row mapped by the thread that counted it), then each
-    // piece's encoding on all threads. False once progress is cancelled: the file is then
-    // given up and the old one kept.
-    const auto fill = [&](PictureSink &sink, Band &band, int offset) {
-        const int first = rows.first + offset;
-        IndexRows(pictureSpec, first, first + band.rows, band.indices.data(), width, progress,
-                  settings);
-        if (progress.Cancelled())
-            return false;
-        EncodeBand(sink, band, width, offset, settings.threads, AreaToIndices());
-        return true;
+    // Each row counted and mapped to indices by the thread that takes it, with a counter
+    // and a row of counts of that thread's own: the counts ForEachCountedRow gives.
+    struct alignas(64) RowIndexer
+    {
+        RowCounter counter;
+        std::vector<Count> counts;
+    };
+    const int participants = WorkerPool::MaxParticipants(settings.threads);
+    std::vector<RowIndexer> indexers(
+        std::size_t(participants),
+        RowIndexer {RowCounter(settings.kernel, settings.periods, pictureSpec.limit), {}});
+    const CountColours colours(pictureSpec);
+    const PlaneGrid grid = pictureSpec.Grid();
+    const RowMaker makeRow = [&](int row, std::uint8_t *indices, int participant) {
+        RowIndexer &indexer = indexers[std::size_t(participant)];
+        indexer.counts.resize(std::size_t(width));
+        const int pictureRow = rows.first + row;
+        const RowSpan span {grid.x0, grid.step, grid.y0 - (double(pictureRow) * grid.step), width};
+        indexer.counter.Count(span, indexer.counts.data());
+        colours.IndexRow(indexer.counts.data(), width, indices);
     };
 
     bool cancelled = false;
     const QString error
         = SavePicture(path, *format, layout, [&](PictureSink &sink, QString &reason) {
-              sink.PrepareParticipants(WorkerPool::MaxParticipants(settings.threads));
-              const bool written
-                  = WriteBands(sink, width, rows.Rows(), bandRows,
-                               [&](Band &band, int offset) { return fill(sink, band, offset); });
+              const bool written = MakeAndWriteBands(sink, width, rows.Rows(), bandRows,
+                                                     settings.threads, makeRow, progress);
               if (!written && progress.Cancelled()) {
                   cancelled = true;
                   reason = QStringLiteral("%1: cancelled").arg(path);
