@@ -9,16 +9,51 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
 
+// The bands' memory, left unset: the threads that make the rows touch its pages, not the
+// one that asks for it. A large block lies on huge pages where the system gives them, so
+// that it is faulted in and given back in a few pages rather than thousands.
+class BandMemory
+{
+public:
+    BandMemory() = default;
+    explicit BandMemory(std::size_t bytes)
+    {
+        constexpr std::size_t kHugePage = std::size_t(2) << 20;
+        if (bytes < kHugePage) {
+            m_bytes.reset(
+                static_cast<std::uint8_t *>(std::malloc(std::max<std::size_t>(bytes, 1))));
+        } else {
+            const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+            m_bytes.reset(static_cast<std::uint8_t *>(std::aligned_alloc(kHugePage, rounded)));
+            if (m_bytes)
+                ::madvise(m_bytes.get(), rounded, MADV_HUGEPAGE); // only a hint
+        }
+        if (!m_bytes)
+            throw std::bad_alloc();
+    }
+    std::uint8_t *Bytes() const { return m_bytes.get(); }
+
+private:
+    struct Free
+    {
+        void operator()(std::uint8_t *bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t, Free> m_bytes;
+};
+
 // A band in memory: its rows as they are made, and its pieces as their rows come in.
 struct BandSlot
 {
-    std::unique_ptr<std::uint8_t[]> indices; // bandRows rows of the file's width
+    std::uint8_t *indices = nullptr; // bandRows rows of the file's width
     int firstRow = 0;
     int rows = 0;
     std::vector<PieceArea> areas; // none: the band is written as rows
@@ -106,10 +141,11 @@ public:
         , m_makeRow(makeRow)
         , m_progress(progress)
     {
-        // Left unset: the threads that make the rows touch the pages, not this one.
-        for (int k = 0; k < std::min(kBandsInFlight, m_bands); ++k)
-            m_slots[k].indices = std::make_unique_for_overwrite<std::uint8_t[]>(
-                std::size_t(m_bandRows) * std::size_t(std::max(width, 1)));
+        const std::size_t bandBytes = std::size_t(m_bandRows) * std::size_t(std::max(width, 1));
+        const int slots = std::min(kBandsInFlight, m_bands);
+        m_memory = BandMemory(bandBytes * std::size_t(std::max(slots, 1)));
+        for (int k = 0; k < slots; ++k)
+            m_slots[k].indices = m_memory.Bytes() + std::size_t(k) * bandBytes;
     }
 
     // The work of one thread, until every band is written or the pipeline stops.
@@ -132,9 +168,9 @@ public:
             const bool cancelled = row && m_progress.Cancelled();
             if (row && !cancelled)
                 m_makeRow(slot.firstRow + task.index,
-                          slot.indices.get() + std::ptrdiff_t(task.index) * m_width, participant);
+                          slot.indices + std::ptrdiff_t(task.index) * m_width, participant);
             else if (!row)
-                m_sink.EncodePiece(slot.indices.get(), m_width, slot.areas[std::size_t(task.index)],
+                m_sink.EncodePiece(slot.indices, m_width, slot.areas[std::size_t(task.index)],
                                    participant, slot.pieces[std::size_t(task.index)]);
             if (participant == 0)
                 StepMadeRows();
@@ -212,9 +248,8 @@ private:
             BandSlot &slot = SlotOf(m_written);
             m_writing = true;
             lock.unlock();
-            const bool ok = slot.areas.empty()
-                ? m_sink.WriteRows(slot.indices.get(), m_width, slot.rows)
-                : m_sink.WriteEncoded(slot.rows, slot.pieces);
+            const bool ok = slot.areas.empty() ? m_sink.WriteRows(slot.indices, m_width, slot.rows)
+                                               : m_sink.WriteEncoded(slot.rows, slot.pieces);
             slot.pieces.clear(); // the encoded bytes go as soon as they are written
             lock.lock();
             m_writing = false;
@@ -247,6 +282,7 @@ private:
     const RowMaker &m_makeRow;
     RenderProgress &m_progress;
 
+    BandMemory m_memory;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_waiting = 0;

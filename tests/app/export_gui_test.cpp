@@ -185,7 +185,8 @@ TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
 
 TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
 {
-    // Every point of this picture is in the set: all 253 steps, long enough to cancel.
+    // Every point of this picture is in the set. At 8K it was done on 15 threads before the
+    // click came now and then; this size takes seconds on any machine, so the click is first.
     m_view->SetLocation({-0.1, 0.0, 20.0});
     const QString fresh = Path("fresh.png");
     const QString old = Path("old.png");
@@ -196,7 +197,7 @@ TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
     for (const QString &path : {fresh, old}) {
         bool cancelled = false;
         ExportFromTheMenu(
-            [&](CExportDialog &dialog) { Choose(dialog, "7680x4320", QSize(), path); },
+            [&](CExportDialog &dialog) { Choose(dialog, "other", QSize(40000, 40000), path); },
             [&](QProgressDialog &progress) {
                 // The window's own loop runs meanwhile: this is called from it.
                 auto *cancel = progress.findChild<QPushButton *>();
