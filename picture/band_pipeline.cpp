@@ -189,9 +189,14 @@ public:
             }
             WriteCompleteBands(lock);
         }
-        lock.unlock();
-        if (participant == 0)
-            StepMadeRows();
+    }
+
+    // On the calling thread only, outside the lock.
+    void StepMadeRows()
+    {
+        const int made = m_rowsMade.load(std::memory_order_relaxed);
+        for (; m_stepped < made; ++m_stepped)
+            m_progress.StepIt();
     }
 
     bool Written()
@@ -266,14 +271,6 @@ private:
             m_changed.notify_all();
     }
 
-    // On the calling thread only, outside the lock.
-    void StepMadeRows()
-    {
-        const int made = m_rowsMade.load(std::memory_order_relaxed);
-        for (; m_stepped < made; ++m_stepped)
-            m_progress.StepIt();
-    }
-
     PictureSink &m_sink;
     const int m_width;
     const int m_rows;
@@ -310,5 +307,6 @@ bool MakeAndWriteBands(PictureSink &sink, int width, int rows, int bandRows, int
         pipeline.Work(participant);
     };
     WorkerPool::Instance().RunRows(participants, participants, work, [] {});
+    pipeline.StepMadeRows(); // the rows that workers made last
     return pipeline.Written();
 }
