@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
@@ -157,9 +158,7 @@ public:
             if (task.kind == Task::Kind::Finished)
                 break;
             if (task.kind == Task::Kind::Wait) {
-                ++m_waiting;
-                m_changed.wait(lock);
-                --m_waiting;
+                AwaitNews(lock);
                 continue;
             }
             BandSlot &slot = *task.slot;
@@ -265,9 +264,37 @@ private:
         }
     }
 
+    // Under the lock: a wait for work ends after a short spin (waits are short, and the
+    // system's wake-up costs more than the spin), else once the work comes.
+    void AwaitNews(std::unique_lock<std::mutex> &lock)
+    {
+        const std::uint64_t seen = m_news.load(std::memory_order_relaxed);
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+        while (m_news.load(std::memory_order_relaxed) == seen
+               && std::chrono::steady_clock::now() < until)
+            for (int spin = 0; spin < 16; ++spin)
+                Relax();
+        lock.lock();
+        if (m_news.load(std::memory_order_relaxed) != seen)
+            return;
+        ++m_sleeping;
+        m_changed.wait(lock, [&] { return m_news.load(std::memory_order_relaxed) != seen; });
+        --m_sleeping;
+    }
+
+    static void Relax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    // Under the lock, whenever work may have come or the pipeline ended.
     void WakeWaiting()
     {
-        if (m_waiting > 0)
+        m_news.fetch_add(1, std::memory_order_relaxed);
+        if (m_sleeping > 0)
             m_changed.notify_all();
     }
 
@@ -282,7 +309,10 @@ private:
     BandMemory m_memory;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_waiting = 0;
+    static constexpr std::chrono::microseconds kSpinBeforeSleep {50};
+    int m_sleeping = 0; // threads asleep on m_changed
+    // Changed under the lock whenever work may have come, read by spinning threads without it.
+    alignas(64) std::atomic<std::uint64_t> m_news {0};
     BandSlot m_slots[kBandsInFlight];
     long long m_opened = 0; // bands opened so far
     long long m_written = 0; // bands written so far
@@ -298,7 +328,9 @@ private:
 bool MakeAndWriteBands(PictureSink &sink, int width, int rows, int bandRows, int threads,
                        const RowMaker &makeRow, RenderProgress &progress)
 {
-    const int participants = WorkerPool::MaxParticipants(threads);
+    // No more threads than rows that can be in flight at once: others would only wait.
+    const int inFlight = int(std::min<long long>(rows, (long long)(kBandsInFlight)*bandRows));
+    const int participants = std::min(WorkerPool::MaxParticipants(threads), std::max(inFlight, 1));
     sink.PrepareParticipants(participants);
     BandPipeline pipeline(sink, width, rows, bandRows, makeRow, progress);
     // One job item a participant: each runs the pipeline's work until the end. A worker
