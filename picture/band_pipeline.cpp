@@ -198,6 +198,21 @@ public:
             m_progress.StepIt();
     }
 
+    // After the job, on the calling thread: the rows never begun once it was cancelled
+    // are stepped too, so that progress still gets a step for every row.
+    void StepRowsLeftByACancel()
+    {
+        bool cancelled = false;
+        {
+            std::lock_guard lock(m_mutex);
+            cancelled = m_cancelled;
+        }
+        if (!cancelled)
+            return;
+        for (; m_stepped < m_rows; ++m_stepped)
+            m_progress.StepIt();
+    }
+
     bool Written()
     {
         std::lock_guard lock(m_mutex);
@@ -340,5 +355,6 @@ bool MakeAndWriteBands(PictureSink &sink, int width, int rows, int bandRows, int
     };
     WorkerPool::Instance().RunRows(participants, participants, work, [] {});
     pipeline.StepMadeRows(); // the rows that workers made last
+    pipeline.StepRowsLeftByACancel();
     return pipeline.Written();
 }

@@ -21,7 +21,7 @@ using RowMaker = std::function<void(int row, std::uint8_t *indices, int particip
 // while this band's pieces are encoded and written: no thread waits for a band's last row.
 // At most kBandsInFlight bands are in memory at once. The bytes do not depend on threads.
 // progress gets a StepIt per made row on the calling thread; once it is cancelled, no
-// more rows are begun. False when cancelled or when the sink failed (its error stays with
-// it). sink.PrepareParticipants is told the participants here.
+// more rows are begun, and those left are stepped at the end. False when cancelled or when the sink
+// failed (its error stays with it). sink.PrepareParticipants is told the participants here.
 bool MakeAndWriteBands(PictureSink &sink, int width, int rows, int bandRows, int threads,
                        const RowMaker &makeRow, RenderProgress &progress);

@@ -153,7 +153,8 @@ TEST(BandPipeline, MakesEveryRowOnceWritesTheBandsInOrderAndStopsOnAFailureOrACa
         EXPECT_EQ(written, c.failAt < 0 && c.cancelAfter < 0) << c.name;
         EXPECT_FALSE(sink.badParticipant) << c.name;
         EXPECT_FALSE(progress.offThread) << c.name;
-        EXPECT_EQ(progress.steps, made.load()) << c.name;
+        // A step for every row made, and for every row a cancel left.
+        EXPECT_EQ(progress.steps, c.cancelAfter >= 0 ? c.rows : made.load()) << c.name;
         for (int row = 0; row < c.rows; ++row)
             EXPECT_LE(madeOfRow[std::size_t(row)].load(), 1) << c.name << ", row " << row;
         if (c.failAt >= 0) {
