@@ -221,13 +221,22 @@ TEST_F(ExportPicture, AnExitDuringAnExportEndsTheExportFirst)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     m_view->SetLocation({-0.1, 0.0, 20.0});
-    for (const char *name : {"exit.png", "exit.bmp"}) {
-        const QString path = Path(name);
+    // Big enough that the export still computes when its dialog shows: an 8K PNG was now
+    // and then done on 15 threads before that (a BMP is made whole, at most 2^28 pixels).
+    struct Case
+    {
+        const char *name;
+        const char *preset;
+        QSize size;
+    };
+    for (const Case &c : {Case {"exit.png", "other", QSize(40000, 40000)},
+                          Case {"exit.bmp", "7680x4320", QSize()}}) {
+        const QString path = Path(c.name);
         EXPECT_EXIT(ExportFromTheMenu(
-                        [&](CExportDialog &dialog) { Choose(dialog, "7680x4320", QSize(), path); },
+                        [&](CExportDialog &dialog) { Choose(dialog, c.preset, c.size, path); },
                         [](QProgressDialog &) { std::exit(3); }),
                     ::testing::ExitedWithCode(3), ::testing::Not(::testing::HasSubstr("Sanitizer")))
-            << name;
+            << c.name;
     }
 }
 
