@@ -2,6 +2,7 @@
 // The program: the command line's work without a display, or the window from its module.
 #include "app/app_identity.h"
 #include "app/command_line.h"
+#include "app/program_modules.h"
 #include "app/window_entry.h"
 #include "framework/base/profile.h"
 #include "picture/palette_file.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -52,27 +52,11 @@ RenderJob RenderJobFor(const CommandLineRequest &request, const InitialView &ini
     return job;
 }
 
-// The window module beside the program (a build folder), else where it is installed
-// relative to the program.
-std::string WindowModulePath()
-{
-    char program[4096];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length <= 0)
-        return ZORVE_WINDOW_MODULE;
-    std::string folder(program, std::size_t(length));
-    folder = folder.substr(0, folder.rfind('/') + 1);
-    const std::string beside = folder + ZORVE_WINDOW_MODULE;
-    if (access(beside.c_str(), R_OK) == 0)
-        return beside;
-    return folder + ZORVE_INSTALLED_WINDOW_FOLDER "/" ZORVE_WINDOW_MODULE;
-}
-
 // Widgets, printing and the network load only here, for the window and for printing:
 // the other commands start without relocating them.
 int RunWindowModule(int &argc, char **argv, const CommandLineRequest &request)
 {
-    const std::string path = WindowModulePath();
+    const std::string path = ProgramModulePath(ZORVE_WINDOW_MODULE);
     void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         std::fprintf(stderr, "zorve: the window's library could not be loaded: %s\n", dlerror());

@@ -8,7 +8,8 @@
 #include <functional>
 #include <vector>
 
-// Bands in flight at once: one being filled, one being written, one waiting between.
+// Bands in memory at once: here one being filled, one being written, one waiting between;
+// in MakeAndWriteBands, those whose rows are being made, encoded or written.
 inline constexpr int kBandsInFlight = 3;
 
 struct Band

@@ -133,10 +133,13 @@ int Report(ConsoleProgress &progress, const QString &error, const StoppableProgr
 
 void PrepareRenderCommand(const QString &outputPath, int width, int height)
 {
-    WarmUpRenderThreads();
-    // Pictures written whole are an RGB32 image in memory; the others go in bands.
-    if (!WrittenInBands(outputPath))
+    // Pictures written whole are an RGB32 image in memory, made in the program's module for
+    // them, whose own threads are readied there with the image; the others go in bands.
+    if (!WrittenInBands(outputPath)) {
         PrepareRgb32Image(width, height);
+        return;
+    }
+    WarmUpRenderThreads();
 }
 
 int RunRenderCommand(const RenderJob &request)

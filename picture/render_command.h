@@ -37,7 +37,9 @@ struct MergeJob
 };
 
 // Gets the render threads and the first picture's memory ready on threads of their
-// own, so that they are ready when the render comes after the settings are read.
+// own, so that they are ready when the render comes after the settings are read. For a
+// picture made whole that is PrepareRgb32Image alone: the program's stand-in readies the
+// threads of the module that makes it.
 void PrepareRenderCommand(const QString &outputPath, int width, int height);
 
 // Carries out the job. Prints failures on stderr as "zorve: ..." and returns the exit code.

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Pictures rendered in bands of rows: the workers count a band while a writer thread encodes the
-// one before.
+// Pictures rendered in bands of rows, every thread counting rows, encoding pieces and writing
+// bands.
 #include "streamed_render.h"
 
-#include "band_encoding.h"
+#include "band_pipeline.h"
 #include "band_ring.h"
 #include "engine/colouring.h"
+#include "engine/deep_location.h"
+#include "engine/kernels.h"
 #include "engine/row_band.h"
 #include "engine/supersample.h"
 #include "engine/worker_pool.h"
@@ -93,30 +95,63 @@ WriteResult StreamPicture(const QString &path, const PictureSpec &pictureSpec,
     // Bands are bounded by their bytes: a picture in colours has rows three times as long.
     const auto rowBytes = int(layout.RowBytes());
     const int bandRows = BandRowsFor(*format, rowBytes, rows.Rows());
-    // Indices on all threads (each row mapped by the thread that counted it), then each
-    // piece's encoding on all threads. False once progress is cancelled: the file is then
-    // given up and the old one kept.
-    const auto fill = [&](PictureSink &sink, Band &band, int offset) {
-        const int first = rows.first + offset;
-        if (layout.channels == 3)
-            PictureRgbRows(progress, pictureSpec, first, first + band.rows, band.indices.data(),
-                           rowBytes, settings);
-        else
-            IndexRows(pictureSpec, first, first + band.rows, band.indices.data(), width, progress,
-                      settings);
-        if (progress.Cancelled())
-            return false;
-        EncodeBand(sink, band, rowBytes, offset, settings.threads, AreaToIndices());
-        return true;
+    // Each row made by the thread that takes it. Plain pictures are counted and mapped to
+    // indices with a counter and a row of counts of that thread's own: the counts
+    // ForEachCountedRow gives. Deep pictures (their prepared reference shared by every
+    // row), colours beyond the palette and supersampled ones are made row by row on that
+    // thread through the picture's own row functions.
+    struct alignas(64) RowIndexer
+    {
+        RowCounter counter;
+        std::vector<Count> counts;
+    };
+    const int participants = WorkerPool::MaxParticipants(settings.threads);
+    std::vector<RowIndexer> indexers(
+        std::size_t(participants),
+        RowIndexer {RowCounter(settings.kernel, settings.periods, pictureSpec.limit), {}});
+    const CountColours colours(pictureSpec);
+    const PlaneGrid grid = pictureSpec.Grid();
+    const bool plain = layout.channels == 1
+        && !NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height);
+    RenderSettings oneThread = settings;
+    oneThread.threads = 1;
+    // The pipeline steps the progress itself; a row only asks it whether to go on.
+    class CancelOnly final : public RenderProgress
+    {
+    public:
+        explicit CancelOnly(const RenderProgress &outer)
+            : m_outer(outer)
+        { }
+        void StepIt() override { }
+        bool Cancelled() const override { return m_outer.Cancelled(); }
+
+    private:
+        const RenderProgress &m_outer;
+    };
+    const RowMaker makeRow = [&](int row, std::uint8_t *bytes, int participant) {
+        const int pictureRow = rows.first + row;
+        if (!plain) {
+            CancelOnly asked(progress);
+            if (layout.channels == 3)
+                PictureRgbRows(asked, pictureSpec, pictureRow, pictureRow + 1, bytes, rowBytes,
+                               oneThread);
+            else
+                IndexRowBand(asked, pictureSpec, pictureRow, pictureRow + 1, bytes, width,
+                             oneThread);
+            return;
+        }
+        RowIndexer &indexer = indexers[std::size_t(participant)];
+        indexer.counts.resize(std::size_t(width));
+        const RowSpan span {grid.x0, grid.step, grid.y0 - (double(pictureRow) * grid.step), width};
+        indexer.counter.Count(span, indexer.counts.data());
+        colours.IndexRow(indexer.counts.data(), width, bytes);
     };
 
     bool cancelled = false;
     const QString error
         = SavePicture(path, *format, layout, [&](PictureSink &sink, QString &reason) {
-              sink.PrepareParticipants(WorkerPool::MaxParticipants(settings.threads));
-              const bool written
-                  = WriteBands(sink, rowBytes, rows.Rows(), bandRows,
-                               [&](Band &band, int offset) { return fill(sink, band, offset); });
+              const bool written = MakeAndWriteBands(sink, rowBytes, rows.Rows(), bandRows,
+                                                     settings.threads, makeRow, progress);
               if (!written && progress.Cancelled()) {
                   cancelled = true;
                   reason = QStringLiteral("%1: cancelled").arg(path);

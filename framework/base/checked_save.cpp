@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -165,7 +166,26 @@ qint64 CheckedSaveFile::writeData(const char *data, qint64 length)
     const qint64 written = QSaveFile::writeData(data, length);
     if (written != length)
         noteFailure();
+    else
+        startWriteback(written);
     return written;
+}
+
+void CheckedSaveFile::startWriteback(qint64 written)
+{
+    // What reached the file goes on to the disk while the rest is made, so that the
+    // sync of the commit waits only for the last of it. Only a hint: errors are left
+    // to the writes and the sync, which report them.
+    constexpr qint64 kWritebackBytes = qint64(1) << 20;
+    m_unsyncedBytes += written;
+    if (m_unsyncedBytes < kWritebackBytes)
+        return;
+    m_unsyncedBytes = 0;
+    const int fd = handle();
+    const off_t end = fd < 0 ? -1 : ::lseek(fd, 0, SEEK_CUR);
+    if (end > m_writebackFrom)
+        ::sync_file_range(fd, m_writebackFrom, end - m_writebackFrom, SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = std::max<off_t>(end, 0);
 }
 
 void CheckedSaveFile::noteFailure()

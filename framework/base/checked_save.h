@@ -43,9 +43,12 @@ protected:
 private:
     void noteFailure();
     void claimNamedTemporary();
+    void startWriteback(qint64 written);
 
     QString m_strFailure;
     bool m_bClaimed = false; // the temporary is named, locked and marked
+    qint64 m_unsyncedBytes = 0; // written since the last writeback was started
+    qint64 m_writebackFrom = 0; // the file's offset up to which writeback was started
 };
 
 // The name of the extended attribute that marks a temporary file as a save in progress.

@@ -483,7 +483,8 @@ TEST_F(Export, DeepLocationsKeepEveryDigitInFilesTilesAndChecks)
 }
 
 // The program itself loads no window libraries: they come with its window module, only
-// for the window and printing.
+// for the window and printing; nor Qt Gui, which comes with the module for pictures made
+// whole.
 TEST(CommandLine, TheProgramLoadsNoWindowLibraries)
 {
     QProcess loader;
@@ -494,7 +495,8 @@ TEST(CommandLine, TheProgramLoadsNoWindowLibraries)
     ASSERT_TRUE(loader.waitForFinished(60000));
     const QByteArray loaded = loader.readAllStandardOutput();
     EXPECT_TRUE(loaded.contains("libQt6Core")) << loaded.constData();
-    for (const char *library : {"libQt6Widgets", "libQt6PrintSupport", "libQt6Network"})
+    for (const char *library :
+         {"libQt6Widgets", "libQt6PrintSupport", "libQt6Network", "libQt6Gui"})
         EXPECT_FALSE(loaded.contains(library)) << library;
 }
 

@@ -192,7 +192,8 @@ TEST_F(ExportPicture, TheFileIsByteForByteWhatRenderWrites)
 
 TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
 {
-    // Every point of this picture is in the set: all 253 steps, long enough to cancel.
+    // Every point of this picture is in the set. At 8K it was done on 15 threads before the
+    // click came now and then; this size takes seconds on any machine, so the click is first.
     m_view->SetLocation({-0.1, 0.0, 20.0});
     const QString fresh = Path("fresh.png");
     const QString old = Path("old.png");
@@ -203,7 +204,7 @@ TEST_F(ExportPicture, ACancelledExportLeavesNoFileAndKeepsAnOldOne)
     for (const QString &path : {fresh, old}) {
         bool cancelled = false;
         ExportFromTheMenu(
-            [&](CExportDialog &dialog) { Choose(dialog, "7680x4320", QSize(), path); },
+            [&](CExportDialog &dialog) { Choose(dialog, "other", QSize(40000, 40000), path); },
             [&](QProgressDialog &progress) {
                 // The window's own loop runs meanwhile: this is called from it.
                 auto *cancel = progress.findChild<QPushButton *>();
@@ -227,13 +228,22 @@ TEST_F(ExportPicture, AnExitDuringAnExportEndsTheExportFirst)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     m_view->SetLocation({-0.1, 0.0, 20.0});
-    for (const char *name : {"exit.png", "exit.bmp"}) {
-        const QString path = Path(name);
+    // Big enough that the export still computes when its dialog shows: an 8K PNG was now
+    // and then done on 15 threads before that (a BMP is made whole, at most 2^28 pixels).
+    struct Case
+    {
+        const char *name;
+        const char *preset;
+        QSize size;
+    };
+    for (const Case &c : {Case {"exit.png", "other", QSize(40000, 40000)},
+                          Case {"exit.bmp", "7680x4320", QSize()}}) {
+        const QString path = Path(c.name);
         EXPECT_EXIT(ExportFromTheMenu(
-                        [&](CExportDialog &dialog) { Choose(dialog, "7680x4320", QSize(), path); },
+                        [&](CExportDialog &dialog) { Choose(dialog, c.preset, c.size, path); },
                         [](QProgressDialog &) { std::exit(3); }),
                     ::testing::ExitedWithCode(3), ::testing::Not(::testing::HasSubstr("Sanitizer")))
-            << name;
+            << c.name;
     }
 }
 

@@ -43,6 +43,10 @@ echo "installed zorve --version: $shown"
 [ "$shown" = "Zorve $version" ] || { echo "expected Zorve $version"; exit 1; }
 # The window and printing are a module the installed program must find.
 dpkg -L zorve | grep -q '/zorve/zorve_window.so$' || { echo "the window module is not installed"; exit 1; }
+# So are the pictures made whole in memory (.bmp, .ppm, .jpg), which need Qt Gui.
+dpkg -L zorve | grep -q '/zorve/zorve_whole_pictures.so$' || { echo "the whole-pictures module is not installed"; exit 1; }
+HOME="$work" XDG_CONFIG_HOME="$work/config" /usr/bin/zorve --render "$work/whole.bmp" --size 16x16 --quiet \
+    || { echo "the installed program cannot make a picture whole"; exit 1; }
 printed=$(QT_QPA_PLATFORM=offscreen /usr/bin/zorve --print-to zorve-no-such-printer "$work/none.zvr" 2>&1) || true
 if grep -q "window's library" <<<"$printed"; then
     echo "the installed program cannot load its window: $printed"

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// Where the program finds its modules: beside it, else in the installed modules' folder.
+#include "app/program_modules.h"
+
+#include <unistd.h>
+
+std::string ProgramModulePath(const char *fileName)
+{
+    char program[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+        return fileName;
+    std::string folder(program, std::size_t(length));
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    const std::string beside = folder + fileName;
+    if (access(beside.c_str(), R_OK) == 0)
+        return beside;
+    return folder + ZORVE_INSTALLED_MODULE_FOLDER "/" + fileName;
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// The program's stand-ins for the work that needs Qt Gui: they load the module that holds it.
+//
+// The program starts without Qt Gui and the thirty libraries it brings (about 6 ms of every
+// --render and --merge). Linked into the program itself, these definitions come before the
+// libraries', so the objects that hold the originals, and Gui with them, stay out of it; the
+// originals live in the whole-pictures module, loaded only for a picture made whole in memory.
+#include "app/program_modules.h"
+#include "app/whole_pictures_entry.h"
+#include "engine/picture.h"
+#include "engine/pixel_memory.h"
+#include "engine/row_band.h"
+#include "engine/worker_pool.h"
+#include "picture/picture_export.h"
+
+#include <dlfcn.h>
+#include <string>
+
+namespace {
+
+// The module's functions, or null with why not in error.
+const WholePictureFunctions *WholePictures(std::string &error)
+{
+    static std::string loadError;
+    static const WholePictureFunctions *const functions = [] {
+        const std::string path = ProgramModulePath(ZORVE_WHOLE_PICTURES_MODULE);
+        // Kept loaded until the process exits: its threads and images may outlive a call.
+        void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const auto entry = module == nullptr
+            ? nullptr
+            : reinterpret_cast<WholePicturesEntry>(dlsym(module, kWholePicturesEntryName));
+        if (entry == nullptr) {
+            const char *reason = dlerror();
+            loadError = reason != nullptr ? reason : path + " holds no picture writer";
+            return static_cast<const WholePictureFunctions *>(nullptr);
+        }
+        return entry();
+    }();
+    error = loadError;
+    return functions;
+}
+
+} // namespace
+
+void WarmUpRenderThreads()
+{
+    // As the engine's own does, without an image: a few rows on every thread.
+    const int threads = DefaultThreadCount();
+    WorkerPool::Instance().WarmUp(threads);
+    NoProgress progress;
+    ForEachCountedRow(progress, PlaneGrid {1.0 / 32.0, 1.0, 1.0}, 64, kDefaultIterationLimit, 0,
+                      4 * threads, DefaultRenderSettings(), [](int, const Count *) {});
+}
+
+void PrepareRgb32Image(int width, int height)
+{
+    std::string error;
+    if (const WholePictureFunctions *functions = WholePictures(error))
+        functions->prepare(width, height);
+}
+
+WriteResult WriteWholePicture(const QString &path, const PictureSpec &pictureSpec,
+                              RenderProgress &progress, const RenderSettings &settings)
+{
+    std::string error;
+    const WholePictureFunctions *functions = WholePictures(error);
+    if (functions == nullptr)
+        return WriteResult::Failed(
+            QStringLiteral("%1: pictures made whole need the program's module: %2")
+                .arg(path, QString::fromLocal8Bit(error.c_str())));
+    return functions->write(path, pictureSpec, progress, settings);
+}
