@@ -192,6 +192,24 @@ DeepLocation DeepLocationOf(const Location &location, mpfr_prec_t bits)
     return deep;
 }
 
+BigFloat HalfPixelStep(const DeepLocation &deep, int width)
+{
+    BigFloat halfStep(deep.x.Bits());
+    halfStep.SetDecimal("2.1");
+    mpfr_div_si(halfStep.get(), halfStep.get(), std::max(width, 1), MPFR_RNDN);
+    mpfr_div(halfStep.get(), halfStep.get(), deep.scale.get(), MPFR_RNDN);
+    return halfStep;
+}
+
+void MoveByHalfSteps(DeepLocation &deep, const BigFloat &halfStep, long across, long up)
+{
+    BigFloat offset(halfStep.Bits());
+    mpfr_mul_si(offset.get(), halfStep.get(), across, MPFR_RNDN);
+    mpfr_add(deep.x.get(), deep.x.get(), offset.get(), MPFR_RNDN);
+    mpfr_mul_si(offset.get(), halfStep.get(), up, MPFR_RNDN);
+    mpfr_add(deep.y.get(), deep.y.get(), offset.get(), MPFR_RNDN);
+}
+
 Location LocationFrom(const DeepLocation &deep)
 {
     // A scale needs far fewer digits than a centre: 30 place every pixel of any picture
@@ -252,16 +270,10 @@ PictureSpec CoarseDeepSpec(const PictureSpec &pictureSpec, int block)
     // Steps block * d, d = 4.2 / (width * scale): the scale times width / (block * coarse
     // width). The centre moves so that pixel k lies at the full picture's pixel block * k:
     // X + (block * coarseWidth - width) * d / 2, Y - (block * coarseHeight - height) * d / 2.
-    const mpfr_prec_t bits = LocationBits(pictureSpec.location, width);
-    DeepLocation deep = DeepLocationOf(pictureSpec.location, bits);
-    BigFloat halfStep(bits), offset(bits);
-    halfStep.SetDecimal("2.1");
-    mpfr_div_si(halfStep.get(), halfStep.get(), width, MPFR_RNDN);
-    mpfr_div(halfStep.get(), halfStep.get(), deep.scale.get(), MPFR_RNDN);
-    mpfr_mul_si(offset.get(), halfStep.get(), long(block) * coarse.width - width, MPFR_RNDN);
-    mpfr_add(deep.x.get(), deep.x.get(), offset.get(), MPFR_RNDN);
-    mpfr_mul_si(offset.get(), halfStep.get(), long(block) * coarse.height - height, MPFR_RNDN);
-    mpfr_sub(deep.y.get(), deep.y.get(), offset.get(), MPFR_RNDN);
+    DeepLocation deep
+        = DeepLocationOf(pictureSpec.location, LocationBits(pictureSpec.location, width));
+    MoveByHalfSteps(deep, HalfPixelStep(deep, width), long(block) * coarse.width - width,
+                    long(height) - long(block) * coarse.height);
     mpfr_mul_si(deep.scale.get(), deep.scale.get(), width, MPFR_RNDN);
     mpfr_div_si(deep.scale.get(), deep.scale.get(), long(block) * coarse.width, MPFR_RNDN);
     coarse.location = LocationFrom(deep);

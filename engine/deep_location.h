@@ -66,6 +66,12 @@ mpfr_prec_t LocationBits(const Location &location, int width, double zoomIn = 1.
 
 DeepLocation DeepLocationOf(const Location &location, mpfr_prec_t bits);
 
+// Half the pixel step of a picture `width` pixels wide: d / 2 = 2.1 / (width * scale).
+BigFloat HalfPixelStep(const DeepLocation &deep, int width);
+
+// The centre moved by `across` half steps to the right and `up` half steps up.
+void MoveByHalfSteps(DeepLocation &deep, const BigFloat &halfStep, long across, long up);
+
 // The location of MPFR numbers: their digits, kept where the doubles do not hold them. Numbers
 // that are no location (a scale past kLargestScaleText) give one with an infinite scale, which
 // IsComputableLocation refuses.

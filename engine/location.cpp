@@ -47,16 +47,9 @@ Location RecentredOnPixel(const Location &location, int width, int height, int p
     if (DoublesSuffice(location, result, width, height))
         return result;
     // Deeper: the clicked pixel's centre as the deep picture samples it, every digit kept.
-    const mpfr_prec_t bits = LocationBits(location, width);
-    DeepLocation deep = DeepLocationOf(location, bits);
-    BigFloat halfStep(bits), offset(bits);
-    halfStep.SetDecimal("2.1");
-    mpfr_div_si(halfStep.get(), halfStep.get(), width, MPFR_RNDN);
-    mpfr_div(halfStep.get(), halfStep.get(), deep.scale.get(), MPFR_RNDN);
-    mpfr_mul_si(offset.get(), halfStep.get(), 2 * long(px) - long(width), MPFR_RNDN);
-    mpfr_add(deep.x.get(), deep.x.get(), offset.get(), MPFR_RNDN);
-    mpfr_mul_si(offset.get(), halfStep.get(), long(height) - 2 * long(py), MPFR_RNDN);
-    mpfr_add(deep.y.get(), deep.y.get(), offset.get(), MPFR_RNDN);
+    DeepLocation deep = DeepLocationOf(location, LocationBits(location, width));
+    MoveByHalfSteps(deep, HalfPixelStep(deep, width), 2 * long(px) - long(width),
+                    long(height) - 2 * long(py));
     // The scale is the same: its text stays as it was.
     return LocationFrom(deep, DecimalsOf(location).scale);
 }
@@ -77,14 +70,8 @@ Location ZoomedToRect(const Location &location, int width, int height, int left,
     const mpfr_prec_t bits
         = LocationBits(location, width, double(width) / double(std::abs(right - left)));
     DeepLocation deep = DeepLocationOf(location, bits);
-    BigFloat halfStep(bits), offset(bits);
-    halfStep.SetDecimal("2.1");
-    mpfr_div_si(halfStep.get(), halfStep.get(), width, MPFR_RNDN);
-    mpfr_div(halfStep.get(), halfStep.get(), deep.scale.get(), MPFR_RNDN);
-    mpfr_mul_si(offset.get(), halfStep.get(), 2 * long(mx) - long(width), MPFR_RNDN);
-    mpfr_add(deep.x.get(), deep.x.get(), offset.get(), MPFR_RNDN);
-    mpfr_mul_si(offset.get(), halfStep.get(), long(height) - 2 * long(my), MPFR_RNDN);
-    mpfr_add(deep.y.get(), deep.y.get(), offset.get(), MPFR_RNDN);
+    MoveByHalfSteps(deep, HalfPixelStep(deep, width), 2 * long(mx) - long(width),
+                    long(height) - 2 * long(my));
     mpfr_mul_si(deep.scale.get(), deep.scale.get(), width, MPFR_RNDN);
     mpfr_div_si(deep.scale.get(), deep.scale.get(), right - left, MPFR_RNDN);
     return LocationFrom(deep);
