@@ -7,6 +7,7 @@
 #include "engine/picture.h"
 #include "engine/row_band.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -268,7 +269,8 @@ TEST(DeepLocation, DeepMagnitudesAreTheDoublePathsWhereBothCompute)
     options.threads = 3;
     const DeepPicture deep(DeepViewOf(location, width, height, limit), progress, options);
     ASSERT_TRUE(deep.Ready());
-    int compared = 0, agreeing = 0;
+    // Rows come back on the render threads.
+    std::atomic<int> compared {0}, agreeing {0};
     deep.CountRows(progress, 0, height,
                    [&](int row, const Count *counts, const double *magnitudes) {
                        for (int column = 0; column < width; ++column) {
@@ -280,8 +282,8 @@ TEST(DeepLocation, DeepMagnitudesAreTheDoublePathsWhereBothCompute)
                                ++agreeing;
                        }
                    });
-    EXPECT_GT(compared, width * height / 4);
-    EXPECT_EQ(agreeing, compared);
+    EXPECT_GT(compared.load(), width * height / 4);
+    EXPECT_EQ(agreeing.load(), compared.load());
 }
 
 // A smooth picture through the window's path, and its counts.
