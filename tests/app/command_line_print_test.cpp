@@ -91,7 +91,8 @@ TEST(CommandLineOptions, KeepTheirErrorTexts)
         {{"--bounded=yes"}, "--bounded takes no value"},
         {{"--render", "a.png", "--tile"}, "--tile needs I/N with I from 1 to N, as in 3/8"},
         {{"--quiet"},
-         "--supersample, --tile, --zoom-to, --frames, --frame, --verify and --quiet go with --render FILE"},
+         "--supersample, --tile, --zoom-to, --frames, --frame, --verify and --quiet go with "
+         "--render FILE"},
         {{"--limit", "1000"}, "--limit goes with --render FILE, --print and --print-to"},
         {{"--merge", "out.png", "a.png", "--limit", "1000"},
          "--merge takes its picture from the tiles alone"},
