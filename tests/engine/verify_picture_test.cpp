@@ -84,10 +84,11 @@ TEST(VerifyPicture, ThePictureAgreesWithThePlainLoopAndAnotherPictureDoesNot)
         EXPECT_EQ(tile.differing, 0);
 
         // The picture's rows moved by a pixel, as a writer that mixed up columns would.
-        const auto shifted = [&](const PictureSpec &spec, int first, int end, Count *counts) {
-            FileRowCounts(progress)(spec, first, end, counts);
-            std::rotate(counts, counts + 1, counts + spec.width);
-        };
+        const auto shifted
+            = [&](const PictureSpec &pictureSpec, int first, int end, Count *counts) {
+                  FileRowCounts(progress)(pictureSpec, first, end, counts);
+                  std::rotate(counts, counts + 1, counts + pictureSpec.width);
+              };
         const VerifyOutcome forged
             = VerifyPicture(picture, 60, 0, picture.height, progress, shifted);
         EXPECT_EQ(forged.checked, 60);
