@@ -109,10 +109,10 @@ QString SavePicture(const QString &path, StreamedFormat format, const PictureLay
             return failed(png->ErrorString());
         sink = std::move(png);
     } else {
-        auto tiff = std::make_unique<TiledTiffWriter>(file, layout);
-        if (!tiff->Ok())
-            return failed(tiff->ErrorString());
-        sink = std::move(tiff);
+        QString reason;
+        sink = OpenTiledTiff(file, layout, reason);
+        if (!sink)
+            return failed(reason);
     }
     QString error;
     if (!writeRows(*sink, error))

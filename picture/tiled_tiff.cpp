@@ -193,6 +193,17 @@ TiledTiffWriter::TiledTiffWriter(QIODevice &device, const PictureLayout &layout,
     state.tile.resize(std::size_t(kTileSide) * kTileSide * std::size_t(state.channels));
 }
 
+std::unique_ptr<PictureSink> OpenTiledTiff(QIODevice &device, const PictureLayout &layout,
+                                           QString &error)
+{
+    auto writer = std::make_unique<TiledTiffWriter>(device, layout);
+    if (!writer->Ok()) {
+        error = writer->ErrorString();
+        return nullptr;
+    }
+    return writer;
+}
+
 TiledTiffWriter::~TiledTiffWriter()
 {
     if (m_state->tiff != nullptr)

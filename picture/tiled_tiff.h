@@ -42,3 +42,8 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
 };
+
+// A writer for device, or none with why not in error. The program defines its own, which
+// loads the TIFF module: libtiff and the codecs it brings load only for a TIFF file.
+std::unique_ptr<PictureSink> OpenTiledTiff(QIODevice &device, const PictureLayout &layout,
+                                           QString &error);

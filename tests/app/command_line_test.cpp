@@ -484,7 +484,7 @@ TEST_F(Export, DeepLocationsKeepEveryDigitInFilesTilesAndChecks)
 
 // The program itself loads no window libraries: they come with its window module, only
 // for the window and printing; nor Qt Gui, which comes with the module for pictures made
-// whole.
+// whole; nor libtiff, which comes with the module for TIFF files.
 TEST(CommandLine, TheProgramLoadsNoWindowLibraries)
 {
     QProcess loader;
@@ -496,7 +496,7 @@ TEST(CommandLine, TheProgramLoadsNoWindowLibraries)
     const QByteArray loaded = loader.readAllStandardOutput();
     EXPECT_TRUE(loaded.contains("libQt6Core")) << loaded.constData();
     for (const char *library :
-         {"libQt6Widgets", "libQt6PrintSupport", "libQt6Network", "libQt6Gui"})
+         {"libQt6Widgets", "libQt6PrintSupport", "libQt6Network", "libQt6Gui", "libtiff"})
         EXPECT_FALSE(loaded.contains(library)) << library;
 }
 

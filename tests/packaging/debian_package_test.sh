@@ -47,6 +47,10 @@ dpkg -L zorve | grep -q '/zorve/zorve_window.so$' || { echo "the window module i
 dpkg -L zorve | grep -q '/zorve/zorve_whole_pictures.so$' || { echo "the whole-pictures module is not installed"; exit 1; }
 HOME="$work" XDG_CONFIG_HOME="$work/config" /usr/bin/zorve --render "$work/whole.bmp" --size 16x16 --quiet \
     || { echo "the installed program cannot make a picture whole"; exit 1; }
+# And TIFF files, which need libtiff.
+dpkg -L zorve | grep -q '/zorve/zorve_tiff_pictures.so$' || { echo "the TIFF module is not installed"; exit 1; }
+HOME="$work" XDG_CONFIG_HOME="$work/config" /usr/bin/zorve --render "$work/tiles.tif" --size 300x300 --quiet \
+    || { echo "the installed program cannot write a TIFF file"; exit 1; }
 printed=$(QT_QPA_PLATFORM=offscreen /usr/bin/zorve --print-to zorve-no-such-printer "$work/none.zvr" 2>&1) || true
 if grep -q "window's library" <<<"$printed"; then
     echo "the installed program cannot load its window: $printed"
