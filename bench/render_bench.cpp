@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The renderer's speed table: kernels with and without period detection, the pool against bare
-// threads, the first picture of a process, and --render to PNG against PPM.
+// threads, the first picture of a process, --render to PNG against PPM, and what the whole
+// command can reach on all threads.
 #include "engine/kernels.h"
 #include "engine/location.h"
 #include "engine/picture.h"
@@ -493,6 +494,100 @@ void PrintPngAgainstPpm()
     rmdir(folder);
 }
 
+// The best-width adds of every thread when all run at once, against one thread alone:
+// what an all-core load leaves of each core's clock.
+AddPipeBound AllThreadsAddPipeBound(int threads)
+{
+    std::vector<AddPipeBound> bounds(std::size_t(std::max(threads, 1)));
+    std::vector<std::thread> running;
+    for (AddPipeBound &bound : bounds)
+        running.emplace_back([&bound] { bound = MeasureAddPipeBound(); });
+    for (std::thread &thread : running)
+        thread.join();
+    AddPipeBound slowest = bounds.front();
+    for (const AddPipeBound &bound : bounds)
+        if (bound.laneAddsPerSecond < slowest.laneAddsPerSecond)
+            slowest = bound;
+    return slowest;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+// What the whole command can reach on this machine for the big PNG on all threads: its
+// rows scale as bare threads do at best, and every process pays the fixed costs that a
+// tiny picture shows (start, libraries, threads, the file's sync and rename, exit).
+void PrintWholeCommandCeiling(const RenderSettings &best, const RenderSettings &oneThread)
+{
+    const int threads = best.threads;
+    const AddPipeBound alone = MeasureAddPipeBound();
+    const AddPipeBound together = AllThreadsAddPipeBound(threads);
+    const BenchView spiral {"7680x4320 deep spiral", kDeep.location, 7680, 4320};
+    const std::vector<double> counts
+        = BestMilliseconds({CountsOnlyRun(spiral, oneThread),
+                            IndependentRowsRun(spiral, best, RowDealing::SharedCounter)},
+                           4.0);
+    const double rowsScaling = counts[0] / counts[1];
+
+    char folderTemplate[] = "/tmp/zorve-bench.XXXXXX";
+    const char *folder = mkdtemp(folderTemplate);
+    if (!folder) {
+        std::printf("\nWhole-command ceiling: no temporary folder, not timed\n");
+        return;
+    }
+    setenv("XDG_CONFIG_HOME", folder, 1); // never the user's own settings
+    const std::string big = std::string(folder) + "/spiral.png";
+    const std::string tiny = std::string(folder) + "/tiny.png";
+    const auto command = [](const std::string &path, const char *size, int commandThreads) {
+        setenv("ZORVE_THREADS", std::to_string(commandThreads).c_str(), 1);
+        const double ms
+            = ProgramMilliseconds({"--render", path, "--size", size, "--location",
+                                   "-0.743643887037151,0.131825904205330,2e5", "--quiet"});
+        unsetenv("ZORVE_THREADS");
+        return ms;
+    };
+    std::vector<double> one, all, fixed;
+    for (int round = 0; round < 9; ++round) {
+        one.push_back(command(big, "7680x4320", 1));
+        for (int again = 0; again < 3; ++again) {
+            all.push_back(command(big, "7680x4320", threads));
+            fixed.push_back(command(tiny, "16x16", threads));
+        }
+    }
+    std::remove(big.c_str());
+    std::remove(tiny.c_str());
+    rmdir(folder);
+
+    std::printf("\nThe whole command for the 7680x4320 deep spiral PNG on %d threads "
+                "(medians; %d runs on one thread, %d on all):\n",
+                threads, int(one.size()), int(all.size()));
+    std::printf("  clock of each core, dependent integer adds: %.2f GHz alone, %.2f GHz with all"
+                " %d busy (%.2fx)\n",
+                alone.cyclesPerSecond / 1e9, together.cyclesPerSecond / 1e9, threads,
+                alone.cyclesPerSecond / together.cyclesPerSecond);
+    std::printf("  best-width adds of each core: %.2f G/s alone, %.2f G/s with all busy (%.2fx)\n",
+                alone.laneAddsPerSecond / 1e9, together.laneAddsPerSecond / 1e9,
+                alone.laneAddsPerSecond / together.laneAddsPerSecond);
+    std::printf("  its counts, in process: %.1f ms on one thread, %.2f ms on bare threads"
+                " (%.2fx, %.2f of linear)\n",
+                counts[0], counts[1], rowsScaling, rowsScaling / threads);
+    if (Median(one) < 0.0 || Median(all) < 0.0 || Median(fixed) < 0.0) {
+        std::printf("  the program failed; not timed\n");
+        return;
+    }
+    const double oneMs = Median(one), allMs = Median(all), fixedMs = Median(fixed);
+    const double ceiling = oneMs / (fixedMs + (oneMs - fixedMs) / rowsScaling);
+    std::printf("  the command: %.1f ms on one thread, %.1f ms on %d: %.2fx\n", oneMs, allMs,
+                threads, oneMs / allMs);
+    std::printf("  fixed costs of a command (16x16 on %d threads): %.2f ms\n", threads, fixedMs);
+    std::printf("  ceiling = one thread / (fixed + rest / bare-thread scaling) = %.2fx;"
+                " 0.75 x min(threads, 16) = %.2fx\n",
+                ceiling, 0.75 * std::min(threads, 16));
+}
+
 bool Wanted(int argc, char **argv, const char *section)
 {
     if (argc <= 1)
@@ -505,7 +600,8 @@ bool Wanted(int argc, char **argv, const char *section)
 
 } // namespace
 
-// Sections to print may be named: kernels, limits, threads, start, overhead, files (default: all).
+// Sections to print may be named: kernels, limits, threads, start, overhead, files, ceiling
+// (default: all).
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::string(argv[1]) == "first-picture") {
@@ -547,6 +643,8 @@ int main(int argc, char **argv)
         PrintOverhead(best, oneThread);
     if (Wanted(argc, argv, "files"))
         PrintPngAgainstPpm();
+    if (Wanted(argc, argv, "ceiling"))
+        PrintWholeCommandCeiling(best, oneThread);
     std::printf("\nLoad average after: %s\n", LoadAverage().c_str());
     return 0;
 }
