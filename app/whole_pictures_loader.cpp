@@ -9,7 +9,6 @@
 #include "app/whole_pictures_entry.h"
 #include "engine/picture.h"
 #include "engine/pixel_memory.h"
-#include "engine/row_band.h"
 #include "engine/worker_pool.h"
 #include "picture/picture_export.h"
 
@@ -44,12 +43,12 @@ const WholePictureFunctions *WholePictures(std::string &error)
 
 void WarmUpRenderThreads()
 {
-    // As the engine's own does, without an image: a few rows on every thread.
-    const int threads = DefaultThreadCount();
-    WorkerPool::Instance().WarmUp(threads);
-    NoProgress progress;
-    ForEachCountedRow(progress, PlaneGrid {1.0 / 32.0, 1.0, 1.0}, 64, kDefaultIterationLimit, 0,
-                      4 * threads, DefaultRenderSettings(), [](int, const Count *) {});
+    // The workers are made on a thread of their own while the settings load: the picture
+    // that follows waits only for those still being made. Warm-up rows, as the engine's
+    // own runs for the window, would keep this thread from the settings longer than they
+    // save a command (measured: 1.3 ms sooner to its first row on 15 threads).
+    static BackgroundThread starter([] { WorkerPool::Instance().WarmUp(DefaultThreadCount()); },
+                                    [] {});
 }
 
 void PrepareRgb32Image(int width, int height)

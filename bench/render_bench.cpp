@@ -12,6 +12,7 @@
 #include "machine_bound.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -494,21 +496,38 @@ void PrintPngAgainstPpm()
     rmdir(folder);
 }
 
-// The best-width adds of every thread when all run at once, against one thread alone:
-// what an all-core load leaves of each core's clock.
-AddPipeBound AllThreadsAddPipeBound(int threads)
+// A chain of dependent integer adds takes one cycle each: the clock of the core that runs it.
+double ChainGigahertz()
 {
-    std::vector<AddPipeBound> bounds(std::size_t(std::max(threads, 1)));
+    constexpr long kAdds = 300'000'000;
+    const Clock::time_point before = Clock::now();
+    unsigned long sum = 0;
+    for (long k = 0; k < kAdds; ++k)
+        asm volatile("add $1, %0" : "+r"(sum));
+    return double(kAdds) / std::chrono::duration<double, std::nano>(Clock::now() - before).count();
+}
+
+// The clock of every core while all run the chain at once, started together: what an
+// all-core load leaves of each (mean and slowest).
+std::pair<double, double> AllCoresGigahertz(int threads)
+{
+    std::vector<double> clocks(std::size_t(std::max(threads, 1)));
+    std::atomic<bool> go {false};
     std::vector<std::thread> running;
-    for (AddPipeBound &bound : bounds)
-        running.emplace_back([&bound] { bound = MeasureAddPipeBound(); });
+    for (double &clock : clocks)
+        running.emplace_back([&clock, &go] {
+            while (!go.load())
+                std::this_thread::yield();
+            clock = ChainGigahertz();
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    go.store(true);
     for (std::thread &thread : running)
         thread.join();
-    AddPipeBound slowest = bounds.front();
-    for (const AddPipeBound &bound : bounds)
-        if (bound.laneAddsPerSecond < slowest.laneAddsPerSecond)
-            slowest = bound;
-    return slowest;
+    double sum = 0.0;
+    for (const double clock : clocks)
+        sum += clock;
+    return {sum / double(clocks.size()), *std::min_element(clocks.begin(), clocks.end())};
 }
 
 double Median(std::vector<double> values)
@@ -523,8 +542,8 @@ double Median(std::vector<double> values)
 void PrintWholeCommandCeiling(const RenderSettings &best, const RenderSettings &oneThread)
 {
     const int threads = best.threads;
-    const AddPipeBound alone = MeasureAddPipeBound();
-    const AddPipeBound together = AllThreadsAddPipeBound(threads);
+    const double alone = ChainGigahertz();
+    const auto [together, slowest] = AllCoresGigahertz(threads);
     const BenchView spiral {"7680x4320 deep spiral", kDeep.location, 7680, 4320};
     const std::vector<double> counts
         = BestMilliseconds({CountsOnlyRun(spiral, oneThread),
@@ -564,13 +583,9 @@ void PrintWholeCommandCeiling(const RenderSettings &best, const RenderSettings &
     std::printf("\nThe whole command for the 7680x4320 deep spiral PNG on %d threads "
                 "(medians; %d runs on one thread, %d on all):\n",
                 threads, int(one.size()), int(all.size()));
-    std::printf("  clock of each core, dependent integer adds: %.2f GHz alone, %.2f GHz with all"
-                " %d busy (%.2fx)\n",
-                alone.cyclesPerSecond / 1e9, together.cyclesPerSecond / 1e9, threads,
-                alone.cyclesPerSecond / together.cyclesPerSecond);
-    std::printf("  best-width adds of each core: %.2f G/s alone, %.2f G/s with all busy (%.2fx)\n",
-                alone.laneAddsPerSecond / 1e9, together.laneAddsPerSecond / 1e9,
-                alone.laneAddsPerSecond / together.laneAddsPerSecond);
+    std::printf("  clock, dependent integer adds: %.2f GHz on one core alone; with all %d busy"
+                " %.2f GHz a core (%.2fx), the slowest %.2f\n",
+                alone, threads, together, alone / together, slowest);
     std::printf("  its counts, in process: %.1f ms on one thread, %.2f ms on bare threads"
                 " (%.2fx, %.2f of linear)\n",
                 counts[0], counts[1], rowsScaling, rowsScaling / threads);
