@@ -147,5 +147,47 @@ int main(int argc, char **argv)
                 "(%s)\n",
                 fresh.milliseconds, again.milliseconds,
                 again.report.referenceReused ? "reused" : "not reused");
+    // The window's answer to a gesture: a preview of every 8th pixel, then the picture. The
+    // preview is a sample of the picture, so its reference and table serve both; a preview of
+    // its own (a coarse view, as before) costs a second reference.
+    const auto milliseconds = [](const Clock::time_point since) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+    };
+    double sharedPreview = 1e300, sharedBoth = 1e300, ownPreview = 1e300, ownBoth = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        DeepRenderOptions options;
+        options.threads = threads;
+        options.reuseReference = false;
+        NoProgress progress;
+        DeepView view = tip;
+        view.width = 1920;
+        view.height = 1080;
+        const auto ignore = [](int, const Count *, const double *) {
+        };
+        const Clock::time_point shared = Clock::now();
+        {
+            const DeepPicture picture(view, progress, options);
+            picture.CountSampledRows(progress, 8, 0, 135, false, ignore);
+            sharedPreview = std::min(sharedPreview, milliseconds(shared));
+            picture.CountRows(progress, 0, 1080, [](int, const Count *) {});
+        }
+        sharedBoth = std::min(sharedBoth, milliseconds(shared));
+        const Clock::time_point own = Clock::now();
+        {
+            DeepView coarse = view;
+            coarse.width = 240;
+            coarse.height = 135;
+            const DeepPicture preview(coarse, progress, options);
+            preview.CountRows(progress, 0, 135, [](int, const Count *) {});
+            ownPreview = std::min(ownPreview, milliseconds(own));
+            const DeepPicture picture(view, progress, options);
+            picture.CountRows(progress, 0, 1080, [](int, const Count *) {});
+        }
+        ownBoth = std::min(ownBoth, milliseconds(own));
+    }
+    std::printf("A gesture at tip 1e100 1920x1080: preview %.0f ms, picture at %.0f ms (the "
+                "preview a sample of the picture); preview %.0f ms, picture at %.0f ms (a "
+                "preview of its own)\n",
+                sharedPreview, sharedBoth, ownPreview, ownBoth);
     return 0;
 }

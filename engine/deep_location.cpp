@@ -2,8 +2,6 @@
 // Locations at any depth: texts, the switch to deep pictures, rules with every digit.
 #include "deep_location.h"
 
-#include "picture_description.h"
-
 #include <QByteArray>
 #include <QLocale>
 #include <algorithm>
@@ -257,25 +255,4 @@ std::pair<std::string, std::string> ReadoutTexts(const Location &location, int w
         return result;
     };
     return {fixed(x), fixed(y)};
-}
-
-PictureSpec CoarseDeepSpec(const PictureSpec &pictureSpec, int block)
-{
-    PictureSpec coarse = pictureSpec;
-    const int width = pictureSpec.width, height = pictureSpec.height;
-    coarse.width = (width + block - 1) / block;
-    coarse.height = (height + block - 1) / block;
-    if (width <= 0 || height <= 0)
-        return coarse;
-    // Steps block * d, d = 4.2 / (width * scale): the scale times width / (block * coarse
-    // width). The centre moves so that pixel k lies at the full picture's pixel block * k:
-    // X + (block * coarseWidth - width) * d / 2, Y - (block * coarseHeight - height) * d / 2.
-    DeepLocation deep
-        = DeepLocationOf(pictureSpec.location, LocationBits(pictureSpec.location, width));
-    MoveByHalfSteps(deep, HalfPixelStep(deep, width), long(block) * coarse.width - width,
-                    long(height) - long(block) * coarse.height);
-    mpfr_mul_si(deep.scale.get(), deep.scale.get(), width, MPFR_RNDN);
-    mpfr_div_si(deep.scale.get(), deep.scale.get(), long(block) * coarse.width, MPFR_RNDN);
-    coarse.location = LocationFrom(deep);
-    return coarse;
 }

@@ -79,11 +79,6 @@ Location LocationFrom(const DeepLocation &deep);
 // The same with the scale's text given (a rule that keeps the scale keeps its text).
 Location LocationFrom(const DeepLocation &deep, const std::string &scaleText);
 
-struct PictureSpec;
-// A picture of every block-th column and row of a deep picture, block times coarser: its
-// pixel (k, l) is the deep picture's pixel (block * k, block * l).
-PictureSpec CoarseDeepSpec(const PictureSpec &pictureSpec, int block);
-
 // The plane point of pixel (px, py) that the position read-out shows, as decimal texts with
 // enough digits to tell neighbouring pixels apart, for pictures on the deep path.
 std::pair<std::string, std::string> ReadoutTexts(const Location &location, int width, int height,

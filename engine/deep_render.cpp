@@ -328,6 +328,12 @@ ReferenceCache &Recent()
     return cache;
 }
 
+std::atomic<long long> &ComputedOrbits()
+{
+    static std::atomic<long long> computed {0};
+    return computed;
+}
+
 // The converged orbit of the view's centre, from the recent ones where it is there.
 std::shared_ptr<const ReferenceOrbit> SharedReferenceOrbit(const DeepView &view, mpfr_prec_t bits,
                                                            const RenderProgress &progress,
@@ -338,6 +344,7 @@ std::shared_ptr<const ReferenceOrbit> SharedReferenceOrbit(const DeepView &view,
         reused = true;
         return kept;
     }
+    ComputedOrbits().fetch_add(1, std::memory_order_relaxed);
     auto orbit = std::make_shared<const ReferenceOrbit>(
         ConvergedReferenceOrbit(view, bits, progress, threads));
     if (!orbit->x.empty())
@@ -773,7 +780,7 @@ void DeepPicture::CountRows(RenderProgress &progress, int firstRow, int endRow,
                             DeepRenderReport *report) const
 {
     CountAnyRows(
-        progress, firstRow, endRow, false,
+        progress, firstRow, endRow, 1, false,
         [&take](int offset, const Count *counts, const double *) { take(offset, counts); }, report);
 }
 
@@ -782,11 +789,19 @@ void DeepPicture::CountRows(
     const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take,
     DeepRenderReport *report) const
 {
-    CountAnyRows(progress, firstRow, endRow, true, take, report);
+    CountAnyRows(progress, firstRow, endRow, 1, true, take, report);
+}
+
+void DeepPicture::CountSampledRows(
+    RenderProgress &progress, int block, int firstRow, int endRow, bool keepMagnitudes,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take)
+    const
+{
+    CountAnyRows(progress, firstRow, endRow, std::max(block, 1), keepMagnitudes, take, nullptr);
 }
 
 void DeepPicture::CountAnyRows(
-    RenderProgress &progress, int firstRow, int endRow, bool keepMagnitudes,
+    RenderProgress &progress, int firstRow, int endRow, int block, bool keepMagnitudes,
     const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take,
     DeepRenderReport *report) const
 {
@@ -805,17 +820,19 @@ void DeepPicture::CountAnyRows(
     const Kernel lanes = LanesFor(options);
     const bool useLanes = lanes != Kernel::Scalar;
     const BilinearTable *const tablePointer = prepared.useTable ? &prepared.table : nullptr;
+    const int sampledWidth = (view.width + block - 1) / block;
     const std::function<void(int, int)> computeRow = [&](int offset, int) {
         if (progress.Cancelled())
             return;
-        const int row = firstRow + offset;
+        // Rows and columns of the picture itself; a sample keeps every block-th of each.
+        const int row = (firstRow + offset) * block;
         long long rowIterations = 0, rowRebases = 0, rowSkipped = 0;
         thread_local std::vector<Count> counts;
-        counts.resize(std::size_t(view.width));
+        counts.resize(std::size_t(sampledWidth));
         Count *const line = counts.data();
         thread_local std::vector<double> magnitudes;
         if (keepMagnitudes)
-            magnitudes.resize(std::size_t(view.width));
+            magnitudes.resize(std::size_t(sampledWidth));
         const double deltaY = double(view.height - 2 * row) * step.mantissa;
         // |z|^2 kIterationsPastEscape iterations past the escape, the plain loop's
         // operations continued from the escape point, c the centre plus the pixel's offset.
@@ -823,7 +840,7 @@ void DeepPicture::CountAnyRows(
             if (!keepMagnitudes || count >= view.limit)
                 return;
             if (x == 0.0 && y == 0.0) {
-                magnitudes[std::size_t(column)] = std::numeric_limits<double>::quiet_NaN();
+                magnitudes[std::size_t(column / block)] = std::numeric_limits<double>::quiet_NaN();
                 return;
             }
             const double cx = prepared.centreX
@@ -837,7 +854,7 @@ void DeepPicture::CountAnyRows(
                 x = nextX;
                 y = nextY;
             }
-            magnitudes[std::size_t(column)] = (y * y) + (x * x);
+            magnitudes[std::size_t(column / block)] = (y * y) + (x * x);
         };
         // A pixel's count once its double pass is done: uncertain ones again in more
         // bits, the cheapest first.
@@ -885,7 +902,7 @@ void DeepPicture::CountAnyRows(
                     }
                 }
             }
-            line[column] = Count(count);
+            line[column / block] = Count(count);
             keepMagnitude(column, count, escapeX, escapeY);
             rowIterations += pixel.iterations;
             rowRebases += pixel.rebases;
@@ -894,7 +911,7 @@ void DeepPicture::CountAnyRows(
         // (Several pixels interleaved on one thread, a step of each in turn, measured
         // slower here: the loop is bound by its instructions, not their latency.)
         if (!useLanes) {
-            for (int column = 0; column < view.width; ++column) {
+            for (int column = 0; column < view.width; column += block) {
                 const double deltaX = double(2 * column - view.width) * step.mantissa;
                 finish(
                     column,
@@ -953,7 +970,8 @@ void DeepPicture::CountAnyRows(
             int nextColumn = 0;
             const auto nextPixel = [&](LanePixel &pixel) {
                 while (nextColumn < view.width) {
-                    const int column = nextColumn++;
+                    const int column = nextColumn;
+                    nextColumn += block;
                     const double deltaX = double(2 * column - view.width) * step.mantissa;
                     const Handover handover = CarriedStart(orbit, tablePointer, deltaX, deltaY,
                                                            step.exponent, view.limit);
@@ -1051,6 +1069,11 @@ DeepRenderReport RenderDeepCounts(const DeepView &view, std::vector<Count> &coun
         &report);
     report.done = !progress.Cancelled();
     return report;
+}
+
+long long ReferenceOrbitsComputed()
+{
+    return ComputedOrbits().load(std::memory_order_relaxed);
 }
 
 std::shared_ptr<const DeepPicture> PreparedDeepPicture(const DeepView &view,

@@ -141,9 +141,19 @@ public:
         const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take,
         DeepRenderReport *report = nullptr) const;
 
+    // Every block-th pixel of every block-th row: the picture's pixels (block * k,
+    // block * m) as a picture of ceil(width / block) x ceil(height / block), counted as the
+    // full picture counts them, from its reference; rows firstRow to endRow - 1 of the sample.
+    // A preview of the picture that costs no reference of its own. magnitudes as the
+    // CountRows that keeps them when keepMagnitudes, else null.
+    void CountSampledRows(
+        RenderProgress &progress, int block, int firstRow, int endRow, bool keepMagnitudes,
+        const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take)
+        const;
+
 private:
     void CountAnyRows(
-        RenderProgress &progress, int firstRow, int endRow, bool keepMagnitudes,
+        RenderProgress &progress, int firstRow, int endRow, int block, bool keepMagnitudes,
         const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take,
         DeepRenderReport *report) const;
 
@@ -158,6 +168,10 @@ private:
 std::shared_ptr<const DeepPicture> PreparedDeepPicture(const DeepView &view,
                                                        const RenderProgress &progress,
                                                        const DeepRenderOptions &options);
+
+// Reference orbits computed by this process so far (not those taken from recent pictures):
+// a deep picture's preview adds none to its picture's.
+long long ReferenceOrbitsComputed();
 
 // The counts of every pixel of the view, row by row (width * height entries); the
 // centre's orbit is the reference. One StepIt per row.

@@ -80,9 +80,21 @@ void CPicture::Render(RenderProgress &progress, const PictureSpec &pictureSpec,
     m_spec = pictureSpec;
 }
 
+void CPicture::RenderSampled(RenderProgress &progress, const PictureSpec &pictureSpec, int block,
+                             const RenderSettings &settings)
+{
+    block = std::max(block, 1);
+    bounded = pictureSpec.bounded;
+    const PlaneGrid full = pictureSpec.Grid();
+    RenderGrid(progress, (pictureSpec.width + block - 1) / block,
+               (pictureSpec.height + block - 1) / block,
+               PlaneGrid {full.step * double(block), full.x0, full.y0}, pictureSpec.limit,
+               pictureSpec.colouring, settings, &pictureSpec, block);
+}
+
 void CPicture::RenderGrid(RenderProgress &progress, int width, int height, const PlaneGrid &grid,
                           int limit, const Colouring &colouring, const RenderSettings &settings,
-                          const PictureSpec *pictureSpec)
+                          const PictureSpec *pictureSpec, int block)
 {
     m_width = width;
     m_height = height;
@@ -113,6 +125,18 @@ void CPicture::RenderGrid(RenderProgress &progress, int width, int height, const
     const auto colourRow = [&](int row, const Count *counts) {
         colours.ArgbRow(counts, width, reinterpret_cast<QRgb *>(pixels + bytesPerLine * row));
     };
+    if (pictureSpec && block > 1) {
+        const bool smooth = colours.IsSmooth();
+        ForEachSampledRowOf(progress, *pictureSpec, block, 0, height, settings, smooth,
+                            [&](int row, const Count *counts, const double *magnitudes) {
+                                auto *line = reinterpret_cast<QRgb *>(pixels + bytesPerLine * row);
+                                if (smooth)
+                                    colours.ArgbRow(counts, magnitudes, width, line);
+                                else
+                                    colours.ArgbRow(counts, width, line);
+                            });
+        return;
+    }
     if (colours.IsSmooth()) {
         const auto smoothRow = [&](int row, const Count *counts, const double *magnitudes) {
             colours.ArgbRow(counts, magnitudes, width,

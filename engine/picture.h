@@ -36,6 +36,11 @@ public:
     // whatever the settings.
     void Render(RenderProgress &progress, const PictureSpec &pictureSpec,
                 const RenderSettings &settings = DefaultRenderSettings());
+    // Every block-th pixel of every block-th row of the pictureSpec's picture (see
+    // ForEachSampledRowOf), in its limit and colours: a preview that a deep picture makes
+    // from the reference its render then takes. block: a power of two.
+    void RenderSampled(RenderProgress &progress, const PictureSpec &pictureSpec, int block,
+                       const RenderSettings &settings = DefaultRenderSettings());
     // What the last render of a pictureSpec computed.
     const PictureSpec &ComputedSpec() const { return m_spec; }
 
@@ -63,7 +68,7 @@ public:
 private:
     void RenderGrid(RenderProgress &progress, int width, int height, const PlaneGrid &grid,
                     int limit, const Colouring &colouring, const RenderSettings &settings,
-                    const PictureSpec *pictureSpec = nullptr);
+                    const PictureSpec *pictureSpec = nullptr, int block = 1);
 
     PictureSpec m_spec;
     // The limit and colouring of the last render, whichever form it came through.

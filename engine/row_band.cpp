@@ -124,6 +124,31 @@ void ForEachEscapedRowOf(
         picture->CountRows(progress, firstRow, endRow, take);
 }
 
+void ForEachSampledRowOf(
+    RenderProgress &progress, const PictureSpec &pictureSpec, int block, int firstRow, int endRow,
+    const RenderSettings &settings, bool keepMagnitudes,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take)
+{
+    block = std::max(block, 1);
+    if (!NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height)) {
+        // block is a power of two in every use, where (block * k) * step and
+        // k * (block * step) are the same double: the picture's own pixel centres.
+        const PlaneGrid full = pictureSpec.Grid();
+        const PlaneGrid grid {full.step * double(block), full.x0, full.y0};
+        const int width = (pictureSpec.width + block - 1) / block;
+        if (keepMagnitudes)
+            ForEachEscapedRow(progress, grid, width, pictureSpec.limit, firstRow, endRow, settings,
+                              take);
+        else
+            ForEachCountedRow(
+                progress, grid, width, pictureSpec.limit, firstRow, endRow, settings,
+                [&take](int offset, const Count *counts) { take(offset, counts, nullptr); });
+        return;
+    }
+    if (const auto picture = PreparedPictureOf(progress, pictureSpec, firstRow, endRow, settings))
+        picture->CountSampledRows(progress, block, firstRow, endRow, keepMagnitudes, take);
+}
+
 void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
                   int endRow, Count *counts, std::ptrdiff_t stride, const RenderSettings &settings)
 {

@@ -45,6 +45,16 @@ void ForEachEscapedRowOf(
     const RenderSettings &settings,
     const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take);
 
+// Every block-th pixel of every block-th row of the pictureSpec's picture, its pixels
+// (block * k, block * m), as a picture of ceil(width / block) x ceil(height / block): rows
+// firstRow to endRow - 1 of it, each count the picture's own, with the magnitudes of
+// ForEachEscapedRowOf when keepMagnitudes (else null). A deep picture's sample is counted
+// from the picture's own reference, which the picture's render then finds made.
+void ForEachSampledRowOf(
+    RenderProgress &progress, const PictureSpec &pictureSpec, int block, int firstRow, int endRow,
+    const RenderSettings &settings, bool keepMagnitudes,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take);
+
 // The counts of rows firstRow to endRow - 1 of the pictureSpec's picture: row firstRow + k
 // goes to counts + k * stride, pictureSpec.width counts of 2 to pictureSpec.limit.
 void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,

@@ -2,9 +2,7 @@
 // RenderJob's thread, its cancellation through the render's progress, and its reports.
 #include "view/render_job.h"
 
-#include "engine/deep_location.h"
 #include "engine/render_progress.h"
-#include "view/plane_steps.h"
 
 #include <QMetaObject>
 
@@ -134,17 +132,9 @@ void RenderJob::Run()
         }
         if (coarseFirst) {
             Progress quiet(*this, generation, false);
-            if (NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height)) {
-                // Doubles cannot place these points: a deep picture of its own.
-                m_coarse.Render(quiet, CoarseDeepSpec(pictureSpec, kCoarseStep), rowSettings);
-            } else {
-                // The plane points of every kCoarseStep-th column and row of the picture.
-                const PlaneGrid grid = pictureSpec.Grid();
-                m_coarse.bounded = pictureSpec.bounded;
-                m_coarse.Render(quiet, (pictureSpec.width + kCoarseStep - 1) / kCoarseStep,
-                                (pictureSpec.height + kCoarseStep - 1) / kCoarseStep, grid.x0,
-                                grid.y0, grid.step * kCoarseStep, rowSettings);
-            }
+            // Every kCoarseStep-th pixel of the picture, in its colours; at depth from the
+            // reference that the picture then takes.
+            m_coarse.RenderSampled(quiet, pictureSpec, kCoarseStep, rowSettings);
             if (!quiet.Cancelled() && m_coarse.HasBitmap()) {
                 {
                     const std::lock_guard lock(m_mutex);

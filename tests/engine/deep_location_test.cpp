@@ -226,23 +226,77 @@ TEST(DeepLocation, NoCountJumpsAtTheSwitchBeyondWhatTheLiteralLoopSays)
     EXPECT_LE(doubleMismatches, width * height / 100) << doubleMismatches;
 }
 
-TEST(DeepLocation, ACoarsePictureSamplesEveryBlockthPixelOfTheDeepOne)
+// Every eighth pixel of every eighth row, as the window's preview takes them: the picture's
+// own counts and magnitudes, in doubles and deep down (uneven sizes, so that blocks are cut);
+// the deep sample is counted from the picture's reference, and the picture computes none.
+TEST(SampledRows, AreThePicturesOwnPixelsAndADeepSampleTakesItsReference)
 {
     const auto [tipX, tipY] = AntennaTip(400);
-    PictureSpec pictureSpec;
-    pictureSpec.location = *LocationFromDecimals(tipX, tipY, "1e40");
-    pictureSpec.width = 37;
-    pictureSpec.height = 22;
-    pictureSpec.limit = 2000;
-    const PictureSpec coarse = CoarseDeepSpec(pictureSpec, 8);
-    EXPECT_EQ(coarse.width, 5);
-    EXPECT_EQ(coarse.height, 3);
-    for (const auto &[column, row] : {std::pair {0, 0}, {4, 2}, {2, 1}}) {
-        const auto [fineX, fineY] = ExactCentre(pictureSpec.location, 37, 22, 8 * column, 8 * row);
-        const auto [coarseX, coarseY] = ExactCentre(coarse.location, 5, 3, column, row);
-        const DeepGrid grid = *DeepGridFor(DeepViewOf(pictureSpec.location, 37, 22, 2), 256);
-        EXPECT_TRUE(Within(DecimalDigits(coarseX), fineX, grid.step)) << column;
-        EXPECT_TRUE(Within(DecimalDigits(coarseY), fineY, grid.step)) << row;
+    const struct
+    {
+        const char *name;
+        Location location;
+        int limit;
+    } cases[] = {
+        {"doubles", Location(-0.7453, 0.1127, 300.0), 1000},
+        {"deep", *LocationFromDecimals(tipX, tipY, "1e40"), 2000},
+    };
+    constexpr int kBlock = 8, kWidth = 37, kHeight = 22;
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        PictureSpec pictureSpec;
+        pictureSpec.location = testCase.location;
+        pictureSpec.width = kWidth;
+        pictureSpec.height = kHeight;
+        pictureSpec.limit = testCase.limit;
+        const bool deep = NeedsDeepPath(pictureSpec.location, kWidth, kHeight);
+        ASSERT_EQ(deep, std::string(testCase.name) == "deep");
+        NoProgress progress;
+        const RenderSettings settings = DefaultRenderSettings();
+        constexpr int kSampledWidth = 5, kSampledHeight = 3;
+        std::vector<Count> sampled(kSampledWidth * kSampledHeight);
+        std::vector<double> sampledMagnitudes(sampled.size());
+        const long long before = ReferenceOrbitsComputed();
+        for (const bool keepMagnitudes : {false, true})
+            ForEachSampledRowOf(
+                progress, pictureSpec, kBlock, 0, kSampledHeight, settings, keepMagnitudes,
+                [&](int row, const Count *counts, const double *magnitudes) {
+                    EXPECT_EQ(magnitudes != nullptr, keepMagnitudes);
+                    for (int column = 0; column < kSampledWidth; ++column) {
+                        const std::size_t at = std::size_t(row * kSampledWidth + column);
+                        sampled[at] = counts[column];
+                        if (magnitudes)
+                            sampledMagnitudes[at] = magnitudes[column];
+                    }
+                });
+        const long long afterSample = ReferenceOrbitsComputed();
+        std::vector<Count> full(kWidth * kHeight);
+        std::vector<double> fullMagnitudes(full.size());
+        ForEachEscapedRowOf(progress, pictureSpec, 0, kHeight, settings,
+                            [&](int row, const Count *counts, const double *magnitudes) {
+                                for (int column = 0; column < kWidth; ++column) {
+                                    full[std::size_t(row * kWidth + column)] = counts[column];
+                                    fullMagnitudes[std::size_t(row * kWidth + column)]
+                                        = magnitudes[column];
+                                }
+                            });
+        EXPECT_EQ(ReferenceOrbitsComputed(), afterSample);
+        EXPECT_LE(afterSample - before, deep ? 1 : 0);
+        std::set<Count> seen;
+        for (int row = 0; row < kSampledHeight; ++row) {
+            for (int column = 0; column < kSampledWidth; ++column) {
+                const std::size_t at = std::size_t(row * kSampledWidth + column);
+                const std::size_t fine = std::size_t(kBlock * row * kWidth + kBlock * column);
+                EXPECT_EQ(sampled[at], full[fine]) << column << "," << row;
+                const double expected = fullMagnitudes[fine], got = sampledMagnitudes[at];
+                if (full[fine] < Count(testCase.limit)) {
+                    EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
+                        << column << "," << row;
+                }
+                seen.insert(sampled[at]);
+            }
+        }
+        EXPECT_GT(seen.size(), 2u) << "the points are told apart";
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The view's pictures computed off the window's thread: answering, abandoning, texts, Copy, close.
 #include "engine/deep_location.h"
+#include "engine/palettes.h"
 #include "engine/picture.h"
 #include "framework/ui/progress_ctrl.h"
 #include "framework/ui/view.h"
@@ -199,30 +200,40 @@ TEST_F(RenderJobTest, AStandInShowsUntilThePictureArrives)
     EXPECT_TRUE(view->Job().Preview().isNull());
 }
 
-// Deep down the coarse picture is of the same exact points as the picture: each of its pixels
-// is the picture's pixel at the top-left of its block.
-TEST_F(RenderJobTest, ADeepPicturesCoarsePictureIsEveryEighthPixelOfIt)
+// The coarse picture is of the same exact points as the picture, in its limit and colours:
+// each of its pixels is the picture's pixel at the top-left of its block, in doubles as deep
+// down, in smooth colours of another palette as in the default ones.
+TEST_F(RenderJobTest, ACoarsePictureIsEveryEighthPixelOfThePicture)
 {
-    RenderJob job;
-    QImage preview;
-    QObject::connect(&job, &RenderJob::PreviewReady, &job, [&] { preview = job.Preview(); });
     PictureSpec deep;
     deep.width = 320;
     deep.height = 240;
     deep.location = *ParseLocationText(
         "-0.1010963638456221610257854457386225654679230874739987164898360181305,"
         "0.9562865108091415007710960577299774358146000925924808591612894300713,1e20");
-    job.Start(deep, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !job.IsBusy(); }, 60000));
-    ASSERT_EQ(preview.size(), QSize(40, 30));
-    const QImage &picture = *job.Finished().Bitmap();
-    int differing = 0;
-    for (int i = 0; i < preview.height(); ++i)
-        for (int j = 0; j < preview.width(); ++j)
-            differing += preview.pixel(j, i) != picture.pixel(8 * j, 8 * i);
-    EXPECT_EQ(differing, 0);
-    // Not one colour: the points are told apart.
-    EXPECT_NE(preview.pixel(0, 0), preview.pixel(20, 15));
+    PictureSpec coloured = deep;
+    coloured.location = Location(-0.7453, 0.1127, 300.0);
+    coloured.limit = 1000;
+    coloured.colouring.rule = ColouringRule::Smooth;
+    coloured.colouring.paletteName = BuiltInPalettes().back().name;
+    coloured.colouring.entries = BuiltInPalettes().back().entries;
+    for (const PictureSpec &pictureSpec : {deep, coloured}) {
+        SCOPED_TRACE(pictureSpec.Identity());
+        RenderJob job;
+        QImage preview;
+        QObject::connect(&job, &RenderJob::PreviewReady, &job, [&] { preview = job.Preview(); });
+        job.Start(pictureSpec, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !job.IsBusy(); }, 60000));
+        ASSERT_EQ(preview.size(), QSize(40, 30));
+        const QImage &picture = *job.Finished().Bitmap();
+        int differing = 0;
+        for (int i = 0; i < preview.height(); ++i)
+            for (int j = 0; j < preview.width(); ++j)
+                differing += preview.pixel(j, i) != picture.pixel(8 * j, 8 * i);
+        EXPECT_EQ(differing, 0);
+        // Not one colour: the points are told apart.
+        EXPECT_NE(preview.pixel(0, 0), preview.pixel(20, 15));
+    }
 }
 
 // Where the last picture lies on the next one's grid: in doubles as before, and deep down
