@@ -72,14 +72,6 @@ PlaneGrid PlaneGridFor(const Location &location, int width, int height);
 // x = (column * step) + x0; y = y0 - (row * step)
 PlanePoint SamplePoint(const PlaneGrid &grid, int column, int row);
 
-// The location re-centred on the sample point of a clicked pixel; scale unchanged.
-Location RecentredOnPixel(const Location &location, int width, int height, int px, int py);
-
-// The location whose picture is the given pixel rectangle stretched to the full
-// width: the rectangle's middle pixel (integer halves) becomes the centre.
-Location ZoomedToRect(const Location &location, int width, int height, int left, int top, int right,
-                      int bottom);
-
 // The plane point shown in the position pane for a pixel: offsets from the
 // integer half width and height, so pixel (width / 2, height / 2) reads the centre exactly.
 PlanePoint ReadoutPoint(const Location &location, int width, int height, int px, int py);

@@ -3,6 +3,7 @@
 // right button shows the zoom slider, and every move shows the plane point under
 // the mouse.
 #include "engine/deep_location.h"
+#include "engine/location_moves.h"
 #include "framework/base/c_runtime.h"
 #include "framework/ui/client_dc.h"
 #include "framework/ui/dc.h"

@@ -3,6 +3,7 @@
 // digit, and deep pictures through the picture paths.
 #include "engine/deep_location.h"
 #include "engine/deep_render.h"
+#include "engine/location_moves.h"
 #include "engine/mpfr_literal.h"
 #include "engine/picture.h"
 #include "engine/row_band.h"

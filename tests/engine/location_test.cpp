@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the pixel and plane rules.
 #include "engine/location.h"
+#include "engine/location_moves.h"
 
 #include <charconv>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the aspect-locked band's shape.
 #include "engine/location.h"
+#include "engine/location_moves.h"
 #include "view/band_tracker.h"
 
 #include <gtest/gtest.h>

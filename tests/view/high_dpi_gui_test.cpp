@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The view on a screen of two device pixels per Qt pixel: pictures, gestures and texts in device
 // pixels.
+#include "engine/location_moves.h"
 #include "framework/base/c_runtime.h"
 #include "framework/ui/tool_bar.h"
 #include "view/zoom_slider.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The view's pictures computed off the window's thread: answering, abandoning, texts, Copy, close.
 #include "engine/deep_location.h"
+#include "engine/location_moves.h"
 #include "engine/palettes.h"
 #include "engine/picture.h"
 #include "framework/ui/progress_ctrl.h"

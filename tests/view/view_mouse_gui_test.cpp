@@ -2,6 +2,7 @@
 // Tests of the view's mouse gestures.
 #include "engine/deep_location.h"
 #include "engine/deep_view.h"
+#include "engine/location_moves.h"
 #include "engine/picture_description.h"
 #include "framework/base/c_runtime.h"
 #include "view/zoom_slider.h"

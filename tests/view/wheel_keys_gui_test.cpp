@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of the view's wheel zoom at the pointer and its moving keys.
 #include "engine/deep_location.h"
+#include "engine/location_moves.h"
 #include "view_fixture.h"
 
 #include <QTimer>
