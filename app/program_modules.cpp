@@ -2,6 +2,7 @@
 // Where the program finds its modules: beside it, else in the installed modules' folder.
 #include "app/program_modules.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 std::string ProgramModulePath(const char *fileName)
@@ -16,4 +17,16 @@ std::string ProgramModulePath(const char *fileName)
     if (access(beside.c_str(), R_OK) == 0)
         return beside;
     return folder + ZORVE_INSTALLED_MODULE_FOLDER "/" + fileName;
+}
+
+void *ProgramModuleEntry(const char *fileName, const char *entryName, std::string &error)
+{
+    const std::string path = ProgramModulePath(fileName);
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void *entry = module == nullptr ? nullptr : dlsym(module, entryName);
+    if (entry == nullptr) {
+        const char *reason = dlerror();
+        error = reason != nullptr ? reason : path + " holds no " + entryName;
+    }
+    return entry;
 }

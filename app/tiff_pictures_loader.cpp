@@ -9,40 +9,14 @@
 #include "app/tiff_pictures_entry.h"
 #include "picture/tiled_tiff.h"
 
-#include <dlfcn.h>
 #include <string>
-
-namespace {
-
-// The module's functions, or null with why not in error.
-const TiffPictureFunctions *TiffPictures(std::string &error)
-{
-    static std::string loadError;
-    static const TiffPictureFunctions *const functions = [] {
-        const std::string path = ProgramModulePath(ZORVE_TIFF_PICTURES_MODULE);
-        // Kept loaded until the process exits: the writers it makes run its code.
-        void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        const auto entry = module == nullptr
-            ? nullptr
-            : reinterpret_cast<TiffPicturesEntry>(dlsym(module, kTiffPicturesEntryName));
-        if (entry == nullptr) {
-            const char *reason = dlerror();
-            loadError = reason != nullptr ? reason : path + " holds no TIFF writer";
-            return static_cast<const TiffPictureFunctions *>(nullptr);
-        }
-        return entry();
-    }();
-    error = loadError;
-    return functions;
-}
-
-} // namespace
 
 std::unique_ptr<PictureSink> OpenTiledTiff(QIODevice &device, const PictureLayout &layout,
                                            QString &error)
 {
     std::string loadError;
-    const TiffPictureFunctions *functions = TiffPictures(loadError);
+    const TiffPictureFunctions *functions = ProgramModuleFunctions<TiffPictureFunctions>(
+        ZORVE_TIFF_PICTURES_MODULE, kTiffPicturesEntryName, loadError);
     if (functions == nullptr) {
         error = QStringLiteral("TIFF files need the program's module: %1")
                     .arg(QString::fromLocal8Bit(loadError.c_str()));

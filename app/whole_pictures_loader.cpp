@@ -12,7 +12,6 @@
 #include "engine/worker_pool.h"
 #include "picture/picture_export.h"
 
-#include <dlfcn.h>
 #include <string>
 
 namespace {
@@ -20,23 +19,8 @@ namespace {
 // The module's functions, or null with why not in error.
 const WholePictureFunctions *WholePictures(std::string &error)
 {
-    static std::string loadError;
-    static const WholePictureFunctions *const functions = [] {
-        const std::string path = ProgramModulePath(ZORVE_WHOLE_PICTURES_MODULE);
-        // Kept loaded until the process exits: its threads and images may outlive a call.
-        void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        const auto entry = module == nullptr
-            ? nullptr
-            : reinterpret_cast<WholePicturesEntry>(dlsym(module, kWholePicturesEntryName));
-        if (entry == nullptr) {
-            const char *reason = dlerror();
-            loadError = reason != nullptr ? reason : path + " holds no picture writer";
-            return static_cast<const WholePictureFunctions *>(nullptr);
-        }
-        return entry();
-    }();
-    error = loadError;
-    return functions;
+    return ProgramModuleFunctions<WholePictureFunctions>(ZORVE_WHOLE_PICTURES_MODULE,
+                                                         kWholePicturesEntryName, error);
 }
 
 } // namespace
