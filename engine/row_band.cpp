@@ -97,33 +97,6 @@ std::shared_ptr<const DeepPicture> PreparedPictureOf(RenderProgress &progress,
 
 } // namespace
 
-void ForEachCountedRowOf(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
-                         int endRow, const RenderSettings &settings,
-                         const std::function<void(int offset, const Count *counts)> &take)
-{
-    if (!NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height)) {
-        ForEachCountedRow(progress, pictureSpec.Grid(), pictureSpec.width, pictureSpec.limit,
-                          firstRow, endRow, settings, take);
-        return;
-    }
-    if (const auto picture = PreparedPictureOf(progress, pictureSpec, firstRow, endRow, settings))
-        picture->CountRows(progress, firstRow, endRow, take);
-}
-
-void ForEachEscapedRowOf(
-    RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow, int endRow,
-    const RenderSettings &settings,
-    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take)
-{
-    if (!NeedsDeepPath(pictureSpec.location, pictureSpec.width, pictureSpec.height)) {
-        ForEachEscapedRow(progress, pictureSpec.Grid(), pictureSpec.width, pictureSpec.limit,
-                          firstRow, endRow, settings, take);
-        return;
-    }
-    if (const auto picture = PreparedPictureOf(progress, pictureSpec, firstRow, endRow, settings))
-        picture->CountRows(progress, firstRow, endRow, take);
-}
-
 void ForEachSampledRowOf(
     RenderProgress &progress, const PictureSpec &pictureSpec, int block, int firstRow, int endRow,
     const RenderSettings &settings, bool keepMagnitudes,
@@ -147,6 +120,23 @@ void ForEachSampledRowOf(
     }
     if (const auto picture = PreparedPictureOf(progress, pictureSpec, firstRow, endRow, settings))
         picture->CountSampledRows(progress, block, firstRow, endRow, keepMagnitudes, take);
+}
+
+void ForEachCountedRowOf(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
+                         int endRow, const RenderSettings &settings,
+                         const std::function<void(int offset, const Count *counts)> &take)
+{
+    ForEachSampledRowOf(
+        progress, pictureSpec, 1, firstRow, endRow, settings, false,
+        [&take](int offset, const Count *counts, const double *) { take(offset, counts); });
+}
+
+void ForEachEscapedRowOf(
+    RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow, int endRow,
+    const RenderSettings &settings,
+    const std::function<void(int offset, const Count *counts, const double *magnitudes)> &take)
+{
+    ForEachSampledRowOf(progress, pictureSpec, 1, firstRow, endRow, settings, true, take);
 }
 
 void CountRowBand(RenderProgress &progress, const PictureSpec &pictureSpec, int firstRow,
