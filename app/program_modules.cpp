@@ -12,7 +12,7 @@ std::string ProgramModulePath(const char *fileName)
     if (length <= 0)
         return fileName;
     std::string folder(program, std::size_t(length));
-    folder = folder.substr(0, folder.rfind('/') + 1);
+    folder.resize(folder.rfind('/') + 1);
     const std::string beside = folder + fileName;
     if (access(beside.c_str(), R_OK) == 0)
         return beside;
