@@ -366,6 +366,37 @@ TEST_F(Export, TheProgramReportsErrorsOnStandardErrorAndExitsNonZero)
     EXPECT_EQ(version.readAllStandardOutput(), "Zorve " ZORVE_VERSION "\n");
 }
 
+// A program whose modules cannot be found (copied away from them) still writes PNG files;
+// a TIFF file or a picture made whole is refused with the reason, and nothing is written.
+TEST_F(Export, WithoutItsModulesTheProgramSaysSoAndWritesNothing)
+{
+    const QString program = Path("alone/zorve");
+    ASSERT_TRUE(QDir().mkpath(Path("alone")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORVE_EXECUTABLE), program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+    const struct
+    {
+        const char *name;
+        int exitCode;
+        const char *says;
+    } runs[] = {
+        {"out.png", 0, ""},
+        {"out.tif", 1, "out.tif: TIFF files need the program's module: "},
+        {"out.bmp", 1, "out.bmp: pictures made whole need the program's module: "},
+    };
+    for (const auto &run : runs) {
+        QProcess process;
+        process.start(program, {"--render", Path(run.name), "--size", "32x24", "--quiet"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QByteArray error = process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), run.exitCode) << run.name << ": " << error.constData();
+        EXPECT_TRUE(error.contains(run.says)) << error.constData();
+        EXPECT_EQ(QFile::exists(Path(run.name)), run.exitCode == 0) << run.name;
+    }
+    EXPECT_EQ(QImage(Path("out.png")).size(), QSize(32, 24));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"out.png"});
+}
+
 // A name that is no valid UTF-8 cannot be kept through Qt's file names: refused, and no
 // file under that name or any other.
 TEST_F(Export, AnOutputNameThatIsNoTextIsRefused)
