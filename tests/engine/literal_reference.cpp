@@ -6,9 +6,14 @@
 
 namespace zorve::test {
 
-int LiteralCount(double cx, double cy, int limit)
+namespace {
+
+// The loop itself: the count, with the orbit's last point in x and y.
+int LiteralLoop(double cx, double cy, int limit, double &x, double &y)
 {
-    double x = 0, y = 0, xx = 0, yy = 0;
+    double xx = 0, yy = 0;
+    x = 0;
+    y = 0;
     int n = 1;
     while (n < limit) {
         double yNext = ((y * x) * 2) + cy;
@@ -24,29 +29,27 @@ int LiteralCount(double cx, double cy, int limit)
     return n;
 }
 
+} // namespace
+
+int LiteralCount(double cx, double cy, int limit)
+{
+    double x = 0, y = 0;
+    return LiteralLoop(cx, cy, limit, x, y);
+}
+
 double LiteralEscapeMagnitude(double cx, double cy, int extraIterations, int limit)
 {
-    double x = 0, y = 0, xx = 0, yy = 0;
-    int n = 1;
-    while (n < limit) {
-        double yNext = ((y * x) * 2) + cy;
-        n = n + 1;
-        double xNext = (xx - yy) + cx;
+    double x = 0, y = 0;
+    LiteralLoop(cx, cy, limit, x, y);
+    if ((y * y) + (x * x) < 4.0)
+        return 0;
+    for (int past = 0; past < extraIterations; past = past + 1) {
+        const double yNext = ((y * x) * 2) + cy;
+        const double xNext = ((x * x) - (y * y)) + cx;
         x = xNext;
         y = yNext;
-        yy = y * y;
-        xx = x * x;
-        if ((yy + xx) >= 4.0) {
-            for (int past = 0; past < extraIterations; past = past + 1) {
-                yNext = ((y * x) * 2) + cy;
-                xNext = ((x * x) - (y * y)) + cx;
-                x = xNext;
-                y = yNext;
-            }
-            return (y * y) + (x * x);
-        }
     }
-    return 0;
+    return (y * y) + (x * x);
 }
 
 std::vector<int> LiteralCounts(int width, int height, double x0, double y0, double step, int limit)
